@@ -152,6 +152,7 @@ std::vector<Object*> World::rootsInOrder() const {
 // ---------------------------------------------------------------- activity
 
 void World::componentAttached(Component& c) {
+  c.liveIndex_ = live_.size();
   live_.push_back(&c);
   if (constructionDepth_ == 0) deliverActivity(c, c.object_->activeInHierarchy());
   else constructed_.push_back(c.object_);  // activated when the construction scope closes
@@ -291,9 +292,17 @@ void World::runUpdates(bool late) {
   }
 }
 
+void World::removeFromLive(Component& c) {
+  if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+    live_[c.liveIndex_] = nullptr;
+    liveDirty_ = true;
+  }
+}
+
 void World::compactComponentList() {
   if (!liveDirty_) return;
   std::erase(live_, nullptr);
+  for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
   liveDirty_ = false;
 }
 
@@ -471,8 +480,7 @@ void World::runDestruction() {
       stopRoutinesOf(*c);
       if (c->awoken_) c->onDestroy();
       cancelCallsOf(*c);
-      auto it = std::find(live_.begin(), live_.end(), c);
-      if (it != live_.end()) { *it = nullptr; liveDirty_ = true; }
+      removeFromLive(*c);
       std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
     }
     std::vector<Object*> objs;
@@ -514,8 +522,7 @@ void World::destroyNow(Object* root) {
   unlinkObject(root);
   for (Object* o : subtree) {
     for (auto& c : o->components_) {
-      auto it = std::find(live_.begin(), live_.end(), c.get());
-      if (it != live_.end()) { *it = nullptr; liveDirty_ = true; }
+      removeFromLive(*c);
     }
   }
   // Children are owned by the world, not by their parent: erase each one.

@@ -81,6 +81,7 @@ class Component : public Anchored {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
+  std::size_t liveIndex_ = 0;  // position in the world's update list
 };
 
 }  // namespace vrinko

@@ -224,6 +224,7 @@ class World {
   void unlinkObject(Object* o);
   void finishRoutine(RoutineRecord* r);
   void compactComponentList();
+  void removeFromLive(Component& c);
 
   std::unique_ptr<TimeSource> timeSource_;
   Time time_;
