@@ -1,0 +1,171 @@
+// The mixer on its own: timed commands land on their exact sample whatever the buffer size,
+// late voices stay on the grid, loops wrap, the master bus holds loud mixes under full scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "audio/mixer.h"
+#include "audio_test_util.h"
+
+namespace vrinko::audio {
+namespace {
+
+using testing::rampClip;
+using testing::rampValue;
+
+struct MixerRig {
+  Mixer mixer{16};
+  std::vector<float> out;  // every rendered frame, left channel only
+  std::vector<MixerEvent> events;
+
+  void render(std::int64_t frames, int block) {
+    std::vector<float> buf(2 * static_cast<std::size_t>(block));
+    while (frames > 0) {
+      const int n = static_cast<int>(std::min<std::int64_t>(frames, block));
+      mixer.renderFrames(buf.data(), n);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(buf[2 * static_cast<std::size_t>(i)], buf[2 * static_cast<std::size_t>(i) + 1]);
+        out.push_back(buf[2 * static_cast<std::size_t>(i)]);
+      }
+      frames -= n;
+    }
+    MixerEvent e;
+    while (mixer.poll(e)) events.push_back(e);
+  }
+
+  void start(std::uint32_t slot, const AudioClip& clip, std::int64_t at, bool loop = false) {
+    MixerCommand c;
+    c.kind = MixerCommand::Kind::Start;
+    c.slot = slot;
+    c.generation = 1;
+    c.at = at;
+    c.data = clip.data().data();
+    c.frames = clip.samples();
+    c.channels = clip.channels();
+    c.loop = loop;
+    ASSERT_TRUE(mixer.post(c));
+  }
+  void command(MixerCommand::Kind k, std::uint32_t slot, std::int64_t at) {
+    MixerCommand c;
+    c.kind = k;
+    c.slot = slot;
+    c.generation = 1;
+    c.at = at;
+    ASSERT_TRUE(mixer.post(c));
+  }
+};
+
+struct StartCase {
+  std::int64_t at;
+  int block;
+};
+
+class MixerStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(MixerStartTest, VoiceBeginsOnItsSampleWhateverTheBufferSize) {
+  const auto [at, block] = GetParam();
+  auto clip = rampClip("ramp", 1000);
+  MixerRig rig;
+  rig.start(0, *clip, at);
+  rig.render(at + 1200, block);
+  for (std::int64_t i = 0; i < at; ++i) ASSERT_EQ(rig.out[static_cast<std::size_t>(i)], 0.0f) << i;
+  for (std::int64_t k = 0; k < 1000; ++k)
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(at + k)], rampValue(k) * 0.5f) << k;
+  EXPECT_EQ(rig.out[static_cast<std::size_t>(at + 1000)], 0.0f);
+  ASSERT_EQ(rig.events.size(), 2u);
+  EXPECT_EQ(rig.events[0].kind, MixerEvent::Kind::Started);
+  EXPECT_EQ(rig.events[0].sample, at);
+  EXPECT_EQ(rig.events[1].kind, MixerEvent::Kind::Ended);
+  EXPECT_EQ(rig.events[1].sample, at + 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, MixerStartTest,
+                         ::testing::Values(StartCase{0, 512}, StartCase{511, 512}, StartCase{512, 512},
+                                           StartCase{700, 512}, StartCase{700, 1}, StartCase{700, 333},
+                                           StartCase{1999, 64}));
+
+TEST(Mixer, LateVoiceStartsThatManySamplesIntoItsClip) {
+  auto clip = rampClip("ramp", 5000);
+  MixerRig rig;
+  rig.render(1024, 512);
+  rig.start(0, *clip, 100);  // its sample is 924 frames in the past
+  rig.render(512, 512);
+  EXPECT_EQ(rig.out[1024], rampValue(924) * 0.5f);
+  EXPECT_EQ(rig.out[1535], rampValue(1435) * 0.5f);
+  ASSERT_FALSE(rig.events.empty());
+  EXPECT_EQ(rig.events[0].sample, 1024);
+}
+
+TEST(Mixer, StopBeforeTheStartSampleMeansTheVoiceNeverSounds) {
+  auto clip = rampClip("ramp", 100);
+  MixerRig rig;
+  rig.start(0, *clip, 600);
+  rig.command(MixerCommand::Kind::Stop, 0, 300);
+  rig.render(1024, 512);
+  for (float s : rig.out) ASSERT_EQ(s, 0.0f);
+  ASSERT_EQ(rig.events.size(), 1u);
+  EXPECT_EQ(rig.events[0].kind, MixerEvent::Kind::Ended);
+}
+
+TEST(Mixer, LoopWrapsWithoutAGapAndStopsOnItsSample) {
+  auto clip = rampClip("ramp", 300);
+  MixerRig rig;
+  rig.start(0, *clip, 50, true);
+  rig.command(MixerCommand::Kind::Stop, 0, 50 + 1000);
+  rig.render(1500, 128);
+  for (std::int64_t k = 0; k < 1000; ++k)
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(50 + k)], rampValue(k % 300) * 0.5f) << k;
+  for (std::size_t i = 1050; i < rig.out.size(); ++i) ASSERT_EQ(rig.out[i], 0.0f);
+  ASSERT_EQ(rig.events.size(), 2u);
+  EXPECT_EQ(rig.events[1].sample, 1050);
+}
+
+TEST(Mixer, CommandsForOneSampleApplyInTheOrderPosted) {
+  auto clip = rampClip("ramp", 2000);
+  MixerRig rig;
+  rig.start(0, *clip, 0);
+  rig.command(MixerCommand::Kind::Pause, 0, 400);
+  rig.command(MixerCommand::Kind::Resume, 0, 400);  // same sample: the voice never stops
+  rig.render(800, 512);
+  EXPECT_EQ(rig.out[400], rampValue(400) * 0.5f);
+  EXPECT_EQ(rig.out[799], rampValue(799) * 0.5f);
+}
+
+TEST(Mixer, SevenLoudVoicesStayBelowFullScale) {
+  auto loud = testing::constantClip("loud", 1.0f, 4800);
+  MixerRig rig;
+  for (std::uint32_t v = 0; v < 7; ++v) rig.start(v, *loud, 0);
+  rig.render(4800, 512);
+  for (float s : rig.out) {
+    ASSERT_LE(std::fabs(s), 1.0f);  // never past full scale
+    ASSERT_GT(s, 0.95f);  // the soft knee bends, it does not crush
+  }
+}
+
+TEST(Mixer, ListenerVolumeSpareVoicesThatIgnoreIt) {
+  auto clip = testing::constantClip("c", 0.25f, 2000);
+  MixerRig rig;
+  rig.start(0, *clip, 0);
+  MixerCommand spared;
+  spared.kind = MixerCommand::Kind::Start;
+  spared.slot = 1;
+  spared.generation = 1;
+  spared.data = clip->data().data();
+  spared.frames = clip->samples();
+  spared.channels = 1;
+  spared.volume = 0.5f;
+  spared.ignoreListener = true;
+  ASSERT_TRUE(rig.mixer.post(spared));
+  MixerCommand quiet;
+  quiet.kind = MixerCommand::Kind::ListenerVolume;
+  quiet.value = 0;
+  quiet.at = 700;
+  ASSERT_TRUE(rig.mixer.post(quiet));
+  rig.render(1000, 512);
+  EXPECT_EQ(rig.out[699], (0.25f + 0.125f) * 0.5f);
+  EXPECT_EQ(rig.out[700], 0.125f * 0.5f);
+}
+
+}  // namespace
+}  // namespace vrinko::audio
