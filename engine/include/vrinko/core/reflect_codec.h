@@ -9,6 +9,8 @@
 // std::shared_ptr<Asset> for asset types with a kAssetKind (asset paths), and Event<...>
 // (listeners bound in the file: target object, component type, operation, argument).
 #include <array>
+#include <charconv>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -60,6 +62,10 @@ inline const nlohmann::json& member(const nlohmann::json& j, const char* key) {
 
 template <class T>
 struct RecordBuilder;
+
+// Writes a value with record members in declaration order (nlohmann::json sorts its keys).
+template <class T>
+void writeOrdered(const T& v, nlohmann::ordered_json& j);
 
 template <>
 struct FieldCodec<bool> {
@@ -293,13 +299,16 @@ struct RecordBuilder {
     std::string name;
     std::function<void(R&, const nlohmann::json&, LoadContext&)> read;
     std::function<void(const R&, nlohmann::json&)> write;
+    // Like write, with nested records' members in declaration order (plain-record files).
+    std::function<void(const R&, nlohmann::ordered_json&)> writeInOrder;
   };
   std::vector<Member> members;
   template <class M>
   RecordBuilder& field(std::string name, M R::*m) {
     members.push_back({std::move(name),
                        [m](R& r, const nlohmann::json& j, LoadContext& c) { FieldCodec<M>::read(j, r.*m, c); },
-                       [m](const R& r, nlohmann::json& j) { FieldCodec<M>::write(r.*m, j); }});
+                       [m](const R& r, nlohmann::json& j) { FieldCodec<M>::write(r.*m, j); },
+                       [m](const R& r, nlohmann::ordered_json& j) { writeOrdered(r.*m, j); }});
     return *this;
   }
   static const RecordBuilder& table() {
@@ -314,6 +323,35 @@ struct IsRecord : std::false_type {};
 template <class T>
 struct IsRecord<T, std::void_t<decltype(T::describe(std::declval<RecordBuilder<T>&>()))>> : std::true_type {};
 }  // namespace detail
+
+namespace detail {
+template <class T>
+struct IsListLike : std::false_type {};
+template <class T, class A>
+struct IsListLike<std::vector<T, A>> : std::true_type {};
+template <class T, std::size_t N>
+struct IsListLike<std::array<T, N>> : std::true_type {};
+}  // namespace detail
+
+template <class T>
+void writeOrdered(const T& v, nlohmann::ordered_json& j) {
+  if constexpr (detail::IsRecord<T>::value && !std::is_base_of_v<Component, T>) {
+    j = nlohmann::ordered_json::object();
+    for (const auto& m : RecordBuilder<T>::table().members) m.writeInOrder(v, j[m.name]);
+  } else if constexpr (detail::IsListLike<T>::value) {
+    j = nlohmann::ordered_json::array();
+    for (const auto& e : v) writeOrdered(e, j.emplace_back());
+  } else if constexpr (std::is_same_v<T, float>) {
+    // The shortest text that reads back as the same float: 0.1f is written 0.1, not 0.100000001.
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    j = std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+  } else {
+    nlohmann::json plain;
+    FieldCodec<T>::write(v, plain);
+    j = nlohmann::ordered_json(plain);
+  }
+}
 
 template <class R>
 struct FieldCodec<R, std::enable_if_t<detail::IsRecord<R>::value && !std::is_base_of_v<Component, R>>> {

@@ -1,0 +1,75 @@
+#pragma once
+// The renderer service: draws the world's sprites and canvases once a frame (Phase::Render),
+// into a window or into an offscreen surface, and takes screenshots.
+#include <memory>
+#include <optional>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vrinko/core/math.h"
+
+namespace vrinko {
+
+class Object;
+class World;
+
+namespace render {
+class RenderBackend;
+class TextureCache;
+}  // namespace render
+
+// What the window reported since the last poll.
+struct WindowEvents {
+  bool quit = false;    // the window was closed
+  bool pause = false;   // minimised or lost focus: the application pauses
+  bool resume = false;  // restored or focused again
+  bool resized = false;
+};
+
+class Renderer {
+ public:
+  Renderer(World& world, std::unique_ptr<render::RenderBackend> backend);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws one frame now (the Render phase calls this; window mode presents it).
+  void renderFrame();
+  // Writes the last frame drawn to a PNG file; false (and a log line) when it cannot.
+  bool screenshot(const std::string& pngPath);
+  // The frame as 0xAARRGGBB pixels, row by row from the top (tests).
+  std::vector<std::uint32_t> readPixels();
+
+  Vec2i screenSize() const;
+  bool windowed() const;
+  // Where the object is on screen (pixels, origin top left): its RectTransform for UI, its sprite
+  // for a sprite renderer, its collider otherwise; an empty rectangle when it has none.
+  Rect screenRectOf(const Object& obj) const;
+  std::optional<Rect> findScreenRect(const Object& obj) const;
+
+  // Window mode: reads the platform's events, feeding pointer, touch, wheel, key and text input
+  // to the Input service; F11 and Alt+Enter toggle full screen. Offscreen: nothing to read.
+  WindowEvents pollWindowEvents();
+  void setFullscreen(bool on);
+  bool fullscreen() const;
+
+  // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
+  std::uint64_t framesDrawn() const { return frames_; }
+  int lastDrawCount() const { return lastDrawCount_; }
+  // Pictures rasterised so far (a steady scene rasterises none).
+  int rasterisations() const;
+
+  render::TextureCache& textures();
+
+ private:
+  void drawScene();
+  World& world_;
+  std::unique_ptr<render::RenderBackend> backend_;
+  std::unique_ptr<render::TextureCache> textures_;
+  std::uint64_t frames_ = 0;
+  int lastDrawCount_ = 0;
+  bool fullscreen_ = false;
+};
+
+}  // namespace vrinko

@@ -1,0 +1,43 @@
+#pragma once
+// A sprite: a picture (SVG or PNG file, or a flat colour), the rectangle of it that is shown, its
+// pivot and how many pixels make one world unit. SVG sprites are rasterised by the renderer at
+// the size they are drawn, so they stay crisp at any screen resolution.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "vrinko/core/math.h"
+
+namespace vrinko {
+
+class Sprite {
+ public:
+  static constexpr const char* kAssetKind = "sprite";
+  enum class Source { Svg, Png, Solid };
+
+  // Reads the picture's intrinsic size; nullptr (and a log line) when the file cannot be read.
+  // The asset path is kept as the sprite's name (its file stem).
+  static std::shared_ptr<Sprite> load(const std::filesystem::path& file, const std::string& assetPath = {});
+  // A flat-coloured rectangle of the given pixel size (tests, plain panels).
+  static std::shared_ptr<Sprite> solid(Color color, Vec2 pixelSize, std::string name = "Solid");
+
+  std::string name;
+  std::filesystem::path file;
+  Source source = Source::Solid;
+  Color solidColor = Color::white();
+  // The whole picture's size in pixels (an SVG's intrinsic size).
+  Vec2 textureSize;
+  // The part of the picture this sprite shows, in pixels from the picture's top left.
+  Rect rect;
+  // Relative to rect, from its lower left: (0.5, 0.5) is the centre.
+  Vec2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.0f;
+  // The decoded picture the renderer rasterises from (an SVG document or a PNG surface).
+  std::shared_ptr<void> decoded;
+
+  Vec2 size() const { return {rect.width, rect.height}; }
+  // The sprite's size in world units.
+  Vec2 worldSize() const { return size() / pixelsPerUnit; }
+};
+
+}  // namespace vrinko

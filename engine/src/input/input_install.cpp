@@ -1,0 +1,23 @@
+#include "vrinko/input/input_install.h"
+
+#include "vrinko/core/world.h"
+#include "vrinko/input/event_system.h"
+#include "vrinko/input/input.h"
+#include "vrinko/services/haptics.h"
+
+namespace vrinko::input {
+
+void install(World& world) {
+  if (world.services().get<Input>()) return;
+  world.services().set<Input>(std::make_shared<Input>());
+  world.services().set<EventSystem>(std::make_shared<EventSystem>(world));
+  if (!world.services().get<Haptics>()) world.services().set<Haptics>(std::make_shared<Haptics>());
+  world.addSystem(Phase::Input, "input", [&world] {
+    if (auto* in = world.services().get<Input>()) in->beginFrame();
+  });
+  world.addSystem(Phase::PointerEvents, "pointer events", [&world] {
+    if (auto* es = world.services().get<EventSystem>()) es->process();
+  });
+}
+
+}  // namespace vrinko::input

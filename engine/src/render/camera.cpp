@@ -1,0 +1,63 @@
+#include "vrinko/render/camera.h"
+
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/render/renderer.h"
+
+namespace vrinko {
+
+Vec2i currentScreenSize() {
+  if (World* w = World::current())
+    if (auto* r = w->services().get<Renderer>()) return r->screenSize();
+  return {1920, 1080};
+}
+
+Camera* Camera::main() {
+  World* w = World::current();
+  if (!w) return nullptr;
+  Camera* first = nullptr;
+  for (Camera* c : w->findObjectsOfType<Camera>()) {
+    if (!c->enabled()) continue;
+    if (c->object().compareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+Vec2 Camera::screenSize() const {
+  const Vec2i s = currentScreenSize();
+  return {static_cast<float>(s.x), static_cast<float>(s.y)};
+}
+
+float Camera::aspect() const {
+  const Vec2 s = screenSize();
+  return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+float Camera::unitsPerPixel() const {
+  const Vec2 s = screenSize();
+  return s.y > 0 ? 2.0f * orthographicSize / s.y : 0.0f;
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+  const Vec3 c = transform().position();
+  const Vec2 s = screenSize();
+  const float h = 2.0f * orthographicSize, w = h * aspect();
+  return {((world.x - c.x) / w + 0.5f) * s.x, (0.5f - (world.y - c.y) / h) * s.y, world.z - c.z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+  const Vec3 c = transform().position();
+  const Vec2 s = screenSize();
+  const float h = 2.0f * orthographicSize, w = h * aspect();
+  return {c.x + (screen.x / s.x - 0.5f) * w, c.y + (0.5f - screen.y / s.y) * h, c.z + screen.z};
+}
+
+void Camera::describe(TypeBuilder<Camera>& b) {
+  b.field("orthographicSize", &Camera::orthographicSize);
+  b.field("backgroundColor", &Camera::backgroundColor);
+  b.field("depth", &Camera::depth);
+}
+VRINKO_COMPONENT(Camera)
+
+}  // namespace vrinko

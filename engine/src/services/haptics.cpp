@@ -1,0 +1,26 @@
+#include "vrinko/services/haptics.h"
+
+#include "vrinko/core/world.h"
+
+namespace vrinko {
+
+const char* hapticPatternName(HapticPattern p) {
+  switch (p) {
+    case HapticPattern::Selection: return "selection";
+    case HapticPattern::MediumImpact: return "mediumImpact";
+    case HapticPattern::Warning: return "warning";
+    case HapticPattern::Failure: return "failure";
+  }
+  return "?";
+}
+
+void Haptics::play(HapticPattern p) {
+  if (enabled) played_.push_back(p);
+}
+
+Haptics* Haptics::get() {
+  World* w = World::current();
+  return w ? w->services().get<Haptics>() : nullptr;
+}
+
+}  // namespace vrinko

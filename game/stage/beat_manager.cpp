@@ -1,0 +1,298 @@
+#include "game/stage/beat_manager.h"
+
+#include "game/menus/ui_manager.h"
+#include "game/stage/character.h"
+#include "game/stage/vocel.h"
+#include "vrinko/anim/animator.h"
+#include "vrinko/audio/audio_engine.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/render/camera.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko::game {
+
+bool BeatManager::Horrormode = false;
+std::int32_t BeatManager::ActiveCount = 0;
+Slot<std::int32_t> BeatManager::OnUpdateCounList;
+
+void BeatManager::UpdateCount() { OnUpdateCounList.invoke(ActiveCount); }
+
+void BeatManager::ResetStatics() {
+  Horrormode = false;
+  ActiveCount = 0;
+  OnUpdateCounList.reset();
+}
+
+void BeatManager::awake() {
+  ActiveCount = 0;
+
+  if (!vocelParent) {
+    for (Object* root : world().activeScene().roots) {
+      if (root->name() == "PositionParent") {
+        vocelParent = root;
+        break;
+      }
+    }
+  }
+  Vocels.clear();
+  if (vocelParent) {
+    for (Vocel* v : vocelParent->getComponentsInChildren<Vocel>(false)) Vocels.emplace_back(v);
+  } else {
+    Log::error("BeatManager: the stage has no slot parent (vocelParent or a root named \"PositionParent\")");
+  }
+  Vocel::vocels = Vocels;
+  Vocel::beatManager = this;
+
+  onVocelsInitialized.invoke();
+
+  if (Camera* cam = Camera::main()) {
+    const float aspect = cam->aspect();
+    Log::info(str("Aspect ratio: ", aspect));
+    AdaptLayout(aspect);
+  }
+}
+
+void BeatManager::AdaptLayout(float aspect) {
+  Camera* cam = Camera::main();
+  UiManager* ui = uiManager.get();
+  Object* row = ui ? ui->Vocels_PositionParent.get() : nullptr;
+  Object* background = ui ? ui->Background.get() : nullptr;
+  auto place = [](Object* o, float y) {
+    if (o) o->transform().setPosition({0, y, 0});
+  };
+  auto scale = [](Object* o, float s) {
+    if (o) o->transform().setLocalScale(s);
+  };
+  if (aspect >= 2.1f) {
+    if (mods == Mods::Mullox) return;
+    place(row, 0.4f);
+    if (mods == Mods::Original) {
+      place(background, 0.31f);
+      scale(background, 0.82f);
+    }
+  } else if (aspect <= 1.45f) {
+    if (mods == Mods::Mullox) {
+      if (cam) cam->orthographicSize = 7.0f;
+      place(row, -1.11f);
+      place(background, -5.45f);
+      return;
+    }
+    if (cam) cam->orthographicSize = 6.32f;
+    place(row, -1.05f);
+    if (mods == Mods::Original) {
+      place(background, -1.14f);
+      scale(background, 0.8f);
+    }
+  }
+}
+
+void BeatManager::start() {
+  Horrormode = alwaysHorrorMode;
+  for (std::size_t i = 0; i < Vocels.size(); ++i)
+    if (Vocel* v = Vocels[i].get()) v->SetMyOrder(static_cast<int>(i));
+  animator = object().getComponent<Animator>();
+  startRoutine(Wave("Appear"));
+}
+
+void BeatManager::onDisable() {
+  onHorror.removeAllListeners();
+  onCute.removeAllListeners();
+  onVocelsInitialized.removeAllListeners();
+}
+
+void BeatManager::onDestroy() {
+  // The slot statics belong to this stage; the next stage fills them again.
+  if (Vocel::beatManager.get() == this) {
+    Vocel::beatManager.reset();
+    Vocel::vocels.clear();
+  }
+}
+
+void BeatManager::playClock(const std::string& state) {
+  if (Animator* a = animator.get()) a->play(state, -1, 0.0f);
+}
+
+void BeatManager::AddtoWaitingList(Character* a) {
+  ActiveCount += 1;
+  UpdateCount();
+  WaitingList.emplace_back(a);
+}
+
+void BeatManager::StartLoop() {
+  if (GetActive2().empty()) return;
+  playClock(Horrormode ? "Loop_Horror" : "Loop");
+  onStart.invoke();
+}
+
+void BeatManager::FreeUp_WaitingList(std::string animation) {
+  if (!WaitingList.empty()) {
+    // Performers start in the order they were placed; one destroyed since is skipped.
+    for (std::size_t i = 0; i < WaitingList.size(); ++i)
+      if (Character* c = WaitingList[i].get()) c->Play(animation);
+    WaitingList.clear();
+    return;
+  }
+  // Performers already singing keep their own loops; only an empty stage stops the clock.
+  if (GetActive().empty()) playClock("Inactive");
+}
+
+void BeatManager::Stop() {
+  playClock("Inactive");
+  WaitingList.clear();
+  onStop.invoke();
+}
+
+std::vector<Vocel*> BeatManager::GetActive() const {
+  std::vector<Vocel*> out;
+  for (const auto& h : Vocels)
+    if (Vocel* v = h.get(); v && v->TempCharacter) out.push_back(v);
+  return out;
+}
+
+std::vector<Vocel*> BeatManager::GetActive2() const {
+  std::vector<Vocel*> out;
+  for (const auto& h : Vocels)
+    if (Vocel* v = h.get(); v && v->TempCharacter && !v->TempCharacter->dead) out.push_back(v);
+  return out;
+}
+
+void BeatManager::dismissEveryPerformer() {
+  // The list is rebuilt after each dismissal; a leaving performer still counts, so every
+  // occupied slot is visited exactly once.
+  for (std::size_t index = 0;; ++index) {
+    const auto active = GetActive();
+    if (index >= active.size()) break;
+    active[index]->DismissMe();
+  }
+}
+
+void BeatManager::Refresh() {
+  playClock("Inactive");
+  WaitingList.clear();
+  dismissEveryPerformer();
+  startRoutine(Wave(Horrormode ? "Appear2_Horror" : "Appear2"));
+  onRefresh.invoke();
+  ActiveCount = 0;
+  UpdateCount();
+}
+
+void BeatManager::ShowAds() {
+  // The ad front decides whether an interstitial is shown; a build without one shows nothing.
+}
+
+void BeatManager::setListenerVolume(float v) {
+  if (World* w = World::current())
+    if (auto* engine = w->services().get<audio::AudioEngine>()) engine->setListenerVolume(v);
+}
+
+void BeatManager::coverWithPanel(bool black, bool fade) {
+  Object* panel = BlackPanel.get();
+  if (!panel) return;
+  panel->setActive(true);
+  if (auto* image = panel->getComponent<Image>()) image->color = black ? Color::black() : Color::white();
+  if (auto* anim = panel->getComponent<Animator>()) anim->setEnabled(fade);
+}
+
+void BeatManager::Switch_to_Horror() {
+  Horrormode = true;
+  if (mods != Mods::Drema) {
+    // The Drema dressing brings its own transition panel and keeps the stage audible.
+    coverWithPanel(true, fadeOnHorror);
+    setListenerVolume(0);
+  }
+  startRoutine(h_switch());
+  for (const auto& h : Vocels)
+    if (Vocel* v = h.get()) v->Play("Idle_Horror", -1, 0);
+  dismissEveryPerformer();
+  if (UiManager* ui = uiManager.get()) ui->HorrorMode_UI(true);
+  CallModFunctions(true);
+  onHorror.invoke();
+  ActiveCount = 0;
+  UpdateCount();
+}
+
+void BeatManager::Back_to_Cute() {
+  Horrormode = false;
+  coverWithPanel(false, fadeOnCute);
+  setListenerVolume(0);
+  startRoutine(h_switch());
+  for (const auto& h : Vocels)
+    if (Vocel* v = h.get()) v->Play("Idle", -1, 0);
+  dismissEveryPerformer();
+  if (UiManager* ui = uiManager.get()) ui->HorrorMode_UI(false);
+  CallModFunctions(false);
+  onCute.invoke();
+  ActiveCount = 0;
+  UpdateCount();
+}
+
+void BeatManager::CallModFunctions(bool horror) {
+  Object* dressing = nullptr;
+  switch (mods) {
+    case Mods::Original: dressing = originalMode.get(); break;
+    case Mods::Zindle: dressing = zindleMod.get(); break;
+    case Mods::Pupsa: dressing = pupsaMod.get(); break;
+    case Mods::Snorvel: dressing = snorvelMod.get(); break;
+    case Mods::Drema: dressing = dremaMod.get(); break;
+    default: return;  // the other modes have no dressing
+  }
+  if (!dressing) return;
+  for (const auto& c : dressing->components()) {
+    const TypeInfo* t = c->typeInfo();
+    if (t && t->operation("Horror", ArgKind::Bool)) {
+      callOperation(*c, "Horror", OpArg(horror));
+      return;
+    }
+  }
+}
+
+Routine BeatManager::Wave(std::string animation) {
+  for (std::size_t i = 0; i < Vocels.size(); ++i) {
+    if (Vocel* v = Vocels[i].get()) v->Play(animation, -1, 0);
+    co_await wait::seconds(0.05);
+  }
+}
+
+Routine BeatManager::h_switch() {
+  co_await wait::seconds(1.2);
+  if (Object* panel = BlackPanel.get()) panel->setActive(false);
+  setListenerVolume(1);
+}
+
+void BeatManager::describe(TypeBuilder<BeatManager>& b) {
+  b.field("fadeOnHorror", &BeatManager::fadeOnHorror);
+  b.field("fadeOnCute", &BeatManager::fadeOnCute);
+  b.field("alwaysHorrorMode", &BeatManager::alwaysHorrorMode);
+  b.field("animator", &BeatManager::animator);
+  b.field("vocelParent", &BeatManager::vocelParent);
+  b.field("BlackPanel", &BeatManager::BlackPanel);
+  b.field("uiManager", &BeatManager::uiManager);
+  b.field("mods", &BeatManager::mods);
+  b.field("originalMode", &BeatManager::originalMode);
+  b.field("zindleMod", &BeatManager::zindleMod);
+  b.field("pupsaMod", &BeatManager::pupsaMod);
+  b.field("snorvelMod", &BeatManager::snorvelMod);
+  b.field("dremaMod", &BeatManager::dremaMod);
+  b.field("onHorror", &BeatManager::onHorror);
+  b.field("onCute", &BeatManager::onCute);
+  b.field("onStop", &BeatManager::onStop);
+  b.field("onRefresh", &BeatManager::onRefresh);
+  b.field("onStart", &BeatManager::onStart);
+  b.field("onVocelsInitialized", &BeatManager::onVocelsInitialized);
+  b.op("StartLoop", &BeatManager::StartLoop);
+  b.op("FreeUp_WaitingList", &BeatManager::FreeUp_WaitingList);
+  b.op("Stop", &BeatManager::Stop);
+  b.op("Refresh", &BeatManager::Refresh);
+  b.op("ShowAds", &BeatManager::ShowAds);
+  b.op("Switch_to_Horror", &BeatManager::Switch_to_Horror);
+  b.op("Back_to_Cute", &BeatManager::Back_to_Cute);
+  b.op("CallModFunctions", &BeatManager::CallModFunctions);
+}
+
+}  // namespace vrinko::game
+
+using vrinko::game::BeatManager;
+VRINKO_COMPONENT(BeatManager)

@@ -1,0 +1,108 @@
+#pragma once
+// BeatManager: the conductor of one stage scene.
+//
+// Nothing here computes beats. The loop clock is the animator on the clock's own object: its
+// "Loop" and "Loop_Horror" clips carry timed events that call FreeUp_WaitingList(name) at each
+// loop boundary, and the clip length is the stage's loop length. A performer placed on a slot
+// waits in WaitingList until the next boundary, which starts it with the boundary's loop name
+// ("Loop1" or "Loop2"); from then on its own picture player keeps the same loop length, so every
+// voice stays in step without any arithmetic on the audio clock.
+//
+// The clock also owns the cute/horror switch of the whole stage, the stage refresh and the
+// layout of the stage for the screen's aspect ratio, and the process-wide statics Horrormode,
+// ActiveCount and OnUpdateCounList.
+//
+// Creation order inside a stage scene matters: the theme manager (UiManager) first, since it
+// listens to onVocelsInitialized, raised once in the clock's awake; the slots after the clock,
+// since they listen to the clock's onHorror / onCute in theirs.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/common/mods.h"
+#include "vrinko/core/component.h"
+#include "vrinko/core/event.h"
+#include "vrinko/core/handle.h"
+#include "vrinko/core/routine.h"
+
+namespace vrinko {
+template <class T>
+class TypeBuilder;
+class Animator;
+}  // namespace vrinko
+
+namespace vrinko::game {
+
+class Character;
+class Vocel;
+class UiManager;
+
+class BeatManager : public Component {
+ public:
+  // --- process-wide statics ---
+  // The stage shows its horror variant. Written only by the clock.
+  static bool Horrormode;
+  // Performers the player has placed and not taken away.
+  static std::int32_t ActiveCount;
+  // Told the new ActiveCount after every change; assigned (not added) by the record button.
+  static Slot<std::int32_t> OnUpdateCounList;
+  // Calls OnUpdateCounList with ActiveCount, if it is set.
+  static void UpdateCount();
+  // Back to a fresh process: used when a stage is torn down and by tests.
+  static void ResetStatics();
+
+  // --- scene fields ---
+  bool fadeOnHorror = false;
+  bool fadeOnCute = false;
+  bool alwaysHorrorMode = false;
+  Handle<Animator> animator;        // taken from the clock's own object before the first frame
+  Handle<Object> vocelParent;       // parent of all slots; "PositionParent" when empty
+  std::vector<Handle<Character>> WaitingList;
+  std::vector<Handle<Vocel>> Vocels;
+  Handle<Object> BlackPanel;        // a UI image, optionally with its own animator
+  Handle<UiManager> uiManager;
+  Mods mods = Mods::Original;
+  // The mode dressings; each offers the operation Horror(bool). Only the one matching mods is
+  // called. They are held as objects and reached through their registered operation, so a stage
+  // whose dressing is missing still plays.
+  Handle<Object> originalMode, zindleMod, pupsaMod, snorvelMod, dremaMod;
+
+  Event<> onHorror, onCute, onStop, onRefresh, onStart, onVocelsInitialized;
+
+  // --- operations ---
+  void AddtoWaitingList(Character* a);
+  void StartLoop();
+  void FreeUp_WaitingList(std::string animation);
+  void Stop();
+  void Refresh();
+  void ShowAds();
+  void Switch_to_Horror();
+  void Back_to_Cute();
+  void CallModFunctions(bool horror);
+  // Slots whose performer object still exists (one that is leaving counts).
+  std::vector<Vocel*> GetActive() const;
+  // Slots whose performer exists and is not leaving.
+  std::vector<Vocel*> GetActive2() const;
+  Routine Wave(std::string animation);
+  Routine h_switch();
+
+  // The stage layout for the screen's aspect ratio (width / height); the clock calls it with the
+  // main camera's aspect in its awake.
+  void AdaptLayout(float aspect);
+
+  void awake() override;
+  void start() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  static void describe(TypeBuilder<BeatManager>& b);
+
+ private:
+  void playClock(const std::string& state);
+  // Shows the black panel in a colour; its own animator runs exactly when `fade` is set.
+  void coverWithPanel(bool black, bool fade);
+  void dismissEveryPerformer();
+  static void setListenerVolume(float v);
+};
+
+}  // namespace vrinko::game

@@ -1,0 +1,127 @@
+#include "game/stage/darg_drop_ui.h"
+
+#include "game/stage/beat_manager.h"
+#include "game/stage/vocel.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/services/haptics.h"
+#include "vrinko/ui/canvas.h"
+#include "vrinko/ui/graphic.h"
+#include "vrinko/ui/rect_transform.h"
+
+namespace vrinko::game {
+
+bool DargDropUI::IsDragging = false;
+bool DargDropUI::IsDragEnd = false;
+
+void DargDropUI::ResetStatics() {
+  IsDragging = false;
+  IsDragEnd = false;
+}
+
+void DargDropUI::awake() {
+  rectTransform = object().getComponent<RectTransform>();
+  canvasGroup = object().getComponent<CanvasGroup>();
+  canvas = object().getComponentInParent<Canvas>();
+  if (!activeSprite)
+    if (Transform* t = transform().find("Active")) activeSprite = t->object().getComponent<Image>();
+  if (!object().getComponent<DargDropUIDragEvents>()) object().addComponent<DargDropUIDragEvents>();
+}
+
+void DargDropUI::onDisable() {
+  onBeginDrag.removeAllListeners();
+  onEndDrag.removeAllListeners();
+}
+
+std::shared_ptr<ObjectTemplate> DargDropUI::templateForMode() const {
+  return BeatManager::Horrormode ? Template_Horror : Template_Cute;
+}
+
+Vec3 DargDropUI::localPointOf(Vec2 screen) const {
+  const Vec3 uiWorld = screenToUiWorld(screen);
+  if (Canvas* c = canvas.get()) return c->transform().inverseTransformPoint(uiWorld);
+  return uiWorld;
+}
+
+void DargDropUI::BeginDrag(Vec2 screen) {
+  if (Haptics* h = Haptics::get()) h->selection();
+  originalPosition = transform().localPosition();
+  if (CanvasGroup* g = canvasGroup.get()) {
+    g->alpha = 0.6f;
+    g->blocksRaycasts = false;  // the slots and the stage can be hit under the icon
+  }
+  const Vec3 point = localPointOf(screen);
+  offset = {originalPosition.x - point.x, originalPosition.y - point.y, originalPosition.z};
+  SetVocels(templateForMode());
+  onBeginDrag.invoke();
+}
+
+void DargDropUI::Drag(Vec2 screen) {
+  if (!canvas) return;
+  const Vec3 point = localPointOf(screen);
+  transform().setLocalPosition({point.x + offset.x, point.y + offset.y, 0});
+  SetVocels(templateForMode());  // a switch during the drag is honoured
+  IsDragging = true;
+  onDrag.invoke();
+}
+
+void DargDropUI::EndDrag() {
+  if (CanvasGroup* g = canvasGroup.get()) {
+    g->alpha = 1.0f;
+    g->blocksRaycasts = true;
+  }
+  transform().setLocalPosition(originalPosition);
+  IsDragging = false;
+  onEndDrag.invoke();
+  startRoutine(resetRoutine());
+  IsDragEnd = true;
+}
+
+Routine DargDropUI::resetRoutine() {
+  // The drop window is the rest of this frame; the template stays published 0.1 s longer.
+  co_await wait::endOfFrame();
+  IsDragEnd = false;
+  co_await wait::seconds(0.1);
+  SetVocels(nullptr);
+}
+
+void DargDropUI::SetVocels(std::shared_ptr<ObjectTemplate> tmpl) {
+  Vocel::CurrentCharacter = std::move(tmpl);
+  Vocel::dragDropUI = this;
+  onVocel.invoke();
+}
+
+void DargDropUI::SetActiveSprite(std::shared_ptr<Sprite> sprite) {
+  if (Image* img = activeSprite.get()) img->sprite = std::move(sprite);
+}
+
+Image* DargDropUI::GetActiveSprite() const { return activeSprite.get(); }
+
+void DargDropUI::describe(TypeBuilder<DargDropUI>& b) {
+  b.field("activeSprite", &DargDropUI::activeSprite);
+  b.field("Template_Cute", &DargDropUI::Template_Cute);
+  b.field("Template_Horror", &DargDropUI::Template_Horror);
+  b.field("Disaled_Icon", &DargDropUI::Disaled_Icon);
+  b.field("Enabled_Icon", &DargDropUI::Enabled_Icon);
+  b.field("Black", &DargDropUI::Black);
+  b.field("onBeginDrag", &DargDropUI::onBeginDrag);
+  b.field("onDrag", &DargDropUI::onDrag);
+  b.field("onEndDrag", &DargDropUI::onEndDrag);
+  b.field("onVocel", &DargDropUI::onVocel);
+}
+
+void DargDropUIDragEvents::onBeginDrag(const PointerEventData& e) {
+  if (DargDropUI* d = object().getComponent<DargDropUI>(); d && d->isActiveAndEnabled()) d->BeginDrag(e.position);
+}
+void DargDropUIDragEvents::onDrag(const PointerEventData& e) {
+  if (DargDropUI* d = object().getComponent<DargDropUI>(); d && d->isActiveAndEnabled()) d->Drag(e.position);
+}
+void DargDropUIDragEvents::onEndDrag(const PointerEventData&) {
+  if (DargDropUI* d = object().getComponent<DargDropUI>(); d && d->isActiveAndEnabled()) d->EndDrag();
+}
+
+}  // namespace vrinko::game
+
+using vrinko::game::DargDropUI;
+VRINKO_COMPONENT(DargDropUI)

@@ -1,0 +1,81 @@
+#pragma once
+// DargDropUI: one sound icon in the tray below the stage.
+//
+// While dragged the icon follows the finger, half transparent and letting pointer events through,
+// and publishes the performer template it stands for (cute or horror, after
+// BeatManager::Horrormode) in Vocel::CurrentCharacter. On release it jumps back to its place and
+// raises IsDragEnd for the rest of the frame; the slot under the finger sees it and takes the
+// drop. The icon never learns which slot took it.
+#include <memory>
+
+#include "vrinko/core/component.h"
+#include "vrinko/core/event.h"
+#include "vrinko/core/handle.h"
+#include "vrinko/core/math.h"
+#include "vrinko/core/routine.h"
+#include "vrinko/core/template.h"
+#include "vrinko/input/pointer_events.h"
+
+namespace vrinko {
+template <class T>
+class TypeBuilder;
+class Canvas;
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Sprite;
+}  // namespace vrinko
+
+namespace vrinko::game {
+
+class DargDropUI : public Component {
+ public:
+  // An icon is being moved (set by the first move of a drag, cleared when it ends).
+  static bool IsDragging;
+  // A drag has just ended; cleared at the end of that frame, or by the slot that takes the drop.
+  static bool IsDragEnd;
+  static void ResetStatics();
+
+  Handle<Canvas> canvas;
+  Handle<RectTransform> rectTransform;
+  Handle<CanvasGroup> canvasGroup;
+  Handle<Image> activeSprite;  // the child "Active" when not set
+  Vec3 originalPosition;
+  Vec3 offset;
+  std::shared_ptr<ObjectTemplate> Template_Cute, Template_Horror;
+  std::shared_ptr<Sprite> Disaled_Icon, Enabled_Icon;
+  bool Black = false;
+  Event<> onBeginDrag, onDrag, onEndDrag, onVocel;
+
+  void SetVocels(std::shared_ptr<ObjectTemplate> tmpl);
+  void SetActiveSprite(std::shared_ptr<Sprite> sprite);
+  Image* GetActiveSprite() const;
+
+  // The drag steps, from the finger's screen position (pixels, origin top left). The interface's
+  // drag events reach them through DargDropUIDragEvents, which the icon adds to its object (the
+  // handler methods would otherwise clash with the event lists onBeginDrag, onDrag, onEndDrag).
+  void BeginDrag(Vec2 screen);
+  void Drag(Vec2 screen);
+  void EndDrag();
+
+  void awake() override;
+  void onDisable() override;
+
+  static void describe(TypeBuilder<DargDropUI>& b);
+
+ private:
+  std::shared_ptr<ObjectTemplate> templateForMode() const;
+  // The finger's position as a point in the local space of the icon's parent.
+  Vec3 localPointOf(Vec2 screen) const;
+  Routine resetRoutine();
+};
+
+// Receives the interface's drag events for the DargDropUI on the same object.
+class DargDropUIDragEvents : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  void onBeginDrag(const PointerEventData& e) override;
+  void onDrag(const PointerEventData& e) override;
+  void onEndDrag(const PointerEventData& e) override;
+};
+
+}  // namespace vrinko::game

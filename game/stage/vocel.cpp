@@ -1,0 +1,404 @@
+#include "game/stage/vocel.h"
+
+#include "game/stage/beat_manager.h"
+#include "game/stage/buttons_vocel.h"
+#include "game/stage/character.h"
+#include "game/stage/darg_drop_ui.h"
+#include "game/stage/world_position.h"
+#include "vrinko/anim/animator.h"
+#include "vrinko/audio/audio_player.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/input/collider2d.h"
+#include "vrinko/input/event_system.h"
+#include "vrinko/input/input.h"
+#include "vrinko/render/camera.h"
+#include "vrinko/render/sprite_renderer.h"
+#include "vrinko/services/haptics.h"
+#include "vrinko/ui/canvas.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko::game {
+
+using audio::AudioPlayer;
+
+std::vector<Handle<Vocel>> Vocel::vocels;
+Handle<BeatManager> Vocel::beatManager;
+Handle<WorldPosition> Vocel::worldPosition;
+Handle<DargDropUI> Vocel::dragDropUI;
+std::shared_ptr<ObjectTemplate> Vocel::CurrentCharacter;
+
+namespace {
+constexpr Color kMutedRed{1, 0, 0, 1};
+constexpr Color kSoloYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
+
+void haptic(void (Haptics::*pattern)()) {
+  if (Haptics* h = Haptics::get()) (h->*pattern)();
+}
+}  // namespace
+
+void Vocel::ResetStatics() {
+  vocels.clear();
+  beatManager.reset();
+  worldPosition.reset();
+  dragDropUI.reset();
+  CurrentCharacter.reset();
+}
+
+void Vocel::awake() {
+  if (BeatManager* bm = beatManager.get()) {
+    bm->onHorror.add([this] { SetHorrorMode(true); }, this);
+    bm->onCute.add([this] { SetHorrorMode(false); }, this);
+  }
+  animator = object().getComponent<Animator>();
+  audioSources.clear();
+  for (AudioPlayer* p : object().getComponentsInParent<AudioPlayer>()) audioSources.emplace_back(p);
+  spriteRenderer = object().getComponent<SpriteRenderer>();
+}
+
+void Vocel::start() {
+  ImOccupied = false;
+  if (WorldPosition* wp = worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
+}
+
+void Vocel::onDisable() {
+  onSelected.removeAllListeners();
+  onAppear.removeAllListeners();
+  onAnimationPlayed.removeAllListeners();
+  onOccupiedChanged.removeAllListeners();
+}
+
+void Vocel::onDestroy() {
+  if (BeatManager* bm = beatManager.get()) {
+    bm->onHorror.removeOwner(this);
+    bm->onCute.removeOwner(this);
+  }
+  if (WorldPosition* wp = worldPosition.get()) wp->onFocusButtonReset.removeOwner(this);
+}
+
+// --- pictures ---
+
+void Vocel::playState(const std::string& state) {
+  if (Animator* a = animator.get()) a->play(state, -1, 0.0f);
+}
+
+void Vocel::Play(std::string animation, int layerIndex, float normalizedTime) {
+  if (!isSwfVocel)
+    if (Animator* a = animator.get()) a->play(animation, layerIndex, normalizedTime);
+  if (animation.find("Appear") != std::string::npos) onAppear.invoke();
+  onAnimationPlayed.invoke(animation);
+}
+
+void Vocel::PlayIdleAnimation() {
+  if (isSwfVocel) return;
+  playState(horrorMode ? "Idle_Horror" : "Idle");
+  onAnimationPlayed.invoke("Idle");
+}
+
+void Vocel::SetHorrorMode(bool h) {
+  horrorMode = h;
+  PlayIdleAnimation();
+}
+
+void Vocel::SetMyOrder(int order) {
+  myOrder = order;
+  if (!spriteRenderer) spriteRenderer = object().getComponent<SpriteRenderer>();
+  if (SpriteRenderer* s = spriteRenderer.get()) s->sortingOrder = order;
+}
+
+void Vocel::Highlight_Me() {
+  if (!DargDropUI::IsDragging) return;
+  onSelected.invoke(true);
+  if (isSwfVocel) return;
+  playState(horrorMode ? "Selected_Horror" : "Selected");
+  onAnimationPlayed.invoke("Selected");
+}
+
+void Vocel::Un_Highlight_Me() {
+  if (!DargDropUI::IsDragging) return;
+  onSelected.invoke(false);
+  PlayIdleAnimation();
+}
+
+// --- pointer ---
+
+void Vocel::update() {
+  bool held = false;
+  bool hitsMe = false;
+  if (Input* in = world().services().get<Input>()) {
+    held = in->pointerHeld();
+    if (held) {
+      if (Camera* cam = Camera::main()) {
+        const Vec2 screen = in->pointerPosition();
+        const Vec3 p = cam->screenToWorldPoint({screen.x, screen.y, 0});
+        Collider2D* hit = Physics2D::raycast(p.xy());
+        hitsMe = hit && &hit->object() == &object();
+      }
+    }
+  }
+  PointerTest(held, hitsMe);
+}
+
+void Vocel::PointerTest(bool pointerHeld, bool hitsMe) {
+  if (pointerHeld) {
+    if (hitsMe) {
+      if (!isTouching && !ImOccupied) {
+        Highlight_Me();
+        isTouching = true;
+      }
+    } else if (isTouching) {
+      Un_Highlight_Me();
+      isTouching = false;
+    }
+  }
+  // The icon raised IsDragEnd in this frame's pointer events; only the first slot under the
+  // finger that sees it takes the drop.
+  if (DargDropUI::IsDragEnd && isTouching) {
+    if (!ImOccupied) ChangeCharacter();
+    isTouching = false;
+    DargDropUI::IsDragEnd = false;
+  }
+}
+
+bool Vocel::IsPointerOverUIElement() const { return EventSystem::pointerOverUI(); }
+
+bool Vocel::overlayShown() const {
+  ButtonsVocel* c = MyCanvas.get();
+  return c && c->activeSelf();
+}
+
+void Vocel::Tap() {
+  if (IsPointerOverUIElement()) {
+    Log::info("Click on UI element - blocking interaction with 2D object.");
+    return;
+  }
+  if (!ImOccupied || !IsClickable) return;
+  if (overlayShown()) {
+    haptic(&Haptics::mediumImpact);
+    DismissMe();
+    BeatManager::ActiveCount -= 1;
+    BeatManager::UpdateCount();
+    return;
+  }
+  haptic(&Haptics::selection);
+  if (WorldPosition* wp = worldPosition.get()) wp->Target = object().parent();
+  if (ButtonsVocel* c = MyCanvas.get()) c->SetActive(true);
+  CloseAllOtherCanvas();
+}
+
+// --- placing and dismissing ---
+
+void Vocel::ChangeCharacter() {
+  haptic(&Haptics::mediumImpact);
+  if (CurrentCharacter) Hrira();
+}
+
+void Vocel::Hrira() {
+  if (!CurrentCharacter) return;
+  ImOccupied = true;
+  if (SpriteRenderer* s = spriteRenderer.get()) s->setEnabled(false);
+
+  Object* performer = world().instantiate(*CurrentCharacter, object().parent());
+  Character* c = performer ? performer->getComponent<Character>() : nullptr;
+  if (performer && !c) c = performer->getComponentInChildren<Character>(true);
+  TempCharacter = c;
+  onOccupiedChanged.invoke(this, true);
+  if (performer && !performer->activeSelf()) performer->setActive(true);
+  if (c) c->SetOrder(myOrder);
+
+  if (DargDropUI* icon = dragDropUI.get()) {
+    // The icon cannot be dragged while its performer is on stage.
+    if (Image* img = icon->activeSprite.get()) img->sprite = icon->Disaled_Icon;
+    if (CanvasGroup* g = icon->canvasGroup.get()) g->blocksRaycasts = false;
+    _activeSprite = icon->Enabled_Icon;
+    _buttonCharacter = icon;
+  }
+  CurrentCharacter.reset();
+  _UnMute();
+
+  WorldPosition* wp = worldPosition.get();
+  if (wp && wp->IsSomeVocelFocused()) wp->ResetFocusedButton(false);
+  if (ImTheFirstOne() && object().activeInHierarchy()) {
+    if (wp) wp->UpdateMutedCharacters();
+    startRoutine(delayedStart());
+  }
+  if (BeatManager* bm = beatManager.get()) bm->AddtoWaitingList(c);
+}
+
+Routine Vocel::delayedStart() {
+  co_await wait::seconds(1.0);
+  if (BeatManager* bm = beatManager.get()) bm->StartLoop();
+}
+
+void Vocel::Delay() {
+  if (object().activeInHierarchy()) startRoutine(delayedStart());
+}
+
+void Vocel::DismissMe() {
+  if (Character* c = TempCharacter.get()) {
+    c->Play("Idle");
+    c->MoveDown();
+  }
+  if (ButtonsVocel* canvas = MyCanvas.get()) canvas->SetActive(false);
+  if (SpriteRenderer* s = spriteRenderer.get()) s->setEnabled(true);
+
+  WorldPosition* wp = worldPosition.get();
+  const bool someFocused = wp && wp->IsSomeVocelFocused();
+  if (ImTheOnlyOneSinging() && !someFocused) {
+    UnMuteAll();
+  } else if (wp && wp->IsVocelFocused(this)) {
+    wp->ResetFocusedButton(true);
+  }
+
+  onAppear.invoke();
+  if (!isSwfVocel) {
+    playState(horrorMode ? "Appear2_Horror" : "Appear");
+    onAnimationPlayed.invoke("Appear");
+  }
+
+  if (DargDropUI* icon = _buttonCharacter.get()) {
+    if (Image* img = icon->activeSprite.get()) {
+      if (Animator* blink = img->object().getComponent<Animator>()) blink->play("Blink", -1, 0.0f);
+      img->sprite = _activeSprite;
+    }
+    if (CanvasGroup* g = icon->canvasGroup.get()) g->blocksRaycasts = true;
+  }
+
+  if (ImTheLast())
+    if (BeatManager* bm = beatManager.get()) bm->Stop();
+  ImOccupied = false;
+  onOccupiedChanged.invoke(this, false);
+  StopAudio();
+  if (wp) wp->UpdateMutedCharacters();
+}
+
+// --- stage queries ---
+
+bool Vocel::ImTheFirstOne() const {
+  for (const auto& h : vocels) {
+    const Vocel* v = h.get();
+    if (v && v != this && v->TempCharacter) return false;
+  }
+  return true;
+}
+
+bool Vocel::ImTheLast() const {
+  for (const auto& h : vocels) {
+    const Vocel* v = h.get();
+    if (v && v != this && v->TempCharacter && !v->TempCharacter->dead) return false;
+  }
+  return true;
+}
+
+bool Vocel::ImTheOnlyOneSinging() const {
+  for (const auto& h : vocels) {
+    const Vocel* v = h.get();
+    if (!v || v == this || v->audioSources.empty()) continue;
+    const AudioPlayer* first = v->audioSources.front().get();
+    if (first && !first->mute) {
+      Log::info("You are not the only one singing " + v->object().name());
+      return false;
+    }
+  }
+  Log::info("You are the only one singing");
+  return true;
+}
+
+// --- mute and solo ---
+
+bool Vocel::GetIsMuted() const {
+  const AudioPlayer* first = audioSources.empty() ? nullptr : audioSources.front().get();
+  return first && first->mute;
+}
+
+void Vocel::SetAudioMute(bool v) {
+  for (const auto& h : audioSources)
+    if (AudioPlayer* p = h.get()) p->setMute(v);
+}
+
+void Vocel::_Mute() {
+  Character* c = TempCharacter.get();
+  if (!ImOccupied || !c) return;
+  c->Mute(true);
+  SetAudioMute(true);
+  if (ButtonsVocel* canvas = MyCanvas.get())
+    if (Image* img = canvas->Mute.get()) img->color = kMutedRed;
+}
+
+void Vocel::_UnMute() {
+  Character* c = TempCharacter.get();
+  if (!ImOccupied || !c) return;
+  c->Mute(false);
+  SetAudioMute(false);
+  if (ButtonsVocel* canvas = MyCanvas.get())
+    if (Image* img = canvas->Mute.get()) img->color = Color::white();
+}
+
+void Vocel::MuteMe() {
+  if (GetIsMuted()) _UnMute(); else _Mute();
+}
+
+void Vocel::OnlyMe(bool isFocused, bool muteOnLoseFocus) {
+  Image* img = nullptr;
+  if (ButtonsVocel* canvas = MyCanvas.get()) img = canvas->OnlyMe.get();
+  if (isFocused) {
+    if (img) img->color = kSoloYellow;
+    _UnMute();
+  } else {
+    if (img) img->color = Color::white();
+    if (muteOnLoseFocus) _Mute();
+  }
+}
+
+void Vocel::UnMuteAll() {
+  for (const auto& h : vocels)
+    if (Vocel* v = h.get(); v && v != this) v->_UnMute();
+}
+
+void Vocel::CloseCanvas() {
+  if (ButtonsVocel* c = MyCanvas.get()) c->SetActive(false);
+}
+
+void Vocel::CloseAllOtherCanvas() {
+  for (const auto& h : vocels)
+    if (Vocel* v = h.get(); v && v != this) v->CloseCanvas();
+}
+
+void Vocel::StopAudio() {
+  for (const auto& h : audioSources)
+    if (AudioPlayer* p = h.get()) p->stop();
+}
+
+void Vocel::describe(TypeBuilder<Vocel>& b) {
+  b.field("spriteRenderer", &Vocel::spriteRenderer);
+  b.field("horrorMode", &Vocel::horrorMode);
+  b.field("IsClickable", &Vocel::IsClickable);
+  b.field("onSelected", &Vocel::onSelected);
+  b.field("onOccupiedChanged", &Vocel::onOccupiedChanged);
+  b.field("onAppear", &Vocel::onAppear);
+  b.field("onAnimationPlayed", &Vocel::onAnimationPlayed);
+  b.op("Hrira", &Vocel::Hrira);
+  b.op("Delay", &Vocel::Delay);
+  b.op("ChangeCharacter", &Vocel::ChangeCharacter);
+  b.op("DismissMe", &Vocel::DismissMe);
+  b.op("Play", &Vocel::playNamed);
+  b.op("SetMyOrder", &Vocel::SetMyOrder);
+  b.op("SetHorrorMode", &Vocel::SetHorrorMode);
+  b.op("PlayIdleAnimation", &Vocel::PlayIdleAnimation);
+  b.op("Highlight_Me", &Vocel::Highlight_Me);
+  b.op("Un_Highlight_Me", &Vocel::Un_Highlight_Me);
+  b.op("MuteMe", &Vocel::MuteMe);
+  b.op("_Mute", &Vocel::_Mute);
+  b.op("_UnMute", &Vocel::_UnMute);
+  b.op("UnMuteAll", &Vocel::UnMuteAll);
+  b.op("CloseCanvas", &Vocel::CloseCanvas);
+  b.op("CloseAllOtherCanvas", &Vocel::CloseAllOtherCanvas);
+  b.op("StopAudio", &Vocel::StopAudio);
+}
+
+}  // namespace vrinko::game
+
+using vrinko::game::Vocel;
+VRINKO_COMPONENT(Vocel)

@@ -1,0 +1,123 @@
+#pragma once
+// Vocel: one singer slot of the stage row.
+//
+// While free it shows the empty-slot picture, which lights up while a dragged icon is over it;
+// when the icon is released over it, it creates the icon's performer next to itself, hands it to
+// the clock's waiting list and marks the icon as used. A tap on an occupied slot opens its control
+// overlay; a second tap while the overlay is open dismisses the performer. Mute and solo act on
+// the audio players the slot shares with its performer (those on the slot and its ancestors).
+//
+// The statics are the glue of one stage between clock, slots, icons and overlay. They hold weak
+// handles, so a torn-down stage leaves nothing dangling.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vrinko/core/component.h"
+#include "vrinko/core/event.h"
+#include "vrinko/core/handle.h"
+#include "vrinko/core/routine.h"
+#include "vrinko/core/template.h"
+#include "vrinko/input/pointer_events.h"
+
+namespace vrinko {
+template <class T>
+class TypeBuilder;
+class Animator;
+class SpriteRenderer;
+class Sprite;
+namespace audio {
+class AudioPlayer;
+}
+}  // namespace vrinko
+
+namespace vrinko::game {
+
+class BeatManager;
+class ButtonsVocel;
+class Character;
+class DargDropUI;
+class WorldPosition;
+
+class Vocel : public Component, public IColliderPointerDown {
+ public:
+  // --- statics shared by all slots of the stage ---
+  static std::vector<Handle<Vocel>> vocels;
+  static Handle<BeatManager> beatManager;
+  static Handle<WorldPosition> worldPosition;
+  static Handle<DargDropUI> dragDropUI;
+  static std::shared_ptr<ObjectTemplate> CurrentCharacter;
+  static void ResetStatics();
+
+  // --- fields ---
+  Handle<SpriteRenderer> spriteRenderer;  // the empty-slot picture
+  Handle<Animator> animator;              // taken at creation
+  std::vector<Handle<audio::AudioPlayer>> audioSources;  // slot and ancestors, nearest first
+  bool isTouching = false;
+  bool ImOccupied = false;
+  Handle<ButtonsVocel> MyCanvas;
+  std::shared_ptr<Sprite> _activeSprite;
+  Handle<DargDropUI> _buttonCharacter;
+  bool horrorMode = false;
+  bool isSwfVocel = false;
+
+  Event<bool> onSelected;
+  Event<Vocel*, bool> onOccupiedChanged;
+  Event<> onAppear;
+  Event<std::string> onAnimationPlayed;
+
+  Handle<Character> TempCharacter;
+  int myOrder = 0;
+  bool IsClickable = true;
+
+  // --- operations ---
+  void Hrira();
+  void Delay();
+  void ChangeCharacter();
+  void DismissMe();
+  void Play(std::string animation, int layerIndex = -1, float normalizedTime = 0);
+  void SetMyOrder(int order);
+  void SetHorrorMode(bool h);
+  void PlayIdleAnimation();
+  void Highlight_Me();
+  void Un_Highlight_Me();
+  void MuteMe();
+  void _Mute();
+  void _UnMute();
+  bool GetIsMuted() const;
+  void SetAudioMute(bool v);
+  void OnlyMe(bool isFocused, bool muteOnLoseFocus);
+  void UnMuteAll();
+  void CloseCanvas();
+  void CloseAllOtherCanvas();
+  bool ImTheFirstOne() const;
+  bool ImTheLast() const;
+  bool ImTheOnlyOneSinging() const;
+  bool IsPointerOverUIElement() const;
+  void StopAudio();
+
+  // The per-frame pointer test, given what this frame's pointer does: held or not, and whether
+  // the ray at it hits this slot. update() feeds it from the input service.
+  void PointerTest(bool pointerHeld, bool hitsMe);
+  // A press on the slot's collider.
+  void Tap();
+  void onPointerDownCollider() override { Tap(); }
+
+  void awake() override;
+  void start() override;
+  void update() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  static void describe(TypeBuilder<Vocel>& b);
+
+ private:
+  Routine delayedStart();
+  bool overlayShown() const;
+  void playState(const std::string& state);
+  // Play as scene bindings and clip events call it: one state name, from its beginning.
+  void playNamed(std::string animation) { Play(std::move(animation)); }
+  ListenerId focusResetListener_ = 0;
+};
+
+}  // namespace vrinko::game

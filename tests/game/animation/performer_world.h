@@ -1,0 +1,87 @@
+#pragma once
+// A fixed-step world (60 fps) with offline lockstep audio and a voice log, for the animation
+// players: which sounds started, on which output sample.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vrinko/audio/audio_clip.h"
+#include "vrinko/audio/audio_engine.h"
+#include "vrinko/audio/audio_install.h"
+#include "vrinko/audio/audio_player.h"
+#include "vrinko/core/world.h"
+#include "vrinko/render/sprite.h"
+
+namespace vrinko::game::testing {
+
+struct Voice {
+  std::int64_t sample;
+  std::string clip;
+};
+
+class PerformerWorld : public ::testing::Test {
+ protected:
+  static constexpr double kFps = 60.0;
+
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vrinko_anim_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(kFps));
+    audio::AudioOptions o;
+    o.output = audio::AudioOptions::Output::Offline;
+    o.voiceLogPath = (dir_ / "voices.csv").string();
+    engine_ = &audio::install(*world_, o);
+  }
+  void TearDown() override {
+    world_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  static std::shared_ptr<audio::AudioClip> clip(const char* name, double seconds = 0.1) {
+    const auto frames = static_cast<std::size_t>(seconds * 48000);
+    return audio::AudioClip::fromSamples(name, 1, 48000, std::vector<float>(frames, 0.1f));
+  }
+  static std::shared_ptr<Sprite> sprite(const std::string& name) {
+    return Sprite::solid(Color::white(), {256, 384}, name);
+  }
+  void runUntil(double seconds) {
+    while (world_->time().time < seconds - 1e-9) world_->step();
+  }
+  // Every voice the mixer started, in order (closes the log).
+  std::vector<Voice> voices() {
+    engine_->shutdown();
+    std::ifstream in(dir_ / "voices.csv");
+    std::string line;
+    std::getline(in, line);
+    std::vector<Voice> out;
+    while (std::getline(in, line)) {
+      std::stringstream ss(line);
+      std::string sample, name;
+      std::getline(ss, sample, ',');
+      std::getline(ss, name, ',');
+      out.push_back({std::stoll(sample), name});
+    }
+    return out;
+  }
+  static std::vector<Voice> named(const std::vector<Voice>& all, const std::string& name) {
+    std::vector<Voice> out;
+    for (const auto& v : all)
+      if (v.clip == name) out.push_back(v);
+    return out;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<World> world_;
+  audio::AudioEngine* engine_ = nullptr;
+};
+
+}  // namespace vrinko::game::testing

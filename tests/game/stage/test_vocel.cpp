@@ -1,0 +1,181 @@
+// The singer slot: drops, highlights, taps and dismissals.
+#include <gtest/gtest.h>
+
+#include "stage/stage_fixture.h"
+#include "vrinko/ui/canvas.h"
+
+namespace vrinko::game::test {
+namespace {
+
+class VocelTest : public StageTest {
+ protected:
+  void SetUp() override {
+    buildStage(3);
+    world.step();  // the overlays bind to their slots before the first frame
+  }
+};
+
+TEST_F(VocelTest, OnlyTheSlotUnderThePointerTakesTheDrop) {
+  Vocel::CurrentCharacter = performer("A");
+  DargDropUI::IsDragging = true;
+  slots[0]->PointerTest(true, false);
+  slots[1]->PointerTest(true, true);
+  slots[2]->PointerTest(true, false);
+  EXPECT_EQ(slotState(1), "Selected");
+  EXPECT_EQ(slotState(0), "Appear") << "the others are left alone";
+  DargDropUI::IsDragging = false;
+  DargDropUI::IsDragEnd = true;
+  for (Vocel* v : slots) v->PointerTest(false, false);
+  EXPECT_FALSE(slots[0]->ImOccupied);
+  EXPECT_TRUE(slots[1]->ImOccupied);
+  EXPECT_FALSE(slots[2]->ImOccupied);
+  EXPECT_FALSE(DargDropUI::IsDragEnd) << "the slot that took the drop cleared it";
+  EXPECT_FALSE(Vocel::CurrentCharacter);
+  EXPECT_FALSE(slotPicture(1).enabled()) << "the empty-slot picture hides";
+}
+
+TEST_F(VocelTest, AReleaseOutsideEverySlotPlacesNothing) {
+  Vocel::CurrentCharacter = performer("A");
+  DargDropUI::IsDragging = true;
+  for (Vocel* v : slots) v->PointerTest(true, false);
+  DargDropUI::IsDragging = false;
+  DargDropUI::IsDragEnd = true;
+  for (Vocel* v : slots) v->PointerTest(false, false);
+  for (Vocel* v : slots) EXPECT_FALSE(v->ImOccupied);
+  EXPECT_TRUE(DargDropUI::IsDragEnd) << "nobody took the drop";
+  EXPECT_EQ(BeatManager::ActiveCount, 0);
+}
+
+TEST_F(VocelTest, AnOccupiedSlotUnderADragIsNotHighlightedAndDoesNotTakeTheDrop) {
+  drop(0, "A");
+  std::vector<std::string> names;
+  slots[0]->onAnimationPlayed.add([&](std::string a) { names.push_back(std::move(a)); });
+  Vocel::CurrentCharacter = performer("B");
+  DargDropUI::IsDragging = true;
+  slots[0]->PointerTest(true, true);
+  EXPECT_FALSE(slots[0]->isTouching);
+  EXPECT_TRUE(names.empty());
+  DargDropUI::IsDragging = false;
+  DargDropUI::IsDragEnd = true;
+  slots[0]->PointerTest(false, false);
+  EXPECT_EQ(performerOn(0).object().name(), "A");
+  EXPECT_EQ(BeatManager::ActiveCount, 1);
+}
+
+TEST_F(VocelTest, TheHighlightFollowsThePointerOnlyWhileAnIconIsDragged) {
+  slots[0]->PointerTest(true, true);  // a plain press, no drag
+  EXPECT_NE(slotState(0), "Selected");
+  slots[0]->PointerTest(true, false);
+
+  DargDropUI::IsDragging = true;
+  slots[0]->SetHorrorMode(true);
+  slots[0]->PointerTest(true, true);
+  EXPECT_EQ(slotState(0), "Selected_Horror");
+  slots[0]->PointerTest(true, false);
+  EXPECT_EQ(slotState(0), "Idle_Horror");
+}
+
+TEST_F(VocelTest, APerformerPlacedWhileThePreviousOneIsLeavingDoesNotStartTheClock) {
+  drop(0, "A");
+  stepUntil(1.5);
+  ASSERT_EQ(clockState(), "Loop");
+  slots[0]->Tap();
+  slots[0]->Tap();  // A leaves (it takes half a second) and the clock stops
+  EXPECT_EQ(clockState(), "Inactive");
+  drop(1, "B");
+  stepUntil(3.5);
+  EXPECT_TRUE(playsOf("B").empty()) << "no delayed start: B waits for the next boundary event";
+  EXPECT_EQ(clock->WaitingList.size(), 1u);
+  EXPECT_EQ(clockState(), "Inactive");
+}
+
+struct DismissCase {
+  bool horror;
+  const char* state;
+};
+
+class VocelDismissTest : public VocelTest, public ::testing::WithParamInterface<DismissCase> {};
+
+TEST_P(VocelDismissTest, AFreedSlotReappearsInItsVariant) {
+  drop(0, "A");
+  slots[0]->horrorMode = GetParam().horror;
+  std::vector<std::string> names;
+  slots[0]->onAnimationPlayed.add([&](std::string a) { names.push_back(std::move(a)); });
+  int appeared = 0;
+  slots[0]->onAppear.add([&] { ++appeared; });
+  slots[0]->DismissMe();
+  EXPECT_EQ(slotState(0), GetParam().state);
+  EXPECT_EQ(names, (std::vector<std::string>{"Appear"}));
+  EXPECT_EQ(appeared, 1);
+  EXPECT_TRUE(slotPicture(0).enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, VocelDismissTest,
+                         ::testing::Values(DismissCase{false, "Appear"}, DismissCase{true, "Appear2_Horror"}));
+
+TEST_F(VocelTest, TheFirstTapShowsTheOverlayAndHidesTheOthers) {
+  drop(0, "A");
+  drop(1, "B");
+  slots[0]->Tap();
+  EXPECT_TRUE(overlayOf(0)->activeSelf());
+  EXPECT_EQ(overlays->Target.get(), slots[0]->object().parent());
+  slots[1]->Tap();
+  EXPECT_TRUE(overlayOf(1)->activeSelf());
+  EXPECT_FALSE(overlayOf(0)->activeSelf());
+  EXPECT_EQ(overlays->Target.get(), slots[1]->object().parent());
+  slots[1]->CloseCanvas();
+  EXPECT_FALSE(overlayOf(1)->activeSelf());
+  EXPECT_FALSE(performerOn(1).dead) << "closing keeps the performer";
+}
+
+TEST_F(VocelTest, TapsOnAFreeOrUnclickableSlotDoNothing) {
+  slots[0]->Tap();
+  EXPECT_FALSE(overlayOf(0)->activeSelf());
+  drop(1, "B");
+  slots[1]->IsClickable = false;
+  slots[1]->Tap();
+  EXPECT_FALSE(overlayOf(1)->activeSelf());
+}
+
+TEST_F(VocelTest, EachOverlayServesTheSlotOfItsOrderNumber) {
+  ASSERT_EQ(overlays->buttonsVocel.size(), slots.size());
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    EXPECT_EQ(live(overlays->buttonsVocel[k]).index, static_cast<int>(k));
+    EXPECT_EQ(live(overlays->buttonsVocel[k]).GetVocel(), Vocel::vocels[k].get());
+    EXPECT_EQ(slots[k]->MyCanvas.get(), overlays->buttonsVocel[k].get());
+  }
+}
+
+TEST_F(VocelTest, AMutedSlotStaysMutedWhenFreedUntilANewPerformerIsPlaced) {
+  drop(0, "A");
+  drop(1, "B");
+  slots[0]->MuteMe();
+  EXPECT_TRUE(muted(0));
+  EXPECT_EQ(live(overlayOf(0)->Mute).color, Color(1, 0, 0, 1));
+  slots[0]->DismissMe();
+  EXPECT_TRUE(muted(0));
+  drop(0, "C");
+  EXPECT_FALSE(muted(0));
+  EXPECT_EQ(live(overlayOf(0)->Mute).color, Color::white());
+}
+
+TEST_F(VocelTest, APlacementDisablesTheIconAndTheDismissalGivesItBack) {
+  Object* iconObj = world.createObject("Icon");
+  auto* group = iconObj->addComponent<CanvasGroup>();
+  Object* active = world.createObject("Active", iconObj);
+  auto* image = active->addComponent<Image>();
+  auto* icon = iconObj->addComponent<DargDropUI>();
+  icon->Enabled_Icon = Sprite::solid(Color::white(), {8, 8}, "enabled");
+  icon->Disaled_Icon = Sprite::solid(Color::black(), {8, 8}, "disabled");
+  image->sprite = icon->Enabled_Icon;
+  icon->SetVocels(performer("A"));
+  slots[2]->Hrira();
+  EXPECT_EQ(image->sprite, icon->Disaled_Icon);
+  EXPECT_FALSE(group->blocksRaycasts);
+  slots[2]->DismissMe();
+  EXPECT_EQ(image->sprite, icon->Enabled_Icon);
+  EXPECT_TRUE(group->blocksRaycasts);
+}
+
+}  // namespace
+}  // namespace vrinko::game::test
