@@ -27,7 +27,10 @@ World::World(std::unique_ptr<TimeSource> ts)
 World::~World() {
   stepping_ = true;
   // Routines first (their frames refer to components), then every object, then the services,
-  // which components may still use while they are destroyed.
+  // which components may still use while they are destroyed. A routine still waiting owns its
+  // coroutine frame (and, through it, the frames of the children it awaits): free them here.
+  for (auto& [id, rec] : routines_)
+    if (rec->top) rec->top.destroy();
   routines_.clear();
   std::vector<Object*> roots = active_->roots;
   roots.insert(roots.end(), persistent_.roots.begin(), persistent_.roots.end());
