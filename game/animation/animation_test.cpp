@@ -142,6 +142,8 @@ void AnimationTest::EndLoop() {
   }
 }
 
+void AnimationTest::setAudioSource(audio::AudioPlayer* player) { audioSource = player; }
+
 void AnimationTest::SetSounds(std::shared_ptr<audio::AudioClip> s1, std::shared_ptr<audio::AudioClip> s2) {
   if (s1) sound1 = std::move(s1);
   if (s2) sound2 = std::move(s2);

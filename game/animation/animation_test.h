@@ -108,7 +108,7 @@ class AnimationTest : public Component {
   void EndLoop();
   // A null clip keeps the current sound.
   void SetSounds(std::shared_ptr<audio::AudioClip> s1, std::shared_ptr<audio::AudioClip> s2);
-  void setAudioSource(audio::AudioPlayer* player) { audioSource = player; }
+  void setAudioSource(audio::AudioPlayer* player);
   void Initialize(SpriteRenderer* mainSprite, std::vector<AnimatioKey> keys1, std::vector<AnimatioKey> keys2,
                   std::shared_ptr<audio::AudioClip> clip1, std::shared_ptr<audio::AudioClip> clip2);
   void SetLoopLength(float loopLength) { maxLoopLength = loopLength; }

@@ -296,6 +296,12 @@ void World::runUpdates(bool late) {
 }
 
 void World::removeFromLive(Component& c) {
+  // A component destroyed before its first frame (a scene replaced as soon as it loaded) must
+  // not stay in the start queue, which holds plain pointers.
+  if (c.startQueued_) {
+    std::erase(startQueue_, &c);
+    c.startQueued_ = false;
+  }
   if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
     live_[c.liveIndex_] = nullptr;
     liveDirty_ = true;

@@ -183,3 +183,14 @@ TEST(Lifecycle, TemplateUnderAParentAwakesParentsBeforeChildren) {
   EXPECT_EQ(made->parent(), holder);
   EXPECT_EQ(log, (Calls{"root.awake", "root.onEnable", "kid.awake", "kid.onEnable"}));
 }
+
+TEST(Lifecycle, AComponentDestroyedBeforeItsFirstFrameIsNeverStarted) {
+  Calls log;
+  World w;
+  w.createObject("A")->addComponent<Recorder>(log, "a");  // queued for start
+  World::SceneChange change;
+  change.build = [](World& world) { world.createObject("Fresh"); };
+  ASSERT_TRUE(w.changeSceneNow(change));  // the scene is replaced before any frame ran
+  w.step();
+  EXPECT_EQ(log, (Calls{"a.awake", "a.onEnable", "a.onDisable", "a.onDestroy"}));
+}
