@@ -137,15 +137,30 @@ void Renderer::drawScene() {
 }
 
 void Renderer::renderFrame() {
+  if (drawOnDemand_ && !backend_->windowed()) {
+    ++frames_;  // counted as shown: a capture draws it when it is asked for
+    return;
+  }
   drawScene();
   backend_->present();
   textures_->endFrame();
   ++frames_;
 }
 
+void Renderer::drawForCapture() {
+  if (backend_->windowed()) {
+    drawScene();  // a window's back buffer is gone after presenting: draw the frame again
+  } else if (drawOnDemand_) {
+    // Three passes, as three shown frames would: pictures whose size holds get exact rasters.
+    for (int i = 0; i < 3; ++i) {
+      drawScene();
+      textures_->endFrame();
+    }
+  }
+}
+
 bool Renderer::screenshot(const std::string& pngPath) {
-  // A window's back buffer is gone after presenting: draw the frame again to read it.
-  if (backend_->windowed()) drawScene();
+  drawForCapture();
   SDL_Surface* s = backend_->capture();
   if (backend_->windowed()) backend_->present();
   if (!s) {
@@ -160,7 +175,7 @@ bool Renderer::screenshot(const std::string& pngPath) {
 
 std::vector<std::uint32_t> Renderer::readPixels() {
   std::vector<std::uint32_t> out;
-  if (backend_->windowed()) drawScene();
+  drawForCapture();
   SDL_Surface* s = backend_->capture();
   if (!s) return out;
   out.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));

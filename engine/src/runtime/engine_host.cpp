@@ -69,6 +69,8 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   ro.size = {setup.width, setup.height};
   ro.vsync = false;  // the window loop paces itself at --fps
   host->renderer_ = render::install(world, ro);
+  // Headless sessions draw only what a screenshot asks for.
+  if (host->renderer_ && setup.headless) host->renderer_->setDrawOnDemand(true);
   host->input_ = world.services().get<Input>();
   if (!host->renderer_ && !setup.headless) {
     error = "cannot open the window (see the log); try --headless";

@@ -56,6 +56,10 @@ class Renderer {
 
   // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
   std::uint64_t framesDrawn() const { return frames_; }
+  // Offscreen only: skip drawing frames nobody looks at, and draw when a screenshot or a pixel
+  // read asks for the picture. Headless sessions use it so they run far faster than real time.
+  void setDrawOnDemand(bool on) { drawOnDemand_ = on; }
+  bool drawOnDemand() const { return drawOnDemand_; }
   int lastDrawCount() const { return lastDrawCount_; }
   // Pictures rasterised so far (a steady scene rasterises none).
   int rasterisations() const;
@@ -68,6 +72,8 @@ class Renderer {
   std::unique_ptr<render::RenderBackend> backend_;
   std::unique_ptr<render::TextureCache> textures_;
   std::uint64_t frames_ = 0;
+  bool drawOnDemand_ = false;
+  void drawForCapture();
   int lastDrawCount_ = 0;
   bool fullscreen_ = false;
 };
