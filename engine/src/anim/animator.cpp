@@ -20,16 +20,6 @@ constexpr int kMaxEventsPerStep = 100000;
 
 enum Which { Enter, Update, Exit };
 
-ArgKind kindOf(const OpArg& a) {
-  switch (a.index()) {
-    case 1: return ArgKind::Bool;
-    case 2: return ArgKind::Int;
-    case 3: return ArgKind::Float;
-    case 4: return ArgKind::Text;
-    case 5: return ArgKind::Object;
-    default: return ArgKind::None;
-  }
-}
 
 bool loops(const AnimationClip& c) { return c.loop && c.length > 0; }
 
@@ -244,7 +234,7 @@ void Animator::runBehaviours(std::size_t layer, int state, int which, double now
 }
 
 void Animator::fireEvent(const ClipEvent& e) {
-  const ArgKind kind = kindOf(e.arg);
+  const ArgKind kind = argKindOf(e.arg);
   std::vector<Handle<Component>> receivers;
   for (Component* c : object().getComponents<Component>()) receivers.emplace_back(c);
   bool any = false;

@@ -56,7 +56,7 @@ std::vector<std::string> TypeRegistry::names() const {
   return out;
 }
 
-static ArgKind kindOf(const OpArg& a) {
+ArgKind argKindOf(const OpArg& a) {
   switch (a.index()) {
     case 1: return ArgKind::Bool;
     case 2: return ArgKind::Int;
@@ -69,7 +69,7 @@ static ArgKind kindOf(const OpArg& a) {
 
 bool callOperation(Component& c, const std::string& name, const OpArg& arg) {
   const TypeInfo* info = c.typeInfo();
-  const OperationInfo* op = info ? info->operation(name, kindOf(arg)) : nullptr;
+  const OperationInfo* op = info ? info->operation(name, argKindOf(arg)) : nullptr;
   if (!op) {
     Log::error("'" + c.typeName() + "' has no operation '" + name + "'");
     return false;

@@ -30,6 +30,8 @@ class Object;
 using OpArg = std::variant<std::monostate, bool, int, float, std::string, Handle<Object>>;
 enum class ArgKind { None, Bool, Int, Float, Text, Object };
 const char* argKindName(ArgKind k);
+// The kind of argument an OpArg holds.
+ArgKind argKindOf(const OpArg& a);
 
 // What a field reader needs from whoever loads a scene or template.
 class LoadContext {
