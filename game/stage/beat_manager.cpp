@@ -123,8 +123,32 @@ void BeatManager::AddtoWaitingList(Character* a) {
 
 void BeatManager::StartLoop() {
   if (GetActive2().empty()) return;
+  // A second delayed start (two drops close together, or a drop right after a dismissal) would
+  // otherwise restart the loop under a performer that already sings.
+  if (IsLoopRunning() && HasSinger()) return;
   playClock(Horrormode ? "Loop_Horror" : "Loop");
   onStart.invoke();
+}
+
+void BeatManager::StartLoopWithTicket(std::uint32_t ticket) {
+  if (ticket == stops_) StartLoop();
+}
+
+bool BeatManager::IsLoopRunning() const {
+  const Animator* a = animator.get();
+  if (!a) return false;
+  const std::string state = a->currentStateName();
+  return state == "Loop" || state == "Loop_Horror";
+}
+
+bool BeatManager::HasSinger() const {
+  for (Vocel* v : GetActive2()) {
+    const Character* c = v->TempCharacter.get();
+    bool waiting = false;
+    for (const auto& w : WaitingList) waiting = waiting || w.get() == c;
+    if (!waiting) return true;
+  }
+  return false;
 }
 
 void BeatManager::FreeUp_WaitingList(std::string animation) {
@@ -140,6 +164,7 @@ void BeatManager::FreeUp_WaitingList(std::string animation) {
 }
 
 void BeatManager::Stop() {
+  ++stops_;
   playClock("Inactive");
   WaitingList.clear();
   onStop.invoke();
@@ -170,6 +195,7 @@ void BeatManager::dismissEveryPerformer() {
 }
 
 void BeatManager::Refresh() {
+  ++stops_;
   playClock("Inactive");
   WaitingList.clear();
   dismissEveryPerformer();

@@ -71,6 +71,8 @@ class BeatManager : public Component {
 
   // --- operations ---
   void AddtoWaitingList(Character* a);
+  // Restarts the loop from its beginning, unless it already runs under a singing performer:
+  // restarting then would put every later voice off the grid the singers keep.
   void StartLoop();
   void FreeUp_WaitingList(std::string animation);
   void Stop();
@@ -79,6 +81,15 @@ class BeatManager : public Component {
   void Switch_to_Horror();
   void Back_to_Cute();
   void CallModFunctions(bool horror);
+  // The loop runs ("Loop" or "Loop_Horror"); "Inactive" raises no boundary.
+  bool IsLoopRunning() const;
+  // A live performer on a slot already sings: a boundary has started it.
+  bool HasSinger() const;
+  // A delayed start belongs to the stage as it was when it was asked for: a stop in between
+  // makes it pointless. A slot takes a ticket when its delayed start begins and hands it back
+  // when the wait is over; a ticket from before the last stop starts nothing.
+  std::uint32_t StartTicket() const { return stops_; }
+  void StartLoopWithTicket(std::uint32_t ticket);
   // Slots whose performer object still exists (one that is leaving counts).
   std::vector<Vocel*> GetActive() const;
   // Slots whose performer exists and is not leaving.
@@ -103,6 +114,7 @@ class BeatManager : public Component {
   void coverWithPanel(bool black, bool fade);
   void dismissEveryPerformer();
   static void setListenerVolume(float v);
+  std::uint32_t stops_ = 0;  // how many times the clock was stopped or refreshed
 };
 
 }  // namespace vrinko::game
