@@ -8,10 +8,12 @@
 #include <thread>
 
 #include "runtime/engine_host.h"
+#include "runtime/log_setup.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/world.h"
 #include "vrinko/runtime/script_runner.h"
+#include "vrinko/settings/settings.h"
 
 namespace vrinko::runtime {
 
@@ -100,7 +102,7 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   const RunOptions& opt = s.opt;
 
   Random::seed(opt.seed);
-  if (!opt.logFile.empty() && !Log::openFile(opt.logFile)) return fail("cannot write the log file " + opt.logFile);
+  if (const std::string e = setUpLog(opt); !e.empty()) return fail(e);
 
   Script script;
   const bool scripted = !opt.scriptFile.empty();
@@ -125,6 +127,10 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   setup.voiceLog = opt.voiceLog;
   auto host = EngineHost::install(world, setup, error);
   if (!host) return fail(error);
+  if (opt.logFile.empty())
+    if (const Settings* settings = world.services().get<Settings>())
+      Log::setFileCap(static_cast<std::uintmax_t>(
+          std::max<std::int64_t>(0, settings->getInt(kLogCapSetting, static_cast<std::int64_t>(kDefaultLogCapBytes)))));
   if (game.install) game.install(world);
 
   // The session starts where the window does: the game's first scene, unless --scene says

@@ -38,6 +38,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--verbose" || a == "-v") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {
@@ -111,7 +113,9 @@ Options:
   --fps N               target frame rate, and the headless step (default 60)
   --mix-out FILE.wav    headless: write the whole output mix
   --voice-log FILE.csv  write one row per voice the mixer starts
-  --log FILE            write the log to FILE too
+  --log FILE            write the log to FILE (default: the run log vrinko.log in
+                        $XDG_STATE_HOME/vrinko, the previous run's kept beside it)
+  --verbose             print every log line on the terminal, not only warnings and errors
   --set key=value       override a setting (repeatable)
   --scene NAME_OR_PATH  start in this scene instead of the game's first one
   --help                this text

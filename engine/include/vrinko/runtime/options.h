@@ -19,7 +19,8 @@ struct RunOptions {
   double fps = 60;                      // --fps N
   std::string mixOut;                   // --mix-out FILE.wav
   std::string voiceLog;                 // --voice-log FILE.csv
-  std::string logFile;                  // --log FILE
+  std::string logFile;                  // --log FILE (instead of the run log in the state folder)
+  bool verbose = false;                 // --verbose: every log line on the terminal too
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value, in order
   std::string startScene;               // --scene NAME_OR_PATH
   std::string demoDir;                  // --demo OUTDIR
