@@ -119,6 +119,9 @@ void EngineHost::pointerUp() {
 void EngineHost::typeText(const std::string& text) {
   if (input_) input_->injectText(text);
 }
+void EngineHost::pressKey(Key key) {
+  if (input_) input_->injectKey(key);
+}
 
 std::string EngineHost::screenshot(const std::filesystem::path& png) {
   if (!renderer_) return "no renderer: the screen could not be set up (see the log)";

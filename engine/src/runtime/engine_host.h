@@ -48,6 +48,7 @@ class EngineHost final : public SessionHost {
   void pointerMove(Vec2 screen) override;
   void pointerUp() override;
   void typeText(const std::string& text) override;
+  void pressKey(Key key) override;
   std::string screenshot(const std::filesystem::path& png) override;
   std::optional<Rect> screenRect(const Object& obj) override;
   std::string loadScene(const std::string& scene) override;

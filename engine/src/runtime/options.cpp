@@ -121,8 +121,8 @@ Options:
   --help                this text
 
 Session script: one command a line, # starts a comment:
-  wait SECONDS | load SCENE | tap SEL | drag SEL SEL | down SEL | move SEL | up | type TEXT
-  pause | resume | screenshot FILE.png | dump FILE.json | quit
+  wait SECONDS | load SCENE | tap SEL | drag SEL SEL | flick SEL SEL | down SEL | move SEL | up
+  type TEXT | key NAME | pause | resume | screenshot FILE.png | dump FILE.json | quit
   SEL: a path from a root (Canvas/Tray/Icon_Blue), **/Name, or Type[i]
 )";
 }

@@ -1,5 +1,7 @@
 #include "vrinko/runtime/script.h"
 
+#include "vrinko/input/input.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,12 +13,12 @@ namespace vrinko::runtime {
 
 namespace {
 
-constexpr std::array<std::pair<CommandKind, const char*>, 13> kNames{{
+constexpr std::array<std::pair<CommandKind, const char*>, 15> kNames{{
     {CommandKind::Wait, "wait"},   {CommandKind::Load, "load"},         {CommandKind::Tap, "tap"},
     {CommandKind::Drag, "drag"},   {CommandKind::Down, "down"},         {CommandKind::Move, "move"},
     {CommandKind::Up, "up"},       {CommandKind::Type, "type"},         {CommandKind::Pause, "pause"},
     {CommandKind::Resume, "resume"}, {CommandKind::Screenshot, "screenshot"}, {CommandKind::Dump, "dump"},
-    {CommandKind::Quit, "quit"},
+    {CommandKind::Quit, "quit"},   {CommandKind::Flick, "flick"},       {CommandKind::Key, "key"},
 }};
 
 std::optional<CommandKind> kindOf(std::string_view word) {
@@ -84,6 +86,8 @@ Arity arityOf(CommandKind k) {
     case CommandKind::Screenshot: return {1, "screenshot FILE.png"};
     case CommandKind::Dump: return {1, "dump FILE.json"};
     case CommandKind::Quit: return {0, "quit"};
+    case CommandKind::Flick: return {2, "flick FROM TO"};
+    case CommandKind::Key: return {1, "key NAME"};
   }
   return {0, ""};
 }
@@ -159,6 +163,13 @@ Script parseScript(const std::string& source) {
         return script;
       }
       cmd.seconds = s;
+    }
+    if (*kind == CommandKind::Key) {
+      Key key;
+      if (!keyFromName(words[0], key)) {
+        fail("unknown key " + words[0]);
+        return script;
+      }
     }
     cmd.args = std::move(words);
     script.commands.push_back(std::move(cmd));

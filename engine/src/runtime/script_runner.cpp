@@ -21,6 +21,7 @@ bool needsDrawnFrame(CommandKind k) {
   switch (k) {
     case CommandKind::Tap:
     case CommandKind::Drag:
+    case CommandKind::Flick:
     case CommandKind::Down:
     case CommandKind::Move:
     case CommandKind::Screenshot:
@@ -138,6 +139,20 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
     case CommandKind::Up:
       host_.pointerUp();
       return Step::Frame;
+    case CommandKind::Flick: {
+      Vec2 from, to;
+      if (!centreOf(c.args[0], from, why) || !centreOf(c.args[1], to, why)) return fail(c, why);
+      host_.pointerDown(from);
+      host_.pointerMove(to);
+      host_.pointerUp();
+      return Step::Frame;
+    }
+    case CommandKind::Key: {
+      Key key = Key::Return;
+      keyFromName(c.args[0], key);  // checked when the script was read
+      host_.pressKey(key);
+      return Step::Frame;
+    }
     case CommandKind::Type:
       host_.typeText(c.args[0]);
       return Step::Frame;

@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"type\n", "line 1: `type`: expected type TEXT"},
         BadScript{"screenshot\n", "line 1: `screenshot`: expected screenshot FILE.png"},
         BadScript{"tap \"Canvas/A\n", "line 1: `tap \"Canvas/A`: a quote is not closed"},
-        BadScript{"Wait 1\n", "line 1: `Wait 1`: unknown command Wait"}));
+        BadScript{"Wait 1\n", "line 1: `Wait 1`: unknown command Wait"},
+        BadScript{"key Hyper\n", "line 1: `key Hyper`: unknown key Hyper"},
+        BadScript{"flick A\n", "line 1: `flick A`: expected flick FROM TO"}));
 
 TEST(ScriptParse, AnEmptyScriptHasNoCommands) {
   const Script s = parseScript("# nothing\n\n");

@@ -34,6 +34,7 @@ class RecordingHost : public SessionHost {
   void pointerMove(Vec2 p) override { record("move", p); }
   void pointerUp() override { record("up", {}); }
   void typeText(const std::string& t) override { record("type " + t, {}); }
+  void pressKey(Key k) override { record(std::string("key ") + keyName(k), {}); }
   std::string screenshot(const fs::path& png) override {
     record("screenshot " + png.string(), {});
     return screenshotError;
@@ -129,6 +130,16 @@ TEST_F(ScriptRunnerTest, DragMovesOverAThirdOfASecondInFrameSteps) {
     EXPECT_GT(c[i].at.y, c[i - 1].at.y);
   }
   EXPECT_EQ(c[c.size() - 2].at, Vec2(450, 550));  // the last move lands on the target
+}
+
+TEST_F(ScriptRunnerTest, AFlickQueuesPressMoveAndReleaseForOneFrameAndKeysReachTheHost) {
+  run("flick Canvas/From Canvas/To\nkey Return\nkey ?\n");
+  ASSERT_EQ(host.names(), (std::vector<std::string>{"down", "move", "up", "key Return", "key ?"}));
+  EXPECT_EQ(host.calls[0].at, Vec2(125, 225));
+  EXPECT_EQ(host.calls[1].at, Vec2(450, 550));
+  EXPECT_EQ(host.calls[2].frame, host.calls[0].frame) << "all before the same frame";
+  EXPECT_EQ(host.calls[3].frame, host.calls[0].frame + 1);
+  EXPECT_EQ(host.calls[4].frame, host.calls[3].frame + 1);
 }
 
 TEST_F(ScriptRunnerTest, PointerTextAndSceneCommandsReachTheHost) {

@@ -100,6 +100,17 @@ TEST_P(DropRoadGripTest, TheIconStaysUnderThePointerWhereItWasPickedUp) {
 
 INSTANTIATE_TEST_SUITE_P(FirstMoves, DropRoadGripTest, ::testing::Values(12.0f, 80.0f, 600.0f));
 
+// A flick queued within one frame places the performer where it was released, as a slow drag does.
+TEST_F(DropRoadTest, AFastFlickPlacesThePerformerWhereItWasReleased) {
+  input->injectPointerDown({960, 940});
+  input->injectPointerMove(screenOf(slots[1]));
+  input->injectPointerUp();
+  world.stepFrames(4);
+  EXPECT_FALSE(slots[0]->ImOccupied);
+  ASSERT_TRUE(slots[1]->ImOccupied);
+  EXPECT_EQ(performerOn(1).object().name(), "Cute");
+}
+
 TEST_F(DropRoadTest, ReleasingTheIconBetweenTheSlotsPlacesNothing) {
   dragTo({960, 940}, {960, 540});
   EXPECT_FALSE(slots[0]->ImOccupied);

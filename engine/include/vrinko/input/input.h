@@ -4,8 +4,10 @@
 // first finger when there is one, else at the mouse.
 //
 // Raw events (from the window or injected by a scripted session) queue up and are applied at
-// the start of the next frame (Phase::Input). A frame applies at most one press or release, so a
-// press and a release queued together arrive in two frames, as a real tap does.
+// the start of the next frame (Phase::Input), in order. A press or a release takes a frame of its
+// own (the moves queued before it are applied in the frame before), so a press and a release
+// queued together arrive in two frames, as a real tap does, and a flick queued within one frame
+// (press, move, release) arrives in three.
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,7 +16,13 @@
 
 namespace vrinko {
 
-enum class Key { Backspace, Return, Escape, Delete, Left, Right, Home, End, F11 };
+// The keys the engine and the game read. Letters are the ones the game's keyboard play uses;
+// a game controller's buttons arrive as the keys they stand for.
+enum class Key { Backspace, Return, Escape, Delete, Left, Right, Home, End, F11, Up, Down, Tab, Space, F1, Question, M, O, S };
+
+// The key's name in session scripts ("Return", "Left", "M", "?", ...); false for an unknown name.
+bool keyFromName(const std::string& name, Key& out);
+const char* keyName(Key k);
 
 struct RawInput {
   enum class Kind { MouseDown, MouseUp, MouseMove, TouchDown, TouchMove, TouchUp, Wheel, Text, KeyDown };

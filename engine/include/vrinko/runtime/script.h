@@ -8,6 +8,10 @@
 //   tap SEL             press and release at the centre of the object on screen
 //   drag SEL SEL        press on the first, move over 0.3 s in frame steps, release on the second
 //   down SEL | move SEL | up
+//   flick SEL SEL       press on the first, move to the second and release, all in one frame's
+//                       events (a fast flick of the mouse)
+//   key NAME            press and release a key (Return, Escape, Left, Right, Up, Down, Tab,
+//                       Space, Delete, F1, F11, ?, M, O, S)
 //   type TEXT           the text, as if typed on a keyboard
 //   pause | resume      the application pause and resume notifications
 //   screenshot FILE.png | dump FILE.json
@@ -17,7 +21,7 @@
 
 namespace vrinko::runtime {
 
-enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit };
+enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit, Flick, Key };
 
 const char* commandName(CommandKind k);
 
