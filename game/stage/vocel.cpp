@@ -174,6 +174,10 @@ void Vocel::Tap() {
     Log::info("Click on UI element - blocking interaction with 2D object.");
     return;
   }
+  Press();
+}
+
+void Vocel::Press() {
   if (!ImOccupied || !IsClickable) return;
   if (overlayShown()) {
     haptic(&Haptics::mediumImpact);
