@@ -183,13 +183,18 @@ TEST_F(VocelTest, APlacementDisablesTheIconAndTheDismissalGivesItBack) {
   icon->Enabled_Icon = Sprite::solid(Color::white(), {8, 8}, "enabled");
   icon->Disaled_Icon = Sprite::solid(Color::black(), {8, 8}, "disabled");
   image->sprite = icon->Enabled_Icon;
+  auto* blink = active->addComponent<Animator>();
+  blink->controller = anim::AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"}, {"name": "Blink"}]})");
   icon->SetVocels(performer("A"));
   slots[2]->Hrira();
   EXPECT_EQ(image->sprite, icon->Disaled_Icon);
   EXPECT_FALSE(group->blocksRaycasts);
+  world.step();
+  EXPECT_EQ(blink->currentStateName(), "Idle");
   slots[2]->DismissMe();
   EXPECT_EQ(image->sprite, icon->Enabled_Icon);
   EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_EQ(blink->currentStateName(), "Blink") << "the icon's picture blinks: it can be used again";
 }
 
 }  // namespace
