@@ -117,14 +117,14 @@ void KeyboardPlay::buildInterface() {
   frame->setActive(false);
 
   Object* card = world().createObject("ControlsCard", root);
-  addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1500, 760});
+  addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1560, 800});
   auto* bg = card->addComponent<Image>();
   bg->color = {0.08f, 0.08f, 0.12f, 0.92f};
   auto* close = card->addComponent<Button>();  // a click anywhere on the card closes it
   close->onClick.add([this] { ShowControlsCard(false); }, this);
   Object* title = world().createObject("Title", card);
   auto* tr = addRect(title, {0, 1}, {1, 1}, {-80, 90});
-  tr->anchoredPosition = {0, -70};
+  tr->anchoredPosition = {0, -75};
   auto* tt = title->addComponent<Text>();
   tt->text = "Controls";
   tt->fontSize = 56;
@@ -132,11 +132,11 @@ void KeyboardPlay::buildInterface() {
   tt->alignment = TextAnchor::MiddleCenter;
   tt->color = Color::white();
   Object* body = world().createObject("Body", card);
-  auto* br = addRect(body, {0, 0}, {1, 1}, {-100, -190});
-  br->anchoredPosition = {0, -50};
+  auto* br = addRect(body, {0, 0}, {1, 1}, {-110, -180});
+  br->anchoredPosition = {0, -60};
   auto* bt = body->addComponent<Text>();
   bt->text = ControlsText();
-  bt->fontSize = 34;
+  bt->fontSize = 31;
   bt->lineSpacing = 1.15f;
   bt->color = Color::white();
   card->setActive(false);
