@@ -9,6 +9,7 @@
 
 #include "runtime/engine_host.h"
 #include "runtime/log_setup.h"
+#include "vrinko/core/asset_dirs.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/world.h"
@@ -88,7 +89,7 @@ int fail(const std::string& what) {
 
 }  // namespace
 
-std::string demoScriptPath() { return std::string(VRINKO_ASSETS_DIR) + "/demo/stage.txt"; }
+std::string demoScriptPath() { return (assetDirs().assets / "demo/stage.txt").string(); }
 
 int runApp(const RunOptions& options, const GameHooks& game) {
   const auto started = std::chrono::steady_clock::now();
@@ -103,6 +104,7 @@ int runApp(const RunOptions& options, const GameHooks& game) {
 
   Random::seed(opt.seed);
   if (const std::string e = setUpLog(opt); !e.empty()) return fail(e);
+  Log::info("assets: " + assetDirs().assets.string() + " and " + assetDirs().generated.string());
 
   Script script;
   const bool scripted = !opt.scriptFile.empty();
