@@ -1,5 +1,7 @@
 #include "game/stage/beat_manager.h"
 
+#include <cmath>
+
 #include "game/menus/ui_manager.h"
 #include "game/stage/character.h"
 #include "game/stage/vocel.h"
@@ -51,7 +53,45 @@ void BeatManager::awake() {
   if (Camera* cam = Camera::main()) {
     const float aspect = cam->aspect();
     Log::info(str("Aspect ratio: ", aspect));
+    takeScenePlacement();
     AdaptLayout(aspect);
+    laidOutFor_ = aspect;
+  }
+}
+
+void BeatManager::takeScenePlacement() {
+  UiManager* ui = uiManager.get();
+  if (!ui) return;  // nothing to move yet; taken when the theme is there
+  Object* row = ui->Vocels_PositionParent.get();
+  Object* background = ui->Background.get();
+  if (Camera* cam = Camera::main()) placement_.orthographicSize = cam->orthographicSize;
+  if (row) placement_.row = row->transform().position();
+  if (background) {
+    placement_.background = background->transform().position();
+    placement_.backgroundScale = background->transform().localScale();
+  }
+  placement_.taken = true;
+}
+
+void BeatManager::Relayout(float aspect) {
+  if (!placement_.taken) takeScenePlacement();
+  UiManager* ui = uiManager.get();
+  if (Camera* cam = Camera::main()) cam->orthographicSize = placement_.orthographicSize;
+  if (Object* row = ui ? ui->Vocels_PositionParent.get() : nullptr) row->transform().setPosition(placement_.row);
+  if (Object* background = ui ? ui->Background.get() : nullptr) {
+    background->transform().setPosition(placement_.background);
+    background->transform().setLocalScale(placement_.backgroundScale);
+  }
+  Log::info(str("Aspect ratio: ", aspect));
+  AdaptLayout(aspect);
+  laidOutFor_ = aspect;
+}
+
+void BeatManager::update() {
+  // A window can change shape while the stage plays.
+  if (Camera* cam = Camera::main()) {
+    const float aspect = cam->aspect();
+    if (aspect > 0 && std::abs(aspect - laidOutFor_) > 1e-4f) Relayout(aspect);
   }
 }
 

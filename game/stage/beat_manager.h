@@ -23,6 +23,7 @@
 #include "vrinko/core/component.h"
 #include "vrinko/core/event.h"
 #include "vrinko/core/handle.h"
+#include "vrinko/core/math.h"
 #include "vrinko/core/routine.h"
 
 namespace vrinko {
@@ -100,9 +101,13 @@ class BeatManager : public Component {
   // The stage layout for the screen's aspect ratio (width / height); the clock calls it with the
   // main camera's aspect in its awake.
   void AdaptLayout(float aspect);
+  // After a window resize: the layout the scene would have had, had it started at this aspect
+  // ratio (the scene's own placement first, then AdaptLayout).
+  void Relayout(float aspect);
 
   void awake() override;
   void start() override;
+  void update() override;
   void onDisable() override;
   void onDestroy() override;
 
@@ -115,6 +120,17 @@ class BeatManager : public Component {
   void dismissEveryPerformer();
   static void setListenerVolume(float v);
   std::uint32_t stops_ = 0;  // how many times the clock was stopped or refreshed
+
+  // The placement the scene gave the camera, the slot row and the background, before the first
+  // layout changed it; a relayout starts again from it.
+  struct ScenePlacement {
+    bool taken = false;
+    float orthographicSize = 5;
+    Vec3 row, background, backgroundScale{1, 1, 1};
+  };
+  void takeScenePlacement();
+  ScenePlacement placement_;
+  float laidOutFor_ = 0;  // the aspect ratio of the current layout
 };
 
 }  // namespace vrinko::game
