@@ -26,9 +26,9 @@ const char* kController = R"({"states": [{"name": "Loop", "clip": {"length": 2.0
 void BM_Frame200Animators5TracksAnd100Tweens(benchmark::State& state) {
   Log::setEnabled(false);
   World w(std::make_unique<FixedStepTimeSource>(60));
-  anim::install(w);
+  Animator::install(w);
   tween::install(w);
-  auto controller = anim::AnimatorController::parse(kController);
+  auto controller = AnimatorController::parse(kController);
   for (int i = 0; i < 200; ++i) {
     Object* o = w.createObject("Performer" + std::to_string(i));
     w.createObject("Head", o);

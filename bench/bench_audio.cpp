@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "audio/src/mixer.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio/audio_clock_time_source.h"
-#include "audio/backend.h"
+#include "audio/src/audio_clock_time_source.h"
+#include "audio/src/backend.h"
 #include "audio_test_util.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/audio/audio_install.h"

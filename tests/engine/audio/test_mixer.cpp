@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "audio/src/mixer.h"
 #include "audio_test_util.h"
 
 namespace vrinko::audio {

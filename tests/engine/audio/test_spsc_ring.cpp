@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "audio/spsc_ring.h"
+#include "audio/src/spsc_ring.h"
 
 namespace vrinko::audio {
 namespace {

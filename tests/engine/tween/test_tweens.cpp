@@ -7,8 +7,8 @@
 
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
-#include "vrinko/tween/easing.h"
-#include "vrinko/tween/easing_names.h"
+#include "vrinko/core/easing.h"
+#include "vrinko/core/easing_names.h"
 #include "vrinko/tween/tween.h"
 
 using namespace vrinko;

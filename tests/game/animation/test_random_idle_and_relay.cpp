@@ -21,11 +21,11 @@ class RandomIdle : public PerformerWorld {
   void SetUp() override {
     PerformerWorld::SetUp();
     Random::seed(7);
-    anim::install(*world_);
+    Animator::install(*world_);
   }
   Animator& animator(const std::string& controllerJson) {
     auto* a = world_->createObject("Slot")->addComponent<Animator>();
-    a->controller = anim::AnimatorController::parse(controllerJson);
+    a->controller = AnimatorController::parse(controllerJson);
     animator_ = a;
     return *a;
   }
@@ -134,7 +134,7 @@ class EventRelay : public PerformerWorld {
  protected:
   void SetUp() override {
     PerformerWorld::SetUp();
-    anim::install(*world_);
+    Animator::install(*world_);
     world_->beginConstruction();
     Object* holder = world_->createObject("SlotHolder");
     holder->addComponent<audio::AudioPlayer>()->playOnAwake = false;
@@ -144,7 +144,7 @@ class EventRelay : public PerformerWorld {
     character_->Sound2 = clip("sing2");
     Object* picture = world_->createObject("Picture", performer);
     auto* a = picture->addComponent<Animator>();
-    a->controller = anim::AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"},
+    a->controller = AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"},
       {"name": "Loop1", "clip": {"length": 5, "loop": true, "events": [
         {"time": 0, "function": "PlaySound_1"}, {"time": 2.5, "function": "PlaySound_2"}]}}]})");
     relay_ = picture->addComponent<AnimatorEventCharacter>();
