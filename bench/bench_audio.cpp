@@ -30,7 +30,7 @@
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
 
-using namespace vrinko::audio;
+using namespace vrinko;
 
 namespace {
 

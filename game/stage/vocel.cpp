@@ -22,7 +22,6 @@
 
 namespace vrinko::game {
 
-using audio::AudioPlayer;
 
 std::vector<Handle<Vocel>> Vocel::vocels;
 Handle<BeatManager> Vocel::beatManager;

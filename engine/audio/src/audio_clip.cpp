@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-namespace vrinko::audio {
+namespace vrinko {
 
 std::vector<float> resampleInterleaved(const std::vector<float>& in, int channels, int from, int to) {
   if (from == to || in.empty() || channels <= 0) return in;
@@ -71,4 +71,4 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
   return clip;
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vrinko::audio {
+namespace vrinko {
 
 AudioClockTimeSource::AudioClockTimeSource(std::shared_ptr<CallbackClock> clock, int rate, int bufferFrames)
     : clock_(std::move(clock)), rate_(rate), period_(bufferFrames / static_cast<double>(rate)),
@@ -49,4 +49,4 @@ double AudioClockTimeSource::frameTime(std::uint64_t frameIndex) {
   return game_;
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -6,7 +6,7 @@
 #include "backend.h"
 #include "vrinko/core/time.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 class AudioClockTimeSource final : public TimeSource {
  public:
@@ -26,4 +26,4 @@ class AudioClockTimeSource final : public TimeSource {
   double game_ = 0;
 };
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -12,7 +12,7 @@
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/log.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 namespace {
 
@@ -72,14 +72,14 @@ void AudioEngine::shutdown() {
 }
 
 std::int64_t AudioEngine::scheduleSample() const {
-  return std::llround(dueTime() * kOutputRate) + clock_->origin.load(std::memory_order_acquire) +
+  return std::llround(dueTime() * kAudioOutputRate) + clock_->origin.load(std::memory_order_acquire) +
          kSchedulingDelay;
 }
 
 std::int64_t AudioEngine::renderedSamples() const { return mixer_->renderedFrames(); }
 
 std::unique_ptr<TimeSource> AudioEngine::makeTimeSource() {
-  return std::make_unique<AudioClockTimeSource>(clock_, kOutputRate, kBufferFrames);
+  return std::make_unique<AudioClockTimeSource>(clock_, kAudioOutputRate, kBufferFrames);
 }
 
 void AudioEngine::post(const MixerCommand& c) {
@@ -266,4 +266,4 @@ void AudioEngine::drainEvents() {
   if (logged) voiceLog_.flush();
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -1,12 +1,12 @@
-#include "vrinko/audio/audio_install.h"
+#include "vrinko/audio/audio_engine.h"
 
 #include <cmath>
 
 #include "vrinko/core/world.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
-AudioEngine& install(World& world, const AudioOptions& options) {
+AudioEngine& AudioEngine::install(World& world, const AudioOptions& options) {
   auto engine = std::make_shared<AudioEngine>(options);
   AudioEngine& e = *engine;
   world.services().set<AudioEngine>(engine);
@@ -15,7 +15,7 @@ AudioEngine& install(World& world, const AudioOptions& options) {
   std::weak_ptr<AudioEngine> weak = engine;
   if (e.offline()) {
     world.addSystem(Phase::PostFrame, "audio", [w, weak] {
-      if (auto a = weak.lock()) a->renderUntil(std::llround(w->time().time * AudioEngine::kOutputRate));
+      if (auto a = weak.lock()) a->renderUntil(std::llround(w->time().time * kAudioOutputRate));
     });
   } else {
     world.setTimeSource(e.makeTimeSource());
@@ -26,4 +26,4 @@ AudioEngine& install(World& world, const AudioOptions& options) {
   return e;
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -9,7 +9,7 @@
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 void AudioPlayer::describe(TypeBuilder<AudioPlayer>& b) {
   b.field("clip", &AudioPlayer::clip);
@@ -177,4 +177,4 @@ void AudioPlayer::syncFields() {
   if (AudioEngine* e = engine()) sendParams(e->scheduleSample());
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

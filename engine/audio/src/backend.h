@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace vrinko::audio {
+namespace vrinko {
 
 class Mixer;
 
@@ -41,4 +41,4 @@ std::unique_ptr<Backend> openOfflineBackend(Mixer& mixer, const std::string& wav
 
 std::int64_t steadyNanos();
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

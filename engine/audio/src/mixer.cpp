@@ -6,7 +6,7 @@
 
 #include "vrinko/audio/master_bus.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 namespace {
 
@@ -61,7 +61,7 @@ Mixer::Mixer(int maxVoices)
 
 void Mixer::emit(const MixerEvent& e) { events_.push(e); }
 
-void Mixer::takeCommands(std::int64_t /*blockEnd*/) {
+void Mixer::takeCommands() {
   // Compact first so the reserved capacity is never exceeded (no allocation here).
   if (pendingHead_ > 0) {
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingHead_));
@@ -185,8 +185,8 @@ void Mixer::mixSegment(float* out, int frames, std::int64_t segStart) {
 void Mixer::renderFrames(float* out, int frames) {
   const std::int64_t blockStart = clock_;
   const std::int64_t blockEnd = clock_ + frames;
-  std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(frames), 0.0f);
-  takeCommands(blockEnd);
+  std::fill(out, out + kAudioChannels * static_cast<std::ptrdiff_t>(frames), 0.0f);
+  takeCommands();
 
   std::int64_t cur = blockStart;
   while (true) {
@@ -203,7 +203,7 @@ void Mixer::renderFrames(float* out, int frames) {
 
   masterBusBuffer(out, 2 * frames);
   // The filter sees exactly what goes to the output, and may not change its length.
-  if (filter_ && *filter_) (*filter_)(out, frames, kChannels);
+  if (filter_ && *filter_) (*filter_)(out, frames, kAudioChannels);
 
   for (std::uint32_t slot = 0; slot < voices_.size(); ++slot)
     if (voices_[slot].state != State::Free)
@@ -212,4 +212,4 @@ void Mixer::renderFrames(float* out, int frames) {
   rendered_.store(blockEnd, std::memory_order_release);
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "spsc_ring.h"
+#include "vrinko/audio/audio_format.h"
 #include "vrinko/audio/output_filter.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 struct MixerCommand {
   enum class Kind : std::uint8_t { Start, Stop, Pause, Resume, SetParams, Seek, ListenerVolume, Filter };
@@ -58,8 +59,7 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  static constexpr int kChannels = 2;
-  int channels() const { return kChannels; }
+  int channels() const { return kAudioChannels; }
   int maxVoices() const { return static_cast<int>(voices_.size()); }
 
   // Main thread. False when the ring is full (the caller keeps the command and retries).
@@ -104,7 +104,7 @@ class Mixer {
     std::atomic<std::uint32_t> ended{0};
   };
 
-  void takeCommands(std::int64_t blockEnd);
+  void takeCommands();
   void apply(const MixerCommand& c, std::int64_t now);
   void mixSegment(float* out, int frames, std::int64_t segStart);
   void endVoice(std::uint32_t slot, std::int64_t sample);
@@ -123,4 +123,4 @@ class Mixer {
   std::atomic<std::int64_t> rendered_{0};
 };
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

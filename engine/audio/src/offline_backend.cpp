@@ -9,7 +9,7 @@
 #include "backend.h"
 #include "mixer.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 namespace {
 
@@ -51,8 +51,8 @@ std::unique_ptr<Backend> openOfflineBackend(Mixer& mixer, const std::string& wav
   SNDFILE* file = nullptr;
   if (!wavPath.empty()) {
     SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 2;
+    info.samplerate = kAudioOutputRate;
+    info.channels = kAudioChannels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     file = sf_open(wavPath.c_str(), SFM_WRITE, &info);
     if (!file) {
@@ -63,4 +63,4 @@ std::unique_ptr<Backend> openOfflineBackend(Mixer& mixer, const std::string& wav
   return std::make_unique<OfflineBackend>(mixer, file, bufferFrames);
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -10,7 +10,7 @@
 #include "mixer.h"
 #include "vrinko/core/log.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 namespace {
 
@@ -24,9 +24,9 @@ class SdlBackend final : public Backend {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     initialised_ = true;
     SDL_AudioSpec want{};
-    want.freq = 48000;
+    want.freq = kAudioOutputRate;
     want.format = AUDIO_F32SYS;
-    want.channels = 2;
+    want.channels = kAudioChannels;
     want.samples = static_cast<Uint16>(bufferFrames);
     want.callback = &SdlBackend::callback;
     want.userdata = this;
@@ -103,4 +103,4 @@ std::unique_ptr<Backend> openDeviceBackend(Mixer& mixer, CallbackClock& clock, i
   return openSilentBackend(mixer, clock, bufferFrames);
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -8,7 +8,7 @@
 #include "backend.h"
 #include "mixer.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 
 std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -44,7 +44,7 @@ class SilentBackend final : public Backend {
       clock_.nanos.store(steadyNanos(), std::memory_order_release);
       ++buffers;
       // Deadlines from the start, not from the last wake-up, so the pace never drifts.
-      const auto due = start + std::chrono::nanoseconds(buffers * bufferFrames_ * 1'000'000'000LL / 48000);
+      const auto due = start + std::chrono::nanoseconds(buffers * bufferFrames_ * 1'000'000'000LL / kAudioOutputRate);
       std::this_thread::sleep_until(due);
     }
   }
@@ -62,4 +62,4 @@ std::unique_ptr<Backend> openSilentBackend(Mixer& mixer, CallbackClock& clock, i
   return std::make_unique<SilentBackend>(mixer, clock, bufferFrames);
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

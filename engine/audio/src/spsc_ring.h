@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-namespace vrinko::audio {
+namespace vrinko {
 
 template <class T>
 class SpscRing {
@@ -63,4 +63,4 @@ class SpscRing {
   std::size_t mask_ = 0;
 };
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -13,7 +13,7 @@
 #include "vrinko/core/world.h"
 #include "vrinko/runtime/script_runner.h"
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 namespace fs = std::filesystem;
 
@@ -179,4 +179,4 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   return code;
 }
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -9,7 +9,6 @@
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
@@ -25,7 +24,7 @@
 #include "vrinko/tween/tween.h"
 #include "vrinko/ui/event_system.h"
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 namespace {
 
@@ -35,9 +34,9 @@ void registerAssetLoaders(Resources& res) {
   res.registerLoader(Sprite::kAssetKind, [](const std::filesystem::path& file, const std::string& assetPath) {
     return std::static_pointer_cast<void>(Sprite::load(file, assetPath));
   });
-  res.registerLoader(audio::AudioClip::kAssetKind, [](const std::filesystem::path& file, const std::string&) {
+  res.registerLoader(AudioClip::kAssetKind, [](const std::filesystem::path& file, const std::string&) {
     std::string error;
-    auto clip = audio::AudioClip::load(file.string(), error, audio::AudioEngine::kOutputRate);
+    auto clip = AudioClip::load(file.string(), error, kAudioOutputRate);
     if (!clip) throw std::runtime_error(error);
     return std::static_pointer_cast<void>(clip);
   });
@@ -85,21 +84,21 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   host->scenes_ = &SceneManager::install(world);
   if (Resources* res = Resources::of(world)) registerAssetLoaders(*res);
   Animator::install(world);
-  tween::install(world);
+  Tween::install(world);
 
-  audio::AudioOptions audio;
-  audio.output = setup.headless ? audio::AudioOptions::Output::Offline : audio::AudioOptions::Output::Device;
+  AudioOptions audio;
+  audio.output = setup.headless ? AudioOptions::Output::Offline : AudioOptions::Output::Device;
   audio.mixOutPath = setup.mixOut;
   audio.voiceLogPath = setup.voiceLog;
-  // Device output slaves the world's clock to the audio clock (audio::install sets it).
-  audio::install(world, audio);
+  // Device output slaves the world's clock to the audio clock (install sets it).
+  AudioEngine::install(world, audio);
   return host;
 }
 
 EngineHost::~EngineHost() { shutdown(); }
 
 void EngineHost::shutdown() {
-  if (auto* a = world_.services().get<audio::AudioEngine>()) a->shutdown();
+  if (auto* a = world_.services().get<AudioEngine>()) a->shutdown();
 }
 
 WindowReport EngineHost::pollWindow() {
@@ -149,4 +148,4 @@ std::string EngineHost::loadScene(const std::string& scene) {
   return scenes_->loadSceneNow(scene);
 }
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

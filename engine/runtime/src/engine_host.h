@@ -17,7 +17,7 @@ class SceneManager;
 class World;
 }  // namespace vrinko
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 struct EngineSetup {
   bool headless = false;
@@ -61,4 +61,4 @@ class EngineHost final : public SessionHost {
   SceneManager* scenes_ = nullptr;
 };
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -7,7 +7,7 @@
 #include "vrinko/core/world.h"
 #include "vrinko/runtime/session_host.h"
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string dumpObjects(const World& world, SessionHost& host) {
   return doc.dump(1);
 }
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 namespace {
 
@@ -123,4 +123,4 @@ Session script: one command a line, # starts a comment:
 )";
 }
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

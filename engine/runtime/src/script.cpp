@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 namespace {
 
@@ -166,4 +166,4 @@ Script parseScript(const std::string& source) {
   return script;
 }
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

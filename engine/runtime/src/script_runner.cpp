@@ -8,7 +8,7 @@
 #include "vrinko/runtime/object_dump.h"
 #include "vrinko/runtime/selector.h"
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::string ScriptRunner::dump(const std::filesystem::path& file) {
   return {};
 }
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

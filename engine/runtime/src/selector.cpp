@@ -7,7 +7,7 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 namespace {
 
@@ -131,4 +131,4 @@ Selection select(const World& world, const std::string& text) {
   return select(world, sel);
 }
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -10,7 +10,7 @@
 #include "vrinko/core/world.h"
 #include "vrinko/tween/tween.h"
 
-namespace vrinko::tween {
+namespace vrinko {
 
 namespace {
 
@@ -129,34 +129,34 @@ TweenHandle shakeTween(Owner& owner, const ShakeSettings& s, std::function<void(
 
 // --------------------------------------------------------------------- values
 
-TweenHandle value(Object& o, float from, float to, double d, std::function<void(float)> f) {
+TweenHandle Tween::value(Object& o, float from, float to, double d, std::function<void(float)> f) {
   return valueTween<Object, float>(o, from, to, timingFor(d), std::move(f), {});
 }
-TweenHandle value(Object& o, Vec2 from, Vec2 to, double d, std::function<void(Vec2)> f) {
+TweenHandle Tween::value(Object& o, Vec2 from, Vec2 to, double d, std::function<void(Vec2)> f) {
   return valueTween<Object, Vec2>(o, from, to, timingFor(d), std::move(f), {});
 }
-TweenHandle value(Object& o, Vec3 from, Vec3 to, double d, std::function<void(Vec3)> f) {
+TweenHandle Tween::value(Object& o, Vec3 from, Vec3 to, double d, std::function<void(Vec3)> f) {
   return valueTween<Object, Vec3>(o, from, to, timingFor(d), std::move(f), {});
 }
-TweenHandle value(Component& c, float from, float to, double d, std::function<void(float)> f) {
+TweenHandle Tween::value(Component& c, float from, float to, double d, std::function<void(float)> f) {
   return valueTween<Component, float>(c, from, to, timingFor(d), std::move(f), {});
 }
-TweenHandle value(Component& c, Vec2 from, Vec2 to, double d, std::function<void(Vec2)> f) {
+TweenHandle Tween::value(Component& c, Vec2 from, Vec2 to, double d, std::function<void(Vec2)> f) {
   return valueTween<Component, Vec2>(c, from, to, timingFor(d), std::move(f), {});
 }
-TweenHandle value(Component& c, Vec3 from, Vec3 to, double d, std::function<void(Vec3)> f) {
+TweenHandle Tween::value(Component& c, Vec3 from, Vec3 to, double d, std::function<void(Vec3)> f) {
   return valueTween<Component, Vec3>(c, from, to, timingFor(d), std::move(f), {});
 }
-TweenHandle value(Object& o, const TweenSettings& s, std::function<void(float)> f, std::function<float()> current) {
+TweenHandle Tween::value(Object& o, const TweenSettings& s, std::function<void(float)> f, std::function<float()> current) {
   return valueTween<Object, float>(o, s.startValue, s.endValue, s.timing(), std::move(f), s.fromCurrent ? std::move(current) : nullptr);
 }
-TweenHandle value(Object& o, const Vec3TweenSettings& s, std::function<void(Vec3)> f, std::function<Vec3()> current) {
+TweenHandle Tween::value(Object& o, const Vec3TweenSettings& s, std::function<void(Vec3)> f, std::function<Vec3()> current) {
   return valueTween<Object, Vec3>(o, s.startValue, s.endValue, s.timing(), std::move(f), s.fromCurrent ? std::move(current) : nullptr);
 }
-TweenHandle value(Component& c, const TweenSettings& s, std::function<void(float)> f, std::function<float()> current) {
+TweenHandle Tween::value(Component& c, const TweenSettings& s, std::function<void(float)> f, std::function<float()> current) {
   return valueTween<Component, float>(c, s.startValue, s.endValue, s.timing(), std::move(f), s.fromCurrent ? std::move(current) : nullptr);
 }
-TweenHandle value(Component& c, const Vec3TweenSettings& s, std::function<void(Vec3)> f, std::function<Vec3()> current) {
+TweenHandle Tween::value(Component& c, const Vec3TweenSettings& s, std::function<void(Vec3)> f, std::function<Vec3()> current) {
   return valueTween<Component, Vec3>(c, s.startValue, s.endValue, s.timing(), std::move(f), s.fromCurrent ? std::move(current) : nullptr);
 }
 
@@ -170,14 +170,14 @@ const PropertyBinder* alphaBinderOf(Component& c) {
 }
 }  // namespace
 
-TweenHandle fade(Component& c, float to, double d) {
+TweenHandle Tween::fade(Component& c, float to, double d) {
   const float v[1] = {to};
   return binderTween(c.object(), c, alphaBinderOf(c), v, nullptr, timingFor(d));
 }
 
-TweenHandle fade(Component& c, const TweenSettings& s) { return floatSettingsTween(c.object(), c, alphaBinderOf(c), s); }
+TweenHandle Tween::fade(Component& c, const TweenSettings& s) { return floatSettingsTween(c.object(), c, alphaBinderOf(c), s); }
 
-TweenHandle fade(Object& o, float to, double d) {
+TweenHandle Tween::fade(Object& o, float to, double d) {
   void* target = nullptr;
   const auto* b = PropertyBinders::instance().findOn(o, "alpha", &target);
   if (!b) {
@@ -190,31 +190,31 @@ TweenHandle fade(Object& o, float to, double d) {
 
 // --------------------------------------------------------------------- transform
 
-TweenHandle moveLocal(Object& o, Vec3 to, double d) {
+TweenHandle Tween::moveLocal(Object& o, Vec3 to, double d) {
   const float v[3] = {to.x, to.y, to.z};
   return transformTween(o, "localPosition", v, d);
 }
-TweenHandle move(Object& o, Vec3 to, double d) {
+TweenHandle Tween::move(Object& o, Vec3 to, double d) {
   const float v[3] = {to.x, to.y, to.z};
   return transformTween(o, "position", v, d);
 }
-TweenHandle moveLocalX(Object& o, float to, double d) { return transformTween(o, "localPosition.x", &to, d); }
-TweenHandle moveLocalY(Object& o, float to, double d) { return transformTween(o, "localPosition.y", &to, d); }
-TweenHandle moveX(Object& o, float to, double d) { return transformTween(o, "position.x", &to, d); }
-TweenHandle moveY(Object& o, float to, double d) { return transformTween(o, "position.y", &to, d); }
-TweenHandle moveLocalY(Object& o, const TweenSettings& s) { return floatSettingsTween(o, o, transformBinder("localPosition.y"), s); }
-TweenHandle moveY(Object& o, const TweenSettings& s) { return floatSettingsTween(o, o, transformBinder("position.y"), s); }
-TweenHandle scale(Object& o, Vec3 to, double d) {
+TweenHandle Tween::moveLocalX(Object& o, float to, double d) { return transformTween(o, "localPosition.x", &to, d); }
+TweenHandle Tween::moveLocalY(Object& o, float to, double d) { return transformTween(o, "localPosition.y", &to, d); }
+TweenHandle Tween::moveX(Object& o, float to, double d) { return transformTween(o, "position.x", &to, d); }
+TweenHandle Tween::moveY(Object& o, float to, double d) { return transformTween(o, "position.y", &to, d); }
+TweenHandle Tween::moveLocalY(Object& o, const TweenSettings& s) { return floatSettingsTween(o, o, transformBinder("localPosition.y"), s); }
+TweenHandle Tween::moveY(Object& o, const TweenSettings& s) { return floatSettingsTween(o, o, transformBinder("position.y"), s); }
+TweenHandle Tween::scale(Object& o, Vec3 to, double d) {
   const float v[3] = {to.x, to.y, to.z};
   return transformTween(o, "localScale", v, d);
 }
-TweenHandle scale(Object& o, float to, double d) { return scale(o, Vec3{to, to, to}, d); }
-TweenHandle scale(Object& o, const Vec3TweenSettings& s) {
+TweenHandle Tween::scale(Object& o, float to, double d) { return scale(o, Vec3{to, to, to}, d); }
+TweenHandle Tween::scale(Object& o, const Vec3TweenSettings& s) {
   const float to[3] = {s.endValue.x, s.endValue.y, s.endValue.z};
   const float from[3] = {s.startValue.x, s.startValue.y, s.startValue.z};
   return binderTween(o, o, transformBinder("localScale"), to, s.fromCurrent ? nullptr : from, s.timing());
 }
-TweenHandle rotateZ(Object& o, float to, double d) { return transformTween(o, "rotationZ", &to, d); }
+TweenHandle Tween::rotateZ(Object& o, float to, double d) { return transformTween(o, "rotationZ", &to, d); }
 
 // --------------------------------------------------------------------- rectangles
 
@@ -230,11 +230,11 @@ TweenHandle rectTween(Object& o, const char* property, Vec2 to, double d) {
 }
 }  // namespace
 
-TweenHandle moveAnchored(Object& o, Vec2 to, double d) { return rectTween(o, "anchoredPosition", to, d); }
-TweenHandle offsetMin(Object& o, Vec2 to, double d) { return rectTween(o, "offsetMin", to, d); }
-TweenHandle offsetMax(Object& o, Vec2 to, double d) { return rectTween(o, "offsetMax", to, d); }
+TweenHandle Tween::moveAnchored(Object& o, Vec2 to, double d) { return rectTween(o, "anchoredPosition", to, d); }
+TweenHandle Tween::offsetMin(Object& o, Vec2 to, double d) { return rectTween(o, "offsetMin", to, d); }
+TweenHandle Tween::offsetMax(Object& o, Vec2 to, double d) { return rectTween(o, "offsetMax", to, d); }
 
-TweenHandle property(Object& o, const std::string& component, const std::string& prop, const float* to, double d) {
+TweenHandle Tween::property(Object& o, const std::string& component, const std::string& prop, const float* to, double d) {
   const auto* b = PropertyBinders::instance().find(component, prop);
   if (!b || !b->find(o)) {
     Log::error(str("tween: '", o.name(), "' has no ", component, ".", prop));
@@ -245,10 +245,10 @@ TweenHandle property(Object& o, const std::string& component, const std::string&
 
 // --------------------------------------------------------------------- shakes
 
-TweenHandle shake(Object& o, const ShakeSettings& s, std::function<void(Vec3)> f) { return shakeTween(o, s, std::move(f)); }
-TweenHandle shake(Component& c, const ShakeSettings& s, std::function<void(Vec3)> f) { return shakeTween(c, s, std::move(f)); }
+TweenHandle Tween::shake(Object& o, const ShakeSettings& s, std::function<void(Vec3)> f) { return shakeTween(o, s, std::move(f)); }
+TweenHandle Tween::shake(Component& c, const ShakeSettings& s, std::function<void(Vec3)> f) { return shakeTween(c, s, std::move(f)); }
 
-TweenHandle shakePosition(Object& o, const ShakeSettings& s) {
+TweenHandle Tween::shakePosition(Object& o, const ShakeSettings& s) {
   auto rest = std::make_shared<Vec3>(o.transform().localPosition());
   Handle<Object> h(&o);
   return shake(o, s, [h, rest](Vec3 off) {
@@ -256,7 +256,7 @@ TweenHandle shakePosition(Object& o, const ShakeSettings& s) {
   });
 }
 
-TweenHandle shakeRotationZ(Object& o, const ShakeSettings& s) {
+TweenHandle Tween::shakeRotationZ(Object& o, const ShakeSettings& s) {
   const float rest = o.transform().localRotationZ();
   Handle<Object> h(&o);
   return shake(o, s, [h, rest](Vec3 off) {
@@ -266,16 +266,16 @@ TweenHandle shakeRotationZ(Object& o, const ShakeSettings& s) {
 
 // --------------------------------------------------------------------- bookkeeping
 
-int stopAll(const Anchored& target) {
+int Tween::stopAll(const Anchored& target) {
   World* w = World::current();
   auto* s = w ? w->services().get<TweenSystem>() : nullptr;
   return s ? s->stopAll(target) : 0;
 }
 
-int countOf(const Anchored& target) {
+int Tween::countOf(const Anchored& target) {
   World* w = World::current();
   auto* s = w ? w->services().get<TweenSystem>() : nullptr;
   return s ? s->countOf(target) : 0;
 }
 
-}  // namespace vrinko::tween
+}  // namespace vrinko

@@ -5,7 +5,7 @@
 
 #include "vrinko/core/world.h"
 
-namespace vrinko::tween {
+namespace vrinko {
 
 double TweenRecord::endPosition() const {
   const int n = timing.cycles < 0 ? 1 : timing.cycles;
@@ -50,7 +50,7 @@ TweenSystem& TweenSystem::of(World& world) {
   return *sys;
 }
 
-void install(World& world) { TweenSystem::of(world); }
+void Tween::install(World& world) { TweenSystem::of(world); }
 
 std::shared_ptr<TweenRecord> TweenSystem::add(World& world, const Anchored& owner) {
   auto r = std::make_shared<TweenRecord>();
@@ -174,4 +174,4 @@ TweenHandle& TweenHandle::onComplete(std::function<void()> fn) {
   return *this;
 }
 
-}  // namespace vrinko::tween
+}  // namespace vrinko

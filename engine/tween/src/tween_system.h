@@ -7,7 +7,7 @@
 #include "vrinko/core/handle.h"
 #include "vrinko/tween/tween.h"
 
-namespace vrinko::tween {
+namespace vrinko {
 
 struct TweenRecord {
   std::weak_ptr<detail::Anchor> owner;
@@ -46,4 +46,4 @@ class TweenSystem {
   std::vector<std::shared_ptr<TweenRecord>> tweens_;
 };
 
-}  // namespace vrinko::tween
+}  // namespace vrinko

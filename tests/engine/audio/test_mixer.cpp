@@ -8,7 +8,7 @@
 #include "audio/src/mixer.h"
 #include "audio_test_util.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 namespace {
 
 using testing::rampClip;
@@ -168,4 +168,4 @@ TEST(Mixer, ListenerVolumeSpareVoicesThatIgnoreIt) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -6,7 +6,7 @@
 
 #include "audio/src/spsc_ring.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 namespace {
 
 TEST(SpscRing, RefusesWhenFullAndKeepsOrder) {
@@ -40,4 +40,4 @@ TEST(SpscRing, TwoThreadsPassEveryItemOnceInOrder) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -137,7 +137,7 @@ class EventRelay : public PerformerWorld {
     Animator::install(*world_);
     world_->beginConstruction();
     Object* holder = world_->createObject("SlotHolder");
-    holder->addComponent<audio::AudioPlayer>()->playOnAwake = false;
+    holder->addComponent<AudioPlayer>()->playOnAwake = false;
     Object* performer = world_->createObject("Performer", holder);
     character_ = performer->addComponent<Character>();
     character_->Sound1 = clip("sing1");
@@ -165,7 +165,7 @@ TEST_F(EventRelay, ClipEventsStartBothSoundsOnTheirExactSamples) {
   ASSERT_EQ(s1.size(), 3u);
   ASSERT_EQ(s2.size(), 2u);
   const std::int64_t start = s1[0].sample;
-  EXPECT_EQ(start, std::llround(1.0 * 48000) + audio::AudioEngine::kSchedulingDelay);
+  EXPECT_EQ(start, std::llround(1.0 * 48000) + AudioEngine::kSchedulingDelay);
   EXPECT_EQ(s2[0].sample - start, 120000);
   EXPECT_EQ(s1[1].sample - start, 240000);
   EXPECT_EQ(s2[1].sample - start, 360000);

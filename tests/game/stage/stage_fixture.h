@@ -94,7 +94,7 @@ class StageTest : public ::testing::Test {
     auto slotController = AnimatorController::parse(kSlotController, "slot");
     for (int i = 0; i < slotCount; ++i) {
       Object* holder = world.createObject("Holder" + std::to_string(i), row);
-      holder->addComponent<audio::AudioPlayer>()->playOnAwake = false;
+      holder->addComponent<AudioPlayer>()->playOnAwake = false;
       Object* slotObj = world.createObject("Vocel" + std::to_string(i), holder);
       slotObj->addComponent<SpriteRenderer>();
       slotObj->addComponent<Animator>()->controller = slotController;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace vrinko::audio {
+#include "vrinko/audio/audio_format.h"
+
+namespace vrinko {
 
 class AudioClip {
  public:
@@ -17,12 +19,12 @@ class AudioClip {
   // Reads a sound file and converts it to `outputRate`. Returns nullptr and sets `error` (a line
   // naming the file and the reason) when the file cannot be read.
   static std::shared_ptr<AudioClip> load(const std::string& path, std::string& error,
-                                         int outputRate = 48000);
+                                         int outputRate = kAudioOutputRate);
   // Wraps samples made in code (generated sounds, tests). More than two channels keep the first
   // two; a rate other than `outputRate` is resampled.
   static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, int rate,
                                                 std::vector<float> interleaved,
-                                                int outputRate = 48000);
+                                                int outputRate = kAudioOutputRate);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
@@ -48,4 +50,4 @@ class AudioClip {
 // round(frames * to / from).
 std::vector<float> resampleInterleaved(const std::vector<float>& in, int channels, int from, int to);
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -23,14 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "vrinko/audio/audio_format.h"
 #include "vrinko/audio/output_filter.h"
 #include "vrinko/core/handle.h"
 
 namespace vrinko {
 class TimeSource;
+class World;
 }
 
-namespace vrinko::audio {
+namespace vrinko {
 
 class AudioClip;
 class AudioPlayer;
@@ -66,21 +68,27 @@ struct VoiceSpec {
 
 class AudioEngine {
  public:
-  static constexpr int kOutputRate = 48000;
-  static constexpr int kChannels = 2;
   // Device buffer: 512 frames = 10.7 ms. Small enough that a voice reaches the speaker soon after
   // its sample and the recorder gets buffers often; large enough that a 60 fps frame never waits
   // for more than two callbacks and a busy machine does not underrun.
   static constexpr int kBufferFrames = 512;
   static constexpr std::int64_t kSchedulingDelay = 2048;
 
+  // Creates the AudioEngine as the world's audio service and hooks it into the frame:
+  //  - play calls take the running callback's due time from the world's time;
+  //  - device output: the world's clock becomes the audio-slaved clock (setTimeSource), and the
+  //    engine is pumped after each frame;
+  //  - offline output: after each frame the mix is rendered up to the sample of the frame's time
+  //    (lockstep), so a fixed-step world gives the same output on every run.
+  static AudioEngine& install(World& world, const AudioOptions& options = {});
+
   explicit AudioEngine(const AudioOptions& options = {});
   ~AudioEngine();
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
 
-  int outputRate() const { return kOutputRate; }
-  int channels() const { return kChannels; }
+  int outputRate() const { return kAudioOutputRate; }
+  int channels() const { return kAudioChannels; }
   bool offline() const { return options_.output == AudioOptions::Output::Offline; }
 
   // Where "now" comes from for play calls: the due time, in game seconds, of the callback that is
@@ -91,7 +99,7 @@ class AudioEngine {
   std::int64_t scheduleSample() const;
   // The audio clock as a callback sees it: the output time, in seconds, at which a voice started
   // now begins. playScheduled(dspTime() + x) therefore starts exactly x after a play() made now.
-  double dspTime() const { return static_cast<double>(scheduleSample()) / kOutputRate; }
+  double dspTime() const { return static_cast<double>(scheduleSample()) / kAudioOutputRate; }
   // Frames the mixer has produced so far (the audio thread's clock).
   std::int64_t renderedSamples() const;
 
@@ -158,4 +166,4 @@ class AudioEngine {
   bool shutDown_ = false;
 };
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -24,7 +24,7 @@ template <class T>
 class TypeBuilder;
 }
 
-namespace vrinko::audio {
+namespace vrinko {
 
 class AudioClip;
 
@@ -88,4 +88,4 @@ class AudioPlayer : public Component {
   bool sentIgnore_ = false;
 };
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

@@ -9,7 +9,7 @@
 // library is levelled to avoid.
 #include <cmath>
 
-namespace vrinko::audio {
+namespace vrinko {
 
 inline constexpr float kMasterHeadroom = 0.5f;
 inline constexpr float kMasterKnee = 0.8f;
@@ -22,4 +22,4 @@ inline float masterBus(float x) {
   return std::copysign(kMasterKnee + range * std::tanh((a - kMasterKnee) / range), y);
 }
 
-}  // namespace vrinko::audio
+}  // namespace vrinko

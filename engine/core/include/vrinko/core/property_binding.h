@@ -2,10 +2,9 @@
 // Animatable properties, keyed by (component type name, property name).
 //
 // Animation tracks and tweens write values through binders, so they need not know the classes
-// they animate: the transform and the object's active flag are bound here; renderers, images and
-// canvas groups bind their own colours, alphas and sprites (render/src/sprite_bindings.cpp,
-// ui/src/ui_bindings.cpp), and a game
-// component can bind its own. Values travel as up to four floats (x, y, z / r, g, b, a) or, for
+// they animate: the transform and the object's active flag are bound here; the render and ui
+// modules bind their own colours, alphas and sprites (render/src/sprite_bindings.cpp,
+// ui/src/ui_bindings.cpp), and a game component can bind its own. Values travel as up to four floats (x, y, z / r, g, b, a) or, for
 // asset-valued properties such as sprites, as a type-erased asset pointer.
 #include <functional>
 #include <memory>

@@ -11,7 +11,7 @@ namespace vrinko {
 class World;
 }
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 // What the game contributes; the engine never includes the game's headers.
 struct GameHooks {
@@ -28,4 +28,4 @@ int runApp(const RunOptions& options, const GameHooks& game);
 // Where the bundled demo script lives (assets/demo/stage.txt).
 std::string demoScriptPath();
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

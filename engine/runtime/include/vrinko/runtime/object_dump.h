@@ -10,10 +10,10 @@ namespace vrinko {
 class World;
 }
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 class SessionHost;
 
 std::string dumpObjects(const World& world, SessionHost& host);
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 struct RunOptions {
   bool headless = false;
@@ -38,4 +38,4 @@ ParsedOptions parseOptions(int argc, const char* const* argv);
 // The --help text.
 std::string usageText();
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit };
 
@@ -40,4 +40,4 @@ Script parseScript(const std::string& source);
 // "line N: `TEXT`: what" — the form every session error takes.
 std::string lineError(int line, const std::string& text, const std::string& what);
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -13,7 +13,7 @@ namespace vrinko {
 class World;
 }
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 class ScriptRunner {
  public:
@@ -55,4 +55,4 @@ class ScriptRunner {
   Vec2 from_, to_;
 };
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

@@ -13,7 +13,7 @@ class Object;
 class World;
 }  // namespace vrinko
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 struct Selector {
   enum class Kind { Path, AnyDepth, TypeIndex };
@@ -33,4 +33,4 @@ struct Selection {
 Selection select(const World& world, const Selector& sel);
 Selection select(const World& world, const std::string& text);
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko

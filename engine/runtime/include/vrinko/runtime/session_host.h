@@ -13,7 +13,7 @@ namespace vrinko {
 class Object;
 }
 
-namespace vrinko::runtime {
+namespace vrinko {
 
 class SessionHost {
  public:
@@ -36,4 +36,4 @@ class SessionHost {
   virtual std::string loadScene(const std::string& scene) = 0;
 };
 
-}  // namespace vrinko::runtime
+}  // namespace vrinko
