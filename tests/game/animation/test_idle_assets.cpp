@@ -20,14 +20,14 @@ namespace vrinko::game::testing {
 namespace {
 
 // Pictures stand in as flat sprites named by their path; everything else loads as the game does.
-std::shared_ptr<anim::AnimatorController> loadController(const std::string& assetPath) {
-  const anim::AssetFetch fetch = [](const std::string& kind, const std::string& path) -> std::shared_ptr<void> {
+std::shared_ptr<AnimatorController> loadController(const std::string& assetPath) {
+  const AssetFetch fetch = [](const std::string& kind, const std::string& path) -> std::shared_ptr<void> {
     if (kind == Sprite::kAssetKind) return Sprite::solid(Color::white(), {256, 384}, path);
-    return anim::defaultAssetFetch()(kind, path);
+    return defaultAssetFetch()(kind, path);
   };
-  const auto file = anim::findAssetFile(assetPath);
+  const auto file = findAssetFile(assetPath);
   if (file.empty()) throw std::runtime_error("no asset " + assetPath);
-  return anim::AnimatorController::loadFile(file, fetch);
+  return AnimatorController::loadFile(file, fetch);
 }
 
 class IdleAssets : public PerformerWorld {
@@ -35,7 +35,7 @@ class IdleAssets : public PerformerWorld {
   void SetUp() override {
     PerformerWorld::SetUp();
     Random::seed(11);
-    anim::install(*world_);
+    Animator::install(*world_);
   }
   Animator* picture(const std::string& controller, const std::string& first) {
     Object* o = world_->createObject("Picture");

@@ -6,10 +6,10 @@
 #include "stage/stage_fixture.h"
 #include "vrinko/input/collider2d.h"
 #include "vrinko/input/input.h"
-#include "vrinko/input/input_install.h"
 #include "vrinko/render/camera.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/canvas.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game::test {
@@ -22,8 +22,8 @@ class KeyboardPlayTest : public StageTest {
   KeyboardPlay* keys = nullptr;
 
   void SetUp() override {
-    input::install(world);
-    input = world.services().get<Input>();
+    input = &Input::install(world);
+    EventSystem::install(world);
     Object* camObj = world.createObject("Main Camera");
     camObj->setTag("MainCamera");
     camObj->addComponent<Camera>();

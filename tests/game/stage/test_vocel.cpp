@@ -184,7 +184,7 @@ TEST_F(VocelTest, APlacementDisablesTheIconAndTheDismissalGivesItBack) {
   icon->Disaled_Icon = Sprite::solid(Color::black(), {8, 8}, "disabled");
   image->sprite = icon->Enabled_Icon;
   auto* blink = active->addComponent<Animator>();
-  blink->controller = anim::AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"}, {"name": "Blink"}]})");
+  blink->controller = AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"}, {"name": "Blink"}]})");
   icon->SetVocels(performer("A"));
   slots[2]->Hrira();
   EXPECT_EQ(image->sprite, icon->Disaled_Icon);
