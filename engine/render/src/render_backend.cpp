@@ -32,10 +32,10 @@ std::unique_ptr<RenderBackend> RenderBackend::createOffscreen(Vec2i size, std::s
 }
 
 std::unique_ptr<RenderBackend> RenderBackend::createWindow(Vec2i size, const std::string& title, bool vsync,
-                                                           std::string& error) {
+                                                           std::string& error, const WindowPlacement* remembered) {
   if (!ensureSdlStarted(true, error)) return nullptr;
   std::unique_ptr<RenderBackend> b(new RenderBackend());
-  b->window_ = Window::open(size, title, error);
+  b->window_ = Window::open(size, title, error, remembered);
   if (!b->window_) return nullptr;
   SDL_Window* window = SDL_GetWindowFromID(b->window_->id());
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -63,11 +63,44 @@ RenderBackend::~RenderBackend() {
   window_.reset();  // after its renderer
 }
 
-Vec2i RenderBackend::size() const {
+Vec2i RenderBackend::outputSize() const {
   int w = 0, h = 0;
   if (surface_) return {surface_->w, surface_->h};
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return {w, h};
+}
+
+SDL_Rect RenderBackend::viewport() const {
+  const Vec2i out = outputSize();
+  if (out.x <= 0 || out.y <= 0 || static_cast<float>(out.x) / static_cast<float>(out.y) >= kNarrowestAspect)
+    return {0, 0, out.x, out.y};
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(out.x) / kNarrowestAspect)));
+  return {0, (out.y - h) / 2, out.x, h};
+}
+
+bool RenderBackend::resize(Vec2i size, std::string& error) {
+  if (size.x <= 0 || size.y <= 0) {
+    error = "the size must be positive";
+    return false;
+  }
+  if (window_) {
+    if (!window_->setSize(size)) {
+      error = "the window keeps its size";
+      return false;
+    }
+    return true;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) { error = SDL_GetError(); return false; }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) { error = SDL_GetError(); SDL_FreeSurface(surface); return false; }
+  if (white_) SDL_DestroyTexture(white_);
+  white_ = nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = surface;
+  renderer_ = renderer;
+  return finishSetup(error);
 }
 
 namespace {
@@ -77,8 +110,22 @@ Uint8 byteOf(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 25
 void RenderBackend::beginFrame(Color clear) {
   drawCalls_ = 0;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, byteOf(clear.r), byteOf(clear.g), byteOf(clear.b), 255);
+  const SDL_Rect v = viewport();
+  const Vec2i out = outputSize();
+  if (v.w == out.x && v.h == out.y) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, byteOf(clear.r), byteOf(clear.g), byteOf(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  // Letterboxed: black bars, the stage's own clear colour inside.
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  SDL_RenderSetViewport(renderer_, &v);
+  SDL_SetRenderDrawColor(renderer_, byteOf(clear.r), byteOf(clear.g), byteOf(clear.b), 255);
+  const SDL_Rect inside{0, 0, v.w, v.h};
+  SDL_RenderFillRect(renderer_, &inside);
 }
 
 void RenderBackend::present() {
@@ -121,10 +168,16 @@ void RenderBackend::drawGeometry(SDL_Texture* tex, const std::vector<SDL_Vertex>
 
 SDL_Surface* RenderBackend::capture() {
   if (surface_) return SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
-  const Vec2i s = size();
+  // The whole output, bars included (reading goes through the viewport).
+  const Vec2i s = outputSize();
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.x, s.y, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {
+  SDL_Rect v;
+  SDL_RenderGetViewport(renderer_, &v);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch);
+  SDL_RenderSetViewport(renderer_, &v);
+  if (read != 0) {
     SDL_FreeSurface(out);
     return nullptr;
   }

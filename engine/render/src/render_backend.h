@@ -19,7 +19,7 @@ class RenderBackend {
   static std::unique_ptr<RenderBackend> createOffscreen(Vec2i size, std::string& error);
   // A resizable window, scaled down to fit the display when it is smaller than the size.
   static std::unique_ptr<RenderBackend> createWindow(Vec2i size, const std::string& title, bool vsync,
-                                                     std::string& error);
+                                                     std::string& error, const WindowPlacement* remembered = nullptr);
   ~RenderBackend();
   RenderBackend(const RenderBackend&) = delete;
   RenderBackend& operator=(const RenderBackend&) = delete;
@@ -28,7 +28,18 @@ class RenderBackend {
   // The window drawn into (window mode), or nullptr offscreen.
   Window* window() const { return window_.get(); }
   bool windowed() const { return window_ != nullptr; }
-  Vec2i size() const;
+  // The stage's drawing area, which everything is laid out in and drawn to. It is the whole
+  // output, except on outputs narrower than kNarrowestAspect (portrait windows): there the
+  // landscape stage keeps that shape, centred, with black bars above and below, rather than
+  // losing its sides.
+  Vec2i size() const { const SDL_Rect v = viewport(); return {v.w, v.h}; }
+  SDL_Rect viewport() const;
+  // The whole output in pixels (the window's drawable size, or the surface).
+  Vec2i outputSize() const;
+  static constexpr float kNarrowestAspect = 4.0f / 3.0f;
+  // Offscreen: a new surface of this size (the old one's textures are gone: the caller makes new
+  // ones). Window: asks the window for this size. False when it cannot.
+  bool resize(Vec2i size, std::string& error);
 
   void beginFrame(Color clear);
   void present();

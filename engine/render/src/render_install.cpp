@@ -8,7 +8,8 @@ namespace vrinko {
 Renderer* Renderer::install(World& world, const RenderOptions& options) {
   std::string error;
   std::unique_ptr<RenderBackend> backend =
-      options.windowed ? RenderBackend::createWindow(options.size, options.title, options.vsync, error)
+      options.windowed ? RenderBackend::createWindow(options.size, options.title, options.vsync, error,
+                                                     options.placement ? &*options.placement : nullptr)
                        : RenderBackend::createOffscreen(options.size, error);
   if (!backend) {
     Log::error("Cannot start the renderer: " + error);

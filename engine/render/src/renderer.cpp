@@ -220,14 +220,30 @@ void Renderer::setFullscreen(bool on) {
   if (Window* w = backend_->window()) w->setFullscreen(on);
 }
 bool Renderer::fullscreen() const { return backend_->window() && backend_->window()->fullscreen(); }
+std::optional<WindowPlacement> Renderer::windowPlacement() const {
+  if (const Window* w = backend_->window()) return w->placement();
+  return std::nullopt;
+}
 
 WindowEvents Renderer::pollWindowEvents() {
   Window* window = backend_->window();
   if (!window) return {};
   Input* input = world_.services().get<Input>();
-  return window->pollEvents(backend_->size(), [input](RawInput e) {
+  // Positions are in drawable pixels of the whole window; the stage's screen is the viewport.
+  const SDL_Rect v = backend_->viewport();
+  const Vec2 origin{static_cast<float>(v.x), static_cast<float>(v.y)};
+  return window->pollEvents(backend_->outputSize(), [input, origin](RawInput e) {
+    e.position = e.position - origin;
     if (input) input->enqueue(std::move(e));
   });
+}
+
+bool Renderer::resize(Vec2i size, std::string& error) {
+  if (backend_->windowed()) return backend_->resize(size, error);
+  textures_.reset();  // the textures belong to the surface's renderer, which is replaced
+  const bool ok = backend_->resize(size, error);
+  textures_ = std::make_unique<TextureCache>(backend_->sdl());
+  return ok;
 }
 
 }  // namespace vrinko

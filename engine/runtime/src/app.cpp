@@ -127,6 +127,8 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   setup.settings = opt.settings;
   setup.mixOut = opt.mixOut;
   setup.voiceLog = opt.voiceLog;
+  if (!opt.headless) setup.windowStateFile = (stateFolder() / "window.json").string();
+  setup.sizeGiven = opt.sizeGiven;
   auto host = EngineHost::install(world, setup, error);
   if (!host) return fail(error);
   if (opt.logFile.empty())

@@ -23,6 +23,7 @@
 #include "vrinko/store/key_value_store.h"
 #include "vrinko/tween/tween.h"
 #include "vrinko/ui/event_system.h"
+#include "window_state.h"
 
 namespace vrinko {
 
@@ -72,6 +73,13 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   ro.windowed = !setup.headless;
   ro.size = {setup.width, setup.height};
   ro.vsync = false;  // the window loop paces itself at --fps
+  if (ro.windowed && !setup.windowStateFile.empty()) {
+    ro.placement = loadWindowPlacement(setup.windowStateFile);
+    if (ro.placement && setup.sizeGiven) {
+      ro.placement->width = setup.width;
+      ro.placement->height = setup.height;
+    }
+  }
   host->renderer_ = Renderer::install(world, ro);
   EventSystem::install(world);
   // Headless sessions draw only what a screenshot asks for.
@@ -99,6 +107,16 @@ EngineHost::~EngineHost() { shutdown(); }
 
 void EngineHost::shutdown() {
   if (auto* a = world_.services().get<AudioEngine>()) a->shutdown();
+  // The window opens where it was, next time.
+  if (renderer_ && !setup_.windowStateFile.empty())
+    if (const auto placement = renderer_->windowPlacement()) saveWindowPlacement(setup_.windowStateFile, *placement);
+}
+
+std::string EngineHost::resize(Vec2i size) {
+  if (!renderer_) return "no renderer: the screen could not be set up (see the log)";
+  std::string error;
+  if (!renderer_->resize(size, error)) return "cannot resize: " + error;
+  return {};
 }
 
 WindowReport EngineHost::pollWindow() {

@@ -56,6 +56,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (const auto* v = value(); v && !parseNumber(*v, o.seed)) bad(*v, "a whole number");
     } else if (a == "--size") {
       if (const auto* v = value(); v && !parseSize(*v, o.width, o.height)) bad(*v, "WIDTHxHEIGHT, like 1920x1080");
+      o.sizeGiven = true;
     } else if (a == "--fps") {
       if (const auto* v = value()) {
         double f = 0;
@@ -109,7 +110,8 @@ Options:
   --frames N            end the session after N frames
   --data-dir DIR        the persistent data folder (default $XDG_DATA_HOME/vrinko)
   --seed N              seed of the random draws (default 1)
-  --size WxH            screen size (default 1920x1080)
+  --size WxH            screen size (default 1920x1080; a window opens where it was last time,
+                        at its last size unless --size is given)
   --fps N               target frame rate, and the headless step (default 60)
   --mix-out FILE.wav    headless: write the whole output mix
   --voice-log FILE.csv  write one row per voice the mixer starts
@@ -122,7 +124,7 @@ Options:
 
 Session script: one command a line, # starts a comment:
   wait SECONDS | load SCENE | tap SEL | drag SEL SEL | flick SEL SEL | down SEL | move SEL | up
-  type TEXT | key NAME | pause | resume | screenshot FILE.png | dump FILE.json | quit
+  type TEXT | key NAME | resize WxH | pause | resume | screenshot FILE.png | dump FILE.json | quit
   SEL: a path from a root (Canvas/Tray/Icon_Blue), **/Name, or Type[i]
 )";
 }

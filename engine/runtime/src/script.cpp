@@ -13,12 +13,13 @@ namespace vrinko {
 
 namespace {
 
-constexpr std::array<std::pair<CommandKind, const char*>, 15> kNames{{
+constexpr std::array<std::pair<CommandKind, const char*>, 16> kNames{{
     {CommandKind::Wait, "wait"},   {CommandKind::Load, "load"},         {CommandKind::Tap, "tap"},
     {CommandKind::Drag, "drag"},   {CommandKind::Down, "down"},         {CommandKind::Move, "move"},
     {CommandKind::Up, "up"},       {CommandKind::Type, "type"},         {CommandKind::Pause, "pause"},
     {CommandKind::Resume, "resume"}, {CommandKind::Screenshot, "screenshot"}, {CommandKind::Dump, "dump"},
     {CommandKind::Quit, "quit"},   {CommandKind::Flick, "flick"},       {CommandKind::Key, "key"},
+    {CommandKind::Resize, "resize"},
 }};
 
 std::optional<CommandKind> kindOf(std::string_view word) {
@@ -88,6 +89,7 @@ Arity arityOf(CommandKind k) {
     case CommandKind::Quit: return {0, "quit"};
     case CommandKind::Flick: return {2, "flick FROM TO"};
     case CommandKind::Key: return {1, "key NAME"};
+    case CommandKind::Resize: return {1, "resize WIDTHxHEIGHT"};
   }
   return {0, ""};
 }
@@ -163,6 +165,20 @@ Script parseScript(const std::string& source) {
         return script;
       }
       cmd.seconds = s;
+    }
+    if (*kind == CommandKind::Resize) {
+      const std::string& w = words[0];
+      const auto x = w.find_first_of("xX");
+      int width = 0, height = 0;
+      const bool ok = x != std::string::npos &&
+                      std::from_chars(w.data(), w.data() + x, width).ptr == w.data() + x &&
+                      std::from_chars(w.data() + x + 1, w.data() + w.size(), height).ptr == w.data() + w.size();
+      if (!ok || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        fail("expected a size like 1440x1080");
+        return script;
+      }
+      cmd.width = width;
+      cmd.height = height;
     }
     if (*kind == CommandKind::Key) {
       Key key;

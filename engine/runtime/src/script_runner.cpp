@@ -147,6 +147,10 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
       host_.pointerUp();
       return Step::Frame;
     }
+    case CommandKind::Resize:
+      why = host_.resize({c.width, c.height});
+      if (!why.empty()) return fail(c, why);
+      return Step::Frame;  // the next frame is laid out at the new size
     case CommandKind::Key: {
       Key key = Key::Return;
       keyFromName(c.args[0], key);  // checked when the script was read

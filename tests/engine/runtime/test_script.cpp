@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"tap \"Canvas/A\n", "line 1: `tap \"Canvas/A`: a quote is not closed"},
         BadScript{"Wait 1\n", "line 1: `Wait 1`: unknown command Wait"},
         BadScript{"key Hyper\n", "line 1: `key Hyper`: unknown key Hyper"},
-        BadScript{"flick A\n", "line 1: `flick A`: expected flick FROM TO"}));
+        BadScript{"flick A\n", "line 1: `flick A`: expected flick FROM TO"},
+        BadScript{"resize big\n", "line 1: `resize big`: expected a size like 1440x1080"},
+        BadScript{"resize 0x10\n", "line 1: `resize 0x10`: expected a size like 1440x1080"}));
 
 TEST(ScriptParse, AnEmptyScriptHasNoCommands) {
   const Script s = parseScript("# nothing\n\n");

@@ -35,6 +35,10 @@ class RecordingHost : public SessionHost {
   void pointerUp() override { record("up", {}); }
   void typeText(const std::string& t) override { record("type " + t, {}); }
   void pressKey(Key k) override { record(std::string("key ") + keyName(k), {}); }
+  std::string resize(Vec2i s) override {
+    record("resize " + std::to_string(s.x) + "x" + std::to_string(s.y), {});
+    return {};
+  }
   std::string screenshot(const fs::path& png) override {
     record("screenshot " + png.string(), {});
     return screenshotError;
@@ -133,8 +137,8 @@ TEST_F(ScriptRunnerTest, DragMovesOverAThirdOfASecondInFrameSteps) {
 }
 
 TEST_F(ScriptRunnerTest, AFlickQueuesPressMoveAndReleaseForOneFrameAndKeysReachTheHost) {
-  run("flick Canvas/From Canvas/To\nkey Return\nkey ?\n");
-  ASSERT_EQ(host.names(), (std::vector<std::string>{"down", "move", "up", "key Return", "key ?"}));
+  run("flick Canvas/From Canvas/To\nkey Return\nkey ?\nresize 1440x1080\n");
+  ASSERT_EQ(host.names(), (std::vector<std::string>{"down", "move", "up", "key Return", "key ?", "resize 1440x1080"}));
   EXPECT_EQ(host.calls[0].at, Vec2(125, 225));
   EXPECT_EQ(host.calls[1].at, Vec2(450, 550));
   EXPECT_EQ(host.calls[2].frame, host.calls[0].frame) << "all before the same frame";

@@ -27,6 +27,8 @@ struct RenderOptions {
   std::string title = "Vrinko";
   bool vsync = false;
   bool fullscreen = false;
+  // Window mode: where the window stood last time (size, position, full screen), if known.
+  std::optional<WindowPlacement> placement = std::nullopt;
 };
 
 class Renderer {
@@ -58,8 +60,13 @@ class Renderer {
   // Window mode: reads the platform's events, feeding pointer, touch, wheel, key and text input
   // to the Input service; F11 and Alt+Enter toggle full screen. Offscreen: nothing to read.
   WindowEvents pollWindowEvents();
+  // A new screen size: the window is asked for it, an offscreen surface is made anew (headless
+  // sessions that change shape). False, with the reason, when it cannot.
+  bool resize(Vec2i size, std::string& error);
   void setFullscreen(bool on);
   bool fullscreen() const;
+  // Window mode: where the window stands now (to open there next time); nothing offscreen.
+  std::optional<WindowPlacement> windowPlacement() const;
 
   // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
   std::uint64_t framesDrawn() const { return frames_; }

@@ -16,6 +16,7 @@ struct RunOptions {
   std::string dataDir;                  // --data-dir DIR (empty: the default data folder)
   std::uint64_t seed = 1;               // --seed N
   int width = 1920, height = 1080;      // --size WxH
+  bool sizeGiven = false;               // --size was on the command line
   double fps = 60;                      // --fps N
   std::string mixOut;                   // --mix-out FILE.wav
   std::string voiceLog;                 // --voice-log FILE.csv

@@ -10,6 +10,7 @@
 //   down SEL | move SEL | up
 //   flick SEL SEL       press on the first, move to the second and release, all in one frame's
 //                       events (a fast flick of the mouse)
+//   resize WxH          give the screen a new size (a window is asked for it)
 //   key NAME            press and release a key (Return, Escape, Left, Right, Up, Down, Tab,
 //                       Space, Delete, F1, F11, ?, M, O, S)
 //   type TEXT           the text, as if typed on a keyboard
@@ -21,7 +22,7 @@
 
 namespace vrinko {
 
-enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit, Flick, Key };
+enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit, Flick, Key, Resize };
 
 const char* commandName(CommandKind k);
 
@@ -30,6 +31,7 @@ struct ScriptCommand {
   int line = 0;                   // 1-based line number in the script
   std::string text;               // the line as written, for error messages
   double seconds = 0;             // wait
+  int width = 0, height = 0;      // resize
   std::vector<std::string> args;  // selectors, the scene, the text or the file
 };
 

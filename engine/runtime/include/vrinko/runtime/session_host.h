@@ -26,6 +26,9 @@ class SessionHost {
   virtual void pointerUp() = 0;
   virtual void typeText(const std::string& text) = 0;
   virtual void pressKey(Key key) = 0;
+  // A new screen size (the window is asked for it; headless, the screen is made anew). An error
+  // text, or "" when done.
+  virtual std::string resize(Vec2i size) = 0;
 
   // Writes the last frame drawn as a PNG file; an error text, or "" when written.
   virtual std::string screenshot(const std::filesystem::path& png) = 0;
