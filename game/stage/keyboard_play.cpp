@@ -27,7 +27,7 @@ namespace {
 
 constexpr float kBar = 6.0f;  // the frame's width, canvas units
 
-// The keys the stage answers to, in the order they are handled within one frame.
+// The keys the stage answers to.
 constexpr std::array<Key, 15> kKeys{Key::Escape, Key::F1,     Key::Question, Key::Tab,    Key::Up,
                                     Key::Down,   Key::Left,   Key::Right,    Key::Return, Key::Space,
                                     Key::M,      Key::O,      Key::Delete,   Key::Backspace, Key::S};
@@ -330,8 +330,9 @@ void KeyboardPlay::update() {
   // Keys typed into a text field are the field's.
   for (InputField* f : world().findObjectsOfType<InputField>())
     if (f->isFocused()) return;
-  for (Key k : kKeys)
-    if (in->keyPressed(k)) Press(k);
+  // In the order they came: two quick presses within one frame are two presses.
+  for (Key k : in->keysThisFrame())
+    if (std::find(kKeys.begin(), kKeys.end(), k) != kKeys.end()) Press(k);
 }
 
 Rect KeyboardPlay::FocusRect() const { return focusShown ? focusRect_ : Rect{}; }

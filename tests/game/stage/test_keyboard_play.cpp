@@ -89,6 +89,16 @@ TEST_F(KeyboardPlayTest, KeysTakeAnIconAndPlaceItOnTheChosenSlot) {
   EXPECT_EQ(performerOn(2).object().name(), "P0");
 }
 
+TEST_F(KeyboardPlayTest, KeysPressedWithinOneFrameCountInTheirOrder) {
+  input->injectKey(Key::Right);
+  input->injectKey(Key::Return);
+  input->injectKey(Key::Right);
+  input->injectKey(Key::Return);
+  world.step();
+  ASSERT_TRUE(slots[1]->ImOccupied) << "take the second icon, go to the next slot, place it";
+  EXPECT_EQ(performerOn(1).object().name(), "P1");
+}
+
 TEST_F(KeyboardPlayTest, OverlayButtonsDismissalAndEscape) {
   press({Key::Return, Key::Return});  // P0 on slot 0
   ASSERT_TRUE(slots[0]->ImOccupied);

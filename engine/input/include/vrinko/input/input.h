@@ -63,6 +63,8 @@ class Input {
   // Text typed this frame (UTF-8) and keys pressed this frame.
   const std::string& textThisFrame() const { return text_; }
   bool keyPressed(Key k) const;
+  // The keys pressed this frame, in the order they were pressed (a key pressed twice is listed twice).
+  const std::vector<Key>& keysThisFrame() const { return keys_; }
 
  private:
   std::deque<RawInput> queue_;
