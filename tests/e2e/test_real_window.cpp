@@ -119,8 +119,15 @@ TEST(RealWindow, FlickKeyboardEscapeAndResizeWithRealInputEvents) {
   ASSERT_EQ(folder.run("--headless --data-dir data2 --size 1200x900 --script fresh.txt").exitCode, 0);
   const Seen fresh = look(nlohmann::json::parse(folder.read("fresh.json")));
   ASSERT_EQ(fresh.slots.size(), 7u);
-  for (std::size_t i = 0; i < 7; ++i)
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(resized.slots[i][k], fresh.slots[i][k], 0.5) << "slot " << i;
+  // An idle slot breathes (grows by up to 5 % about its feet) at random moments, so the two runs
+  // agree on where each slot stands (the middle of its feet) and nearly on its size.
+  for (std::size_t i = 0; i < 7; ++i) {
+    const auto& a = resized.slots[i];
+    const auto& b = fresh.slots[i];
+    EXPECT_NEAR(a[0] + a[2] / 2, b[0] + b[2] / 2, 1.0) << "slot " << i;
+    EXPECT_NEAR(a[1] + a[3], b[1] + b[3], 1.0) << "slot " << i;
+    EXPECT_NEAR(a[2], b[2], b[2] * 0.06) << "slot " << i;
+  }
 
   // The screenshot is the 1200x900 window, and each free slot's glowing outline is in it, where
   // the dump says the slot is (light pixels along the slot's upper edge, on the sky).
