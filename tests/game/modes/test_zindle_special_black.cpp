@@ -162,6 +162,44 @@ TEST_F(ZindleSpecialBlackTest, AFadedBlackScreenFadesFromThreeSecondsAndIsGoneAt
   EXPECT_FALSE(screen) << "destroyed when the fade ends";
 }
 
+// A black screen that is not faded lives for blackScreenDuration, or for good when it is not to be
+// destroyed; it outlives the performer that made it either way.
+struct ScreenLifeCase {
+  const char* name;
+  bool destroy;
+  float duration;
+};
+
+class BlackScreenLifeTest : public ZindleSpecialBlackTest, public ::testing::WithParamInterface<ScreenLifeCase> {};
+
+TEST_P(BlackScreenLifeTest, AnUnfadedBlackScreenLivesForItsDuration) {
+  const ScreenLifeCase& c = GetParam();
+  buildStage(2);
+  configureBlack = [&](ZindleSpecialBlack& z) {
+    z.blackScreenOnSpawn = true;
+    z.destroyBlackScreen = c.destroy;
+    z.blackScreenDuration = c.duration;
+  };
+  stepUntil(0.5);
+  ZindleSpecialBlack* z = dropBlack(0);
+  ASSERT_NE(z, nullptr);
+  world.step();
+  ASSERT_EQ(blackScreensMade.size(), 1u);
+  const double made = blackScreensMade[0];
+  Handle<Object> screen = z->ActiveBlackScreen();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->getComponent<CanvasGroup>(), nullptr) << "only a faded screen gets an opacity group";
+  world.destroy(&z->object());  // the performer goes; its screen keeps its own time
+  stepUntil(made + c.duration - kFrame);
+  EXPECT_TRUE(screen);
+  stepUntil(made + c.duration + kFrame);
+  EXPECT_EQ(static_cast<bool>(screen), !c.destroy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlackScreenLifeTest,
+                         ::testing::Values(ScreenLifeCase{"Destroyed", true, 0.75f}, ScreenLifeCase{"Kept", false, 0.75f}),
+                         [](const ::testing::TestParamInfo<ScreenLifeCase>& p) { return std::string(p.param.name); });
+
 TEST_F(ZindleSpecialBlackTest, AfterTheSwitchItsSlotHoldsTheEvilPerformerAndEveryOtherSlotIsEmpty) {
   buildStage(5);
   recordSwitches();
