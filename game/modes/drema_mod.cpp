@@ -8,12 +8,12 @@
 
 namespace vrinko::game {
 
-void DremaMod::start() { audioSource = object().getComponent<audio::AudioPlayer>(); }
+void DremaMod::start() { audioSource = object().getComponent<AudioPlayer>(); }
 
 void DremaMod::Horror(bool b) {
   if (b) {
     if (Object* panel = HorrorTranistionPanel.get()) panel->setActive(true);
-    if (audio::AudioPlayer* a = audioSource.get(); a && jumpscare) a->playOneShot(jumpscare);
+    if (AudioPlayer* a = audioSource.get(); a && jumpscare) a->playOneShot(jumpscare);
     startRoutine(transition());
   }
   if (SpriteRenderer* bg = Background.get()) bg->sprite = b ? horror_bg : happy_bg;
@@ -21,7 +21,7 @@ void DremaMod::Horror(bool b) {
 
 Routine DremaMod::transition() {
   co_await wait::seconds(0.7);
-  if (audio::AudioPlayer* a = audioSource.get(); a && scarysfx) a->playOneShot(scarysfx);
+  if (AudioPlayer* a = audioSource.get(); a && scarysfx) a->playOneShot(scarysfx);
   co_await wait::seconds(6.3);
   if (Object* panel = HorrorTranistionPanel.get()) panel->setActive(false);
 }

@@ -15,10 +15,8 @@ template <class T>
 class TypeBuilder;
 class Sprite;
 class SpriteRenderer;
-namespace audio {
 class AudioClip;
 class AudioPlayer;
-}  // namespace audio
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -28,8 +26,8 @@ class DremaMod : public Component {
   Handle<SpriteRenderer> Background;
   std::shared_ptr<Sprite> happy_bg, horror_bg;
   Handle<Object> HorrorTranistionPanel;
-  Handle<audio::AudioPlayer> audioSource;  // the player on this object, at start
-  std::shared_ptr<audio::AudioClip> jumpscare, scarysfx;
+  Handle<AudioPlayer> audioSource;  // the player on this object, at start
+  std::shared_ptr<AudioClip> jumpscare, scarysfx;
 
   void Horror(bool b);
 

@@ -7,7 +7,7 @@
 
 namespace vrinko::game {
 
-void OnDragFX::start() { audioSource = object().getComponent<audio::AudioPlayer>(); }
+void OnDragFX::start() { audioSource = object().getComponent<AudioPlayer>(); }
 
 void OnDragFX::onBeginDrag(const PointerEventData&) { dont(true); }
 void OnDragFX::onDrag(const PointerEventData&) { dont(true); }
@@ -15,7 +15,7 @@ void OnDragFX::onEndDrag(const PointerEventData&) { dont(false); }
 
 void OnDragFX::dont(bool d) {
   if (BeatManager::Horrormode) return;
-  audio::AudioPlayer* a = audioSource.get();
+  AudioPlayer* a = audioSource.get();
   if (d) {
     if (a && !a->isPlaying()) a->play();
   } else if (a && a->isPlaying()) {

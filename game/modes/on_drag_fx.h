@@ -4,14 +4,12 @@
 // horror stage it stays silent and hidden.
 #include "vrinko/core/component.h"
 #include "vrinko/core/handle.h"
-#include "vrinko/input/pointer_events.h"
+#include "vrinko/ui/pointer_events.h"
 
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-namespace audio {
 class AudioPlayer;
-}
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -19,7 +17,7 @@ namespace vrinko::game {
 class OnDragFX : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
  public:
   Handle<Object> FXPanel;
-  Handle<audio::AudioPlayer> audioSource;  // the player on this object, at start
+  Handle<AudioPlayer> audioSource;  // the player on this object, at start
 
   void dont(bool d);
 

@@ -73,7 +73,8 @@ std::size_t SwitchButtonHorror::coveredIcons() const {
   const std::size_t n = std::min({_horrror.size(), _horrrorDisables.size(), _dargDrops.size()});
   if (_horrror.size() > _dargDrops.size() || _horrrorDisables.size() > _dargDrops.size()) {
     Log::error(str("SwitchButtonHorror on ", object().path(), ": ", _horrror.size(), " horror pictures and ",
-                   _horrrorDisables.size(), " disabled ones for ", _dargDrops.size(), " icons; the extra ones are ignored"));
+                   _horrrorDisables.size(), " disabled ones for ", _dargDrops.size(),
+                   " icons; the extra ones are ignored"));
   } else if (_horrrorDisables.size() != _horrror.size()) {
     Log::error(str("SwitchButtonHorror on ", object().path(), ": ", _horrror.size(), " horror pictures but ",
                    _horrrorDisables.size(), " disabled ones; only ", n, " icons switch"));
@@ -135,7 +136,7 @@ std::shared_ptr<Sprite> SwitchButtonHorror::GetHorrorIcons(int i) const {
 
 std::shared_ptr<Sprite> SwitchButtonHorror::GetDisabledHorrorIcons(int i) const {
   return i >= 0 && static_cast<std::size_t>(i) < _horrrorDisables.size() ? _horrrorDisables[static_cast<std::size_t>(i)]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 void SwitchButtonHorror::SetHorrorIcons(std::vector<std::shared_ptr<Sprite>> enabledSprites,

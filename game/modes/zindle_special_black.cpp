@@ -79,7 +79,7 @@ void ZindleSpecialBlack::ShowBlackScreen() {
   if (fadoutBlackScreen) {
     auto* group = screen->getComponent<CanvasGroup>();
     if (!group) group = screen->addComponent<CanvasGroup>();
-    tween::fade(*group, 0.0f, fadeDuration).setDelay(fadeDelay);
+    Tween::fade(*group, 0.0f, fadeDuration).setDelay(fadeDelay);
     if (destroyBlackScreen) TimedDestroy::schedule(*screen, static_cast<double>(fadeDelay) + fadeDuration);
   } else if (destroyBlackScreen) {
     TimedDestroy::schedule(*screen, blackScreenDuration);
@@ -90,7 +90,7 @@ void ZindleSpecialBlack::ShowBlackScreen() {
 void ZindleSpecialBlack::JumpsacreSound() {
   if (!jumpscareSound) return;
   Object* o = world().createObject("Jumpscare");
-  auto* player = o->addComponent<audio::AudioPlayer>();
+  auto* player = o->addComponent<AudioPlayer>();
   player->playOnAwake = false;
   // Audible while the clock's black panel holds the listener volume at 0.
   player->setIgnoreListenerVolume(true);

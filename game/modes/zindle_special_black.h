@@ -23,9 +23,7 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-namespace audio {
 class AudioClip;
-}
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -35,7 +33,7 @@ class Vocel;
 
 class ZindleSpecialBlack : public Component {
  public:
-  std::shared_ptr<audio::AudioClip> jumpscareSound;
+  std::shared_ptr<AudioClip> jumpscareSound;
   bool blackScreenOnSpawn = false;
   bool horrorModeOnSpawn = false;
   bool fadoutBlackScreen = false;

@@ -5,9 +5,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -58,7 +58,9 @@ struct Wav {
   int channels = 0;
   std::vector<float> samples;  // interleaved
   std::int64_t frames() const { return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
-  float at(std::int64_t frame, int channel) const { return samples[static_cast<std::size_t>(frame * channels + channel)]; }
+  float at(std::int64_t frame, int channel) const {
+    return samples[static_cast<std::size_t>(frame * channels + channel)];
+  }
 };
 
 Wav readWav(const std::string& path) {
@@ -138,7 +140,8 @@ TEST_F(HorrorSessionTest, TheBlackIconTurnsTheStageAndTheCuteButtonTurnsItBack) 
   // Nobody else sings in horror: every other voice after the switch belongs to the cute stage later.
   for (const Voice& v : voices) {
     if (v.sample > switched && v.object != "PositionParent/Holder3" && v.object != "Jumpscare") {
-      EXPECT_TRUE(v.object == "PositionParent/Holder5" || v.object == "PositionParent/Holder6") << v.object << " " << v.clip;
+      EXPECT_TRUE(v.object == "PositionParent/Holder5" || v.object == "PositionParent/Holder6")
+          << v.object << " " << v.clip;
     }
   }
 
@@ -154,7 +157,7 @@ TEST_F(HorrorSessionTest, TheBlackIconTurnsTheStageAndTheCuteButtonTurnsItBack) 
   double worst = 0, energy = 0;
   for (std::int64_t n = 0; n < kCover; ++n) {
     for (int ch = 0; ch < 2; ++ch) {
-      const float alone = n < clip.frames() ? audio::masterBus(clip.at(n, ch)) : 0.0f;
+      const float alone = n < clip.frames() ? masterBus(clip.at(n, ch)) : 0.0f;
       const float heard = mix.at(switched + n, ch);
       worst = std::max(worst, static_cast<double>(std::fabs(heard - alone)));
       energy += static_cast<double>(heard) * heard;
@@ -165,7 +168,7 @@ TEST_F(HorrorSessionTest, TheBlackIconTurnsTheStageAndTheCuteButtonTurnsItBack) 
   EXPECT_GT(rms, 0.02) << "the jumpscare is audible while the stage is muted";
   double after = 0;
   for (std::int64_t n = kCover; n < kCover + kRate / 2; ++n) {
-    const float alone = n < clip.frames() ? audio::masterBus(clip.at(n, 0)) : 0.0f;
+    const float alone = n < clip.frames() ? masterBus(clip.at(n, 0)) : 0.0f;
     after = std::max(after, static_cast<double>(std::fabs(mix.at(switched + n, 0) - alone)));
   }
   EXPECT_GT(after, 0.01) << "the evil voice is heard once the cover lifts";
@@ -186,19 +189,19 @@ TEST_F(HorrorSessionTest, TheBlackIconTurnsTheStageAndTheCuteButtonTurnsItBack) 
   auto state = [&](const std::string& dumpName) {
     std::map<std::string, bool> active;
     const nlohmann::json d = nlohmann::json::parse(folder.read(dumpName));
-    for (const auto& o : d["objects"])
-      active[o["path"].get<std::string>()] = o["active"].get<bool>();
+    for (const auto& o : d["objects"]) active[o["path"].get<std::string>()] = o["active"].get<bool>();
     return active;
   };
   const auto horror = state("horror.json");
   EXPECT_TRUE(horror.count("PositionParent/Holder3/Performer_Black_Horror"));
-  for (const char* gone : {"PositionParent/Holder1/Performer_Orange_Cute", "PositionParent/Holder3/Performer_Black_Cute",
-                           "Canvas_Black/BlackPanel"})
+  for (const char* gone : {"PositionParent/Holder1/Performer_Orange_Cute",
+                           "PositionParent/Holder3/Performer_Black_Cute", "Canvas_Black/BlackPanel"})
     EXPECT_FALSE(horror.count(gone) && horror.at(gone)) << gone;
   EXPECT_TRUE(horror.at("Canvas/Tray/Icons/Icon_Orange/Dark")) << "dark layers in horror";
   const auto cute = state("cute.json");
   EXPECT_FALSE(cute.at("Canvas/Tray/Icons/Icon_Orange/Dark"));
-  EXPECT_FALSE(cute.count("PositionParent/Holder3/Performer_Black_Horror") && cute.at("PositionParent/Holder3/Performer_Black_Horror"));
+  EXPECT_FALSE(cute.count("PositionParent/Holder3/Performer_Black_Horror") &&
+               cute.at("PositionParent/Holder3/Performer_Black_Horror"));
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 #include "vrinko/ui/canvas.h"
 
 namespace vrinko::game::test {
@@ -36,7 +35,7 @@ class HorrorStageTest : public StageTest {
   std::vector<double> blackScreensMade;  // due times at which a black screen was created
   std::function<void(ZindleSpecialBlack&)> configureBlack = [](ZindleSpecialBlack&) {};
   PerformerOptions blackOptions;
-  audio::AudioEngine* engine = nullptr;
+  AudioEngine* engine = nullptr;
   std::filesystem::path dir;
 
   ~HorrorStageTest() override {
@@ -44,14 +43,13 @@ class HorrorStageTest : public StageTest {
   }
 
   void enableAudio() {
-    dir = std::filesystem::temp_directory_path() /
-          ("vrinko_horror_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("vrinko_horror_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
-    audio::AudioOptions o;
-    o.output = audio::AudioOptions::Output::Offline;
+    AudioOptions o;
+    o.output = AudioOptions::Output::Offline;
     o.voiceLogPath = (dir / "voices.csv").string();
-    engine = &audio::install(world, o);
+    engine = &AudioEngine::install(world, o);
   }
 
   // Every voice the mixer started (ends the audio output).
@@ -74,9 +72,9 @@ class HorrorStageTest : public StageTest {
     return out;
   }
 
-  static std::shared_ptr<audio::AudioClip> clip(const char* name, double seconds) {
+  static std::shared_ptr<AudioClip> clip(const char* name, double seconds) {
     const auto frames = static_cast<std::size_t>(seconds * 48000);
-    return audio::AudioClip::fromSamples(name, 1, 48000, std::vector<float>(frames, 0.1f));
+    return AudioClip::fromSamples(name, 1, 48000, std::vector<float>(frames, 0.1f));
   }
 
   std::shared_ptr<ObjectTemplate> blackScreenTemplate() {

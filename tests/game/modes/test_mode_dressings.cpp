@@ -62,7 +62,7 @@ class DressingTest : public HorrorStageTest {
     snorvel->Horror(false);
 
     Object* dremaObj = world.createObject("DremaMod");
-    dremaObj->addComponent<audio::AudioPlayer>()->playOnAwake = false;
+    dremaObj->addComponent<AudioPlayer>()->playOnAwake = false;
     drema = dremaObj->addComponent<DremaMod>();
     drema->Background = background("DremaBg");
     drema->happy_bg = happy;

@@ -56,7 +56,9 @@ class TrayTest : public StageTest {
     world.endConstruction();
   }
 
-  Image& pictureOf(int i) const { return *icons[static_cast<std::size_t>(i)]->transform().child(0).object().getComponent<Image>(); }
+  Image& pictureOf(int i) const {
+    return *icons[static_cast<std::size_t>(i)]->transform().child(0).object().getComponent<Image>();
+  }
 };
 
 // Twelve icons, eleven horror pictures: the twelfth keeps its own pictures both ways, and the
@@ -237,7 +239,7 @@ TEST_F(DragFxTest, ShowsItsPanelAndSoundsOnTheCuteStageAndStaysSilentInHorror) {
   enableAudio();
   buildStage(1);
   Object* carrier = world.createObject("Icon_Black");
-  auto* player = carrier->addComponent<audio::AudioPlayer>();
+  auto* player = carrier->addComponent<AudioPlayer>();
   player->playOnAwake = false;
   player->clip = clip("drag_fx", 2.0);
   auto* fx = carrier->addComponent<OnDragFX>();

@@ -122,16 +122,16 @@ TEST_P(BlackDismissedTest, SwitchesOnlyIfItStillExistsWhenItsTimerFallsDue) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlackDismissedTest,
-    ::testing::Values(
-        // Started at 0.5 + 1/64; the switch would be due a frame later plus the delay.
-        DismissCase{"GoneBeforeItsTimer", false, false, 1.0, 0.75, false, 0},
-        DismissCase{"StillLeavingWhenItsTimerFalls", false, true, 1.0, 0.75, true, 0.5 + 2 * kFrame + 1.0},
-        // Dismissed before the clock started it: the dismissal's "Idle" is its only play.
-        DismissCase{"OffsetGoneBeforeTheIdlesTimer", true, false, 0.75, 1.0, false, 0},
-        DismissCase{"OffsetTheIdleSchedulesOnceMore", true, true, 0.75, 1.0, true, 1.75}),
-    [](const ::testing::TestParamInfo<DismissCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BlackDismissedTest,
+                         ::testing::Values(
+                             // Started at 0.5 + 1/64; the switch would be due a frame later plus the delay.
+                             DismissCase{"GoneBeforeItsTimer", false, false, 1.0, 0.75, false, 0},
+                             DismissCase{"StillLeavingWhenItsTimerFalls", false, true, 1.0, 0.75, true,
+                                         0.5 + 2 * kFrame + 1.0},
+                             // Dismissed before the clock started it: the dismissal's "Idle" is its only play.
+                             DismissCase{"OffsetGoneBeforeTheIdlesTimer", true, false, 0.75, 1.0, false, 0},
+                             DismissCase{"OffsetTheIdleSchedulesOnceMore", true, true, 0.75, 1.0, true, 1.75}),
+                         [](const ::testing::TestParamInfo<DismissCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ZindleSpecialBlackTest, AFadedBlackScreenFadesFromThreeSecondsAndIsGoneAtFourPointSix) {
   buildStage(2);
@@ -197,7 +197,8 @@ TEST_P(BlackScreenLifeTest, AnUnfadedBlackScreenLivesForItsDuration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlackScreenLifeTest,
-                         ::testing::Values(ScreenLifeCase{"Destroyed", true, 0.75f}, ScreenLifeCase{"Kept", false, 0.75f}),
+                         ::testing::Values(ScreenLifeCase{"Destroyed", true, 0.75f},
+                                           ScreenLifeCase{"Kept", false, 0.75f}),
                          [](const ::testing::TestParamInfo<ScreenLifeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ZindleSpecialBlackTest, AfterTheSwitchItsSlotHoldsTheEvilPerformerAndEveryOtherSlotIsEmpty) {
@@ -220,7 +221,8 @@ TEST_F(ZindleSpecialBlackTest, AfterTheSwitchItsSlotHoldsTheEvilPerformerAndEver
   for (int i : {0, 1, 3, 4}) EXPECT_FALSE(slots[static_cast<std::size_t>(i)]->ImOccupied) << "slot " << i;
   ASSERT_TRUE(slots[2]->ImOccupied);
   EXPECT_EQ(performerOn(2).object().name(), "Evil");
-  EXPECT_EQ(&performerOn(2).object().parent()->children().front()->getComponent<Vocel>()->object(), &slots[2]->object());
+  EXPECT_EQ(&performerOn(2).object().parent()->children().front()->getComponent<Vocel>()->object(),
+            &slots[2]->object());
   EXPECT_FALSE(Vocel::CurrentCharacter) << "the placement used the evil template up";
   EXPECT_EQ(BeatManager::ActiveCount, 1) << "the evil performer counts as placed";
 
@@ -254,8 +256,8 @@ TEST_F(ZindleSpecialBlackTest, ASecondSwitchCallInTheSameFramePlacesNoSecondEvil
 struct JumpscareCase {
   const char* name;
   bool hasClip;
-  bool onSwitch;          // played from onSwitchToHorror (else right before the switch)
-  bool destroyOnSwitch;   // destroyJumpScareSoundOnSwitch
+  bool onSwitch;         // played from onSwitchToHorror (else right before the switch)
+  bool destroyOnSwitch;  // destroyJumpScareSoundOnSwitch
   bool objectAfterSwitch;
 };
 
@@ -279,7 +281,7 @@ TEST_P(JumpscareTest, PlaysOnItsOwnObjectThatTheSwitchRemovesWhenAsked) {
   auto scream = [&] {
     z->JumpsacreSound();
     volumeAtScare = engine->listenerVolume();
-    if (Object* o = z->audio.get()) ignoresListener = o->getComponent<audio::AudioPlayer>()->ignoreListenerVolume;
+    if (Object* o = z->audio.get()) ignoresListener = o->getComponent<AudioPlayer>()->ignoreListenerVolume;
   };
   if (c.onSwitch) z->onSwitchToHorror.add(scream);
   stepUntil(0.75);
@@ -303,7 +305,7 @@ TEST_P(JumpscareTest, PlaysOnItsOwnObjectThatTheSwitchRemovesWhenAsked) {
   EXPECT_EQ(scares[0].clip, "jumpscare");
   if (c.onSwitch) {
     EXPECT_FLOAT_EQ(volumeAtScare, 0.0f) << "the clock had muted the stage";
-    EXPECT_EQ(scares[0].sample, std::llround(switchedAt * 48000) + audio::AudioEngine::kSchedulingDelay);
+    EXPECT_EQ(scares[0].sample, std::llround(switchedAt * 48000) + AudioEngine::kSchedulingDelay);
   }
 }
 

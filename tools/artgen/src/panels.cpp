@@ -32,8 +32,10 @@ std::string jumpscare() {
 std::string dragVignette() {
   Svg s(1920, 1080);
   s.rect(0, 0, 1920, 1080, 0,
-         Paint::url(s.radial({{0.45, rgb(0x12000a), 0}, {0.8, rgb(0x2a0210), 0.55}, {1, rgb(0x0a0006), 0.92}}, 960, 540, 1120)));
-  s.rect(0, 0, 1920, 1080, 0, Paint::url(s.radial({{0.7, rgb(0xff1030), 0}, {1, rgb(0xff1030), 0.28}}, 960, 540, 1100)));
+         Paint::url(s.radial({{0.45, rgb(0x12000a), 0}, {0.8, rgb(0x2a0210), 0.55}, {1, rgb(0x0a0006), 0.92}}, 960, 540,
+                             1120)));
+  s.rect(0, 0, 1920, 1080, 0,
+         Paint::url(s.radial({{0.7, rgb(0xff1030), 0}, {1, rgb(0xff1030), 0.28}}, 960, 540, 1100)));
   const std::string glow = s.blur(6);
   for (const auto& [x, y] : {std::pair{150.0, 150.0}, std::pair{1770.0, 930.0}}) {
     for (double dx : {-34.0, 34.0}) {
@@ -48,7 +50,9 @@ std::string dragVignette() {
 // thin red ring.
 std::string iconDarkLayer() {
   Svg s(128, 128);
-  s.circle(64, 64, 60, Paint::url(s.radial({{0.35, rgb(0x000000), 0}, {0.85, rgb(0x0c0008), 0.45}, {1, rgb(0x000000), 0.75}}, 64, 64, 60)));
+  s.circle(64, 64, 60,
+           Paint::url(s.radial({{0.35, rgb(0x000000), 0}, {0.85, rgb(0x0c0008), 0.45}, {1, rgb(0x000000), 0.75}}, 64,
+                               64, 60)));
   s.circle(64, 64, 57, Paint::line(rgb(0xd01020), 3).alpha(0.7));
   return s.str();
 }
