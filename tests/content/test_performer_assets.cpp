@@ -46,7 +46,8 @@ std::vector<std::string> fieldValues(const nlohmann::json& j, const std::string&
 TEST(PerformerAssets, TheTrayOffersEveryPerformerInTableOrder) {
   const auto scene = readJson(fs::path(VRINKO_ASSETS_DIR) / "scenes/stage_original.json");
   std::vector<std::string> expected;
-  for (const auto& who : vrinko::game::performerTable()) expected.push_back("templates/Performer_" + who.name + "_Cute.json");
+  for (const auto& who : vrinko::game::performerTable())
+    expected.push_back("templates/Performer_" + who.name + "_Cute.json");
   EXPECT_EQ(fieldValues(scene, "Template_Cute"), expected);
   for (auto& path : expected) path.replace(path.rfind("_Cute"), 5, "_Horror");
   EXPECT_EQ(fieldValues(scene, "Template_Horror"), expected);

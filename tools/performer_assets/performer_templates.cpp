@@ -62,8 +62,8 @@ Json character(const std::string& id, const std::string& look, const std::string
 constexpr float kBlackScareAfter = 2.5f;  // seconds after the performer starts singing
 
 Json horrorSwitch() {
-  const Json scareOnSwitch = Json::array(
-      {{{"target", "."}, {"component", "ZindleSpecialBlack"}, {"method", "JumpsacreSound"}}});
+  const Json scareOnSwitch =
+      Json::array({{{"target", "."}, {"component", "ZindleSpecialBlack"}, {"method", "JumpsacreSound"}}});
   return {{"type", "ZindleSpecialBlack"},
           {"fields",
            {{"jumpscareSound", "sounds/jumpscare.wav"},
@@ -106,7 +106,8 @@ nlohmann::ordered_json performerTemplate(const game::PerformerIdentity& who, con
   }
   // The cute black performer switches the stage; its horror self is the evil black performer,
   // a performer like any other.
-  if (who.drawing == game::PerformerDrawing::HorrorSwitch && look == "cute") root["components"].push_back(horrorSwitch());
+  if (who.drawing == game::PerformerDrawing::HorrorSwitch && look == "cute")
+    root["components"].push_back(horrorSwitch());
   return {{"objects", Json::array({root})}};
 }
 
