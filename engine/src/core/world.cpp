@@ -32,9 +32,10 @@ World::~World() {
   for (auto& [id, rec] : routines_)
     if (rec->top) rec->top.destroy();
   routines_.clear();
-  std::vector<Object*> roots = active_->roots;
+  std::vector<Handle<Object>> roots(active_->roots.begin(), active_->roots.end());
   roots.insert(roots.end(), persistent_.roots.begin(), persistent_.roots.end());
-  for (Object* r : roots) destroyNow(r);
+  for (auto& r : roots)
+    if (r) destroyNow(r.get());  // (one root's onDestroy may have destroyed another)
   objects_.clear();
   services_.clear();
   if (g_current == this) g_current = previousCurrent_;
@@ -48,7 +49,8 @@ World& World::get() { return *g_current; }
 Object* World::createObject(std::string name, Object* parent) {
   auto obj = std::make_unique<Object>(*this, std::move(name));
   Object* raw = obj.get();
-  objects_.emplace(raw, std::move(obj));
+  raw->registryIndex_ = objects_.size();
+  objects_.push_back(std::move(obj));
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
@@ -56,7 +58,7 @@ Object* World::createObject(std::string name, Object* parent) {
     raw->scene_ = active_.get();
     active_->roots.push_back(raw);
   }
-  if (constructionDepth_ > 0 && !parent) constructed_.push_back(raw);
+  if (constructionDepth_ > 0 && !parent) constructed_.emplace_back(raw);
   return raw;
 }
 
@@ -69,7 +71,7 @@ Object* World::instantiate(const ObjectTemplate& tmpl, Object* parent) {
     endConstruction();
     throw;
   }
-  if (root && parent) constructed_.push_back(root);
+  if (root && parent) constructed_.emplace_back(root);
   endConstruction();
   return root;
 }
@@ -78,14 +80,17 @@ void World::beginConstruction() { ++constructionDepth_; }
 
 void World::endConstruction() {
   if (--constructionDepth_ > 0) return;
+  // Objects destroyed right away inside the scope read empty here and are left out.
   std::vector<Object*> built;
-  built.swap(constructed_);
+  for (auto& h : constructed_)
+    if (h) built.push_back(h.get());
+  constructed_.clear();
   // Activate each built subtree once, from its top-most object, so awake runs in hierarchy order.
   std::unordered_set<Object*> set(built.begin(), built.end());
   std::vector<Handle<Object>> tops;
   std::unordered_set<Object*> seen;
   for (Object* o : built) {
-    if (!objects_.count(o) || !seen.insert(o).second) continue;
+    if (!seen.insert(o).second) continue;
     bool nested = false;
     for (Object* a = o->parent_; a && !nested; a = a->parent_) nested = set.count(a) > 0;
     if (!nested) tops.emplace_back(o);
@@ -97,7 +102,7 @@ void World::endConstruction() {
 void World::destroy(Object* obj) {
   if (!obj || obj->destroyRequested_) return;
   obj->destroyRequested_ = true;
-  destroyQueue_.push_back(obj);
+  destroyQueue_.emplace_back(obj);
 }
 
 void World::destroy(Component* c) {
@@ -106,7 +111,7 @@ void World::destroy(Component* c) {
 }
 
 void World::destroyImmediate(Object* obj) {
-  if (obj && objects_.count(obj)) destroyNow(obj);
+  if (obj && owns(obj)) destroyNow(obj);
 }
 
 void World::dontDestroyOnLoad(Object* obj) {
@@ -158,7 +163,7 @@ void World::componentAttached(Component& c) {
   c.liveIndex_ = live_.size();
   live_.push_back(&c);
   if (constructionDepth_ == 0) deliverActivity(c, c.object_->activeInHierarchy());
-  else constructed_.push_back(c.object_);  // activated when the construction scope closes
+  else constructed_.emplace_back(c.object_);  // activated when the construction scope closes
 }
 
 void World::componentEnabledChanged(Component& c) {
@@ -394,7 +399,7 @@ void World::cancelCallsOf(Component& owner) {
   while (!timers_.empty()) {
     Timer t = timers_.top();
     timers_.pop();
-    if (t.routineId == 0 && t.owner.lock() == owner.anchor()) continue;
+    if (t.routineId == 0 && t.owner == owner.anchor()) continue;
     keep.push_back(std::move(t));
   }
   for (auto& t : keep) timers_.push(std::move(t));
@@ -436,8 +441,7 @@ void World::runRoutines() {
     if (t.routineId != 0) {
       resume(t.routineId, t.leaf, t.deadline);
     } else {
-      auto anchor = t.owner.lock();
-      if (!anchor || !anchor->target) continue;  // its object is gone: the call is dropped
+      if (!t.owner.alive()) continue;  // its component is gone: the call is dropped
       DueTimeScope scope(*this, t.deadline);
       t.fn();
     }
@@ -492,10 +496,10 @@ void World::runDestruction() {
       removeFromLive(*c);
       std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
     }
-    std::vector<Object*> objs;
+    std::vector<Handle<Object>> objs;
     objs.swap(destroyQueue_);
-    for (Object* o : objs)
-      if (objects_.count(o)) destroyNow(o);
+    for (auto& h : objs)
+      if (h) destroyNow(h.get());  // (empty when it went with an ancestor)
   }
 }
 
@@ -534,11 +538,26 @@ void World::destroyNow(Object* root) {
       removeFromLive(*c);
     }
   }
-  // Children are owned by the world, not by their parent: erase each one.
+  // Children are owned by the world, not by their parent: free each one, deepest first.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     (*it)->children_.clear();
-    objects_.erase(*it);
+    freeObject(*it);
   }
+}
+
+bool World::owns(const Object* o) const {
+  return o->registryIndex_ < objects_.size() && objects_[o->registryIndex_].get() == o;
+}
+
+void World::freeObject(Object* o) {
+  // Out of the list first, then destroyed: nothing running in a destructor sees a half-freed list.
+  const std::size_t i = o->registryIndex_;
+  std::unique_ptr<Object> dying = std::move(objects_[i]);
+  if (i + 1 != objects_.size()) {
+    objects_[i] = std::move(objects_.back());
+    objects_[i]->registryIndex_ = i;
+  }
+  objects_.pop_back();
 }
 
 void World::unlinkObject(Object* o) {
@@ -551,7 +570,6 @@ void World::unlinkObject(Object* o) {
     roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
     o->scene_ = nullptr;
   }
-  std::erase(constructed_, o);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -575,9 +593,9 @@ bool World::changeSceneNow(SceneChange change) {
     }
   }
   // Unload: every root of the active scene goes; kept objects stay with their routines.
-  std::vector<Object*> roots = active_->roots;
-  for (Object* r : roots)
-    if (objects_.count(r)) destroyNow(r);
+  std::vector<Handle<Object>> roots(active_->roots.begin(), active_->roots.end());
+  for (auto& r : roots)
+    if (r) destroyNow(r.get());
   auto scene = std::make_unique<Scene>();
   scene->handle = nextSceneHandle_++;
   scene->name = change.name;

@@ -106,7 +106,7 @@ void TweenSystem::step(World& world) {
 int TweenSystem::stopAll(const Anchored& owner) {
   int n = 0;
   for (auto& r : tweens_) {
-    if (!r->dead && r->owner.lock() == owner.anchor()) {
+    if (!r->dead && r->owner == owner.anchor()) {
       r->dead = true;
       ++n;
     }
@@ -117,7 +117,7 @@ int TweenSystem::stopAll(const Anchored& owner) {
 int TweenSystem::countOf(const Anchored& owner) const {
   int n = 0;
   for (const auto& r : tweens_)
-    if (!r->dead && r->owner.lock() == owner.anchor()) ++n;
+    if (!r->dead && r->owner == owner.anchor()) ++n;
   return n;
 }
 

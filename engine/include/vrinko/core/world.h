@@ -197,7 +197,7 @@ class World {
     std::uint64_t seq;
     std::uint64_t routineId;               // 0 for a scheduled call
     Routine::Handle leaf;                   // the coroutine frame to resume
-    std::weak_ptr<detail::Anchor> owner;   // a scheduled call's owner
+    AnchorRef owner;                        // a scheduled call's owner
     std::function<void()> fn;
     bool operator>(const Timer& o) const {
       return deadline != o.deadline ? deadline > o.deadline : seq > o.seq;
@@ -222,6 +222,8 @@ class World {
   void resume(std::uint64_t routineId, Routine::Handle leaf, double due);
   void destroyNow(Object* o);
   void unlinkObject(Object* o);
+  bool owns(const Object* o) const;
+  void freeObject(Object* o);
   void finishRoutine(RoutineRecord* r);
   void compactComponentList();
   void removeFromLive(Component& c);
@@ -229,7 +231,7 @@ class World {
   std::unique_ptr<TimeSource> timeSource_;
   Time time_;
   Services services_;
-  std::unordered_map<Object*, std::unique_ptr<Object>> objects_;
+  std::vector<std::unique_ptr<Object>> objects_;  // every object; each knows its own index
   std::vector<Component*> live_;           // every component, in attach order (null = removed)
   std::vector<Component*> startQueue_;
   bool liveDirty_ = false;
@@ -237,10 +239,10 @@ class World {
   std::unique_ptr<Scene> active_;
   int nextSceneHandle_ = 1;
   std::optional<SceneChange> pendingScene_;
-  std::vector<Object*> destroyQueue_;
+  std::vector<Handle<Object>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   int constructionDepth_ = 0;
-  std::vector<Object*> constructed_;
+  std::vector<Handle<Object>> constructed_;
 
   std::map<std::uint64_t, std::unique_ptr<RoutineRecord>> routines_;
   std::uint64_t nextRoutineId_ = 1;
