@@ -14,7 +14,7 @@ AnimationSystem& AnimationSystem::of(World& world) {
   auto sys = std::make_shared<AnimationSystem>();
   world.services().set<AnimationSystem>(sys);
   World* w = &world;
-  world.addSystem(Phase::Animation, "animation", [w] {
+  world.addSystem(Phase::Animation, [w] {
     if (auto* s = w->services().get<AnimationSystem>()) s->step(*w);
   });
   return *sys;

@@ -14,12 +14,12 @@ AudioEngine& install(World& world, const AudioOptions& options) {
   e.setDueTimeSource([w] { return w->time().dueTime(); });
   std::weak_ptr<AudioEngine> weak = engine;
   if (e.offline()) {
-    world.addSystem(Phase::PostFrame, "audio", [w, weak] {
+    world.addSystem(Phase::PostFrame, [w, weak] {
       if (auto a = weak.lock()) a->renderUntil(std::llround(w->time().time * AudioEngine::kOutputRate));
     });
   } else {
     world.setTimeSource(e.makeTimeSource());
-    world.addSystem(Phase::PostFrame, "audio", [weak] {
+    world.addSystem(Phase::PostFrame, [weak] {
       if (auto a = weak.lock()) a->pump();
     });
   }

@@ -9,7 +9,9 @@ namespace vrinko {
 Object::Object(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
 Object::~Object() {
-  // Components go first so that their handles read empty before the object's own.
+  // The object's own handles read empty first, so component destructors already see it gone;
+  // then its components are destroyed in the order they were added, each one's handles going
+  // empty as it goes.
   releaseAnchor();
   for (auto& c : components_) c.reset();
 }

@@ -25,7 +25,6 @@ World::World(std::unique_ptr<TimeSource> ts)
 }
 
 World::~World() {
-  stepping_ = true;
   // Routines first (their frames refer to components), then every object, then the services,
   // which components may still use while they are destroyed. A routine still waiting owns its
   // coroutine frame (and, through it, the frames of the children it awaits): free them here.
@@ -211,14 +210,12 @@ void World::refreshActivity(Object& o) {
     if (k) refreshActivity(*k);
 }
 
-void World::activateSubtree(Object& o) { refreshActivity(o); }
-
 // ---------------------------------------------------------------- frame
 
 void World::setTimeSource(std::unique_ptr<TimeSource> ts) { timeSource_ = std::move(ts); }
 
-std::uint64_t World::addSystem(Phase phase, std::string name, SystemFn fn) {
-  systems_.push_back({nextSystemId_, phase, std::move(name), std::move(fn)});
+std::uint64_t World::addSystem(Phase phase, SystemFn fn) {
+  systems_.push_back({nextSystemId_, phase, std::move(fn)});
   return nextSystemId_++;
 }
 
@@ -237,7 +234,6 @@ void World::runSystems(Phase p) {
 }
 
 void World::step() {
-  stepping_ = true;
   const std::uint64_t index = time_.frameCount;
   const double t = timeSource_->frameTime(index);
   time_.deltaTime = index == 0 ? 0.0 : t - time_.time;
@@ -266,7 +262,6 @@ void World::step() {
   compactComponentList();
   runSystems(Phase::PostFrame);
   time_.due = t;
-  stepping_ = false;
 }
 
 void World::stepSeconds(double seconds) {
@@ -394,7 +389,9 @@ void World::scheduleCall(Component& owner, std::function<void()> fn, double dela
 }
 
 void World::cancelCallsOf(Component& owner) {
-  // Calls are dropped lazily: mark by expiring nothing; rebuild the queue without this owner.
+  // The owner is still alive, so its calls would still run: a priority queue cannot drop entries
+  // from its middle, so it is rebuilt now without them. (Calls of a destroyed owner need no
+  // cancelling: runRoutines skips them when they fall due.)
   std::vector<Timer> keep;
   while (!timers_.empty()) {
     Timer t = timers_.top();

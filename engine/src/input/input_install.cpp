@@ -12,10 +12,10 @@ void install(World& world) {
   world.services().set<Input>(std::make_shared<Input>());
   world.services().set<EventSystem>(std::make_shared<EventSystem>(world));
   if (!world.services().get<Haptics>()) world.services().set<Haptics>(std::make_shared<Haptics>());
-  world.addSystem(Phase::Input, "input", [&world] {
+  world.addSystem(Phase::Input, [&world] {
     if (auto* in = world.services().get<Input>()) in->beginFrame();
   });
-  world.addSystem(Phase::PointerEvents, "pointer events", [&world] {
+  world.addSystem(Phase::PointerEvents, [&world] {
     if (auto* es = world.services().get<EventSystem>()) es->process();
   });
 }

@@ -42,7 +42,7 @@ WebRequests& WebRequests::install(World& world, Options options) {
   world.services().set<WebRequests>(w);
   // Delivered before the frame's routines run, so a waiting routine resumes in the same frame.
   WebRequests* raw = w.get();
-  world.addSystem(Phase::Input, "web requests", [raw, weak = std::weak_ptr<WebRequests>(w)] {
+  world.addSystem(Phase::Input, [raw, weak = std::weak_ptr<WebRequests>(w)] {
     if (!weak.expired()) raw->deliver();
   });
   return *w;

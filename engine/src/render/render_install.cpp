@@ -22,7 +22,7 @@ Renderer* install(World& world, const RenderOptions& options) {
   Renderer* raw = renderer.get();
   world.services().set<Renderer>(renderer);
   if (options.fullscreen) raw->setFullscreen(true);
-  world.addSystem(Phase::Render, "render", [&world] {
+  world.addSystem(Phase::Render, [&world] {
     if (auto* r = world.services().get<Renderer>()) r->renderFrame();
   });
   return raw;

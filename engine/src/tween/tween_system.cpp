@@ -44,7 +44,7 @@ TweenSystem& TweenSystem::of(World& world) {
   auto sys = std::make_shared<TweenSystem>();
   world.services().set<TweenSystem>(sys);
   World* w = &world;
-  world.addSystem(Phase::Tweens, "tweens", [w] {
+  world.addSystem(Phase::Tweens, [w] {
     if (auto* s = w->services().get<TweenSystem>()) s->step(*w);
   });
   return *sys;

@@ -86,7 +86,8 @@ class World {
   // Deferred to the end of the frame; children included.
   void destroy(Object* obj);
   void destroy(Component* c);
-  // Destroys right away (used when unloading scenes and by the world's own teardown).
+  // Destroys right away, children included, with the same onDisable/onDestroy calls as a
+  // deferred destroy (a scene build that fails takes back what it made this way).
   void destroyImmediate(Object* obj);
   // Keeps a root object (and its subtree) across scene changes.
   void dontDestroyOnLoad(Object* obj);
@@ -150,7 +151,7 @@ class World {
 
   using SystemFn = std::function<void()>;
   // Engine modules hook into the frame here; several per phase run in the order added.
-  std::uint64_t addSystem(Phase phase, std::string name, SystemFn fn);
+  std::uint64_t addSystem(Phase phase, SystemFn fn);
   void removeSystem(std::uint64_t id);
 
   // Sets the due time for callbacks run inside the scope (animation events use it).
@@ -210,7 +211,6 @@ class World {
   };
 
   void refreshActivity(Object& o);
-  void activateSubtree(Object& o);
   void deliverActivity(Component& c, bool parentActive);
   void runStarts();
   void runUpdates(bool late);
@@ -256,13 +256,11 @@ class World {
   struct System {
     std::uint64_t id;
     Phase phase;
-    std::string name;
     SystemFn fn;
   };
   std::vector<System> systems_;
   std::uint64_t nextSystemId_ = 1;
   bool quitRequested_ = false;
-  bool stepping_ = false;
   World* previousCurrent_ = nullptr;
 };
 
