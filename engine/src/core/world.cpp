@@ -2,6 +2,8 @@
 // The whole frame order lives here (World::step), so that it can be read in one place.
 #include "vrinko/core/world.h"
 
+#include "vrinko/core/world_engine.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -214,7 +216,7 @@ void World::refreshActivity(Object& o) {
 
 void World::setTimeSource(std::unique_ptr<TimeSource> ts) { timeSource_ = std::move(ts); }
 
-std::uint64_t World::addSystem(Phase phase, SystemFn fn) {
+std::uint64_t World::addSystem(Phase phase, std::function<void()> fn) {
   systems_.push_back({nextSystemId_, phase, std::move(fn)});
   return nextSystemId_++;
 }
@@ -224,7 +226,7 @@ void World::removeSystem(std::uint64_t id) {
 }
 
 void World::runSystems(Phase p) {
-  std::vector<SystemFn> fns;
+  std::vector<std::function<void()>> fns;
   for (const auto& s : systems_)
     if (s.phase == p) fns.push_back(s.fn);
   for (auto& fn : fns) {
@@ -571,7 +573,7 @@ void World::unlinkObject(Object* o) {
 
 // ---------------------------------------------------------------- scenes
 
-void World::requestSceneChange(SceneChange change) { pendingScene_ = std::move(change); }
+void World::requestSceneChange(SceneChange change) { pendingScene_ = std::make_unique<SceneChange>(std::move(change)); }
 
 void World::runPendingScene() {
   if (!pendingScene_) return;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::tween {
 
@@ -42,9 +43,9 @@ double curve(const TweenTiming& t, long long cycle, double p) {
 TweenSystem& TweenSystem::of(World& world) {
   if (auto* s = world.services().get<TweenSystem>()) return *s;
   auto sys = std::make_shared<TweenSystem>();
-  world.services().set<TweenSystem>(sys);
+  world.engine().services().set<TweenSystem>(sys);
   World* w = &world;
-  world.addSystem(Phase::Tweens, [w] {
+  world.engine().addSystem(Phase::Tweens, [w] {
     if (auto* s = w->services().get<TweenSystem>()) s->step(*w);
   });
   return *sys;

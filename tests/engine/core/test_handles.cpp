@@ -4,6 +4,7 @@
 
 #include "vrinko/core/pool.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 using namespace vrinko;
 
@@ -24,7 +25,7 @@ TEST(Handles, AHandleOfADestroyedObjectNeverResolvesToTheObjectReusingItsSlot) {
   const Handle<Object> oldObjectCopy = oldObject;
   const void* firstAddress = first;
   const void* firstMarkerAddress = firstMarker;
-  w.destroyImmediate(first);
+  w.engine().destroyImmediate(first);
 
   Object* second = w.createObject("Second");
   Marker* secondMarker = second->addComponent<Marker>(2);
@@ -61,7 +62,7 @@ TEST(Handles, ScheduledCallsOfADestroyedComponentStayDroppedWhenItsSlotIsReused)
   int calls = 0;
   Object* o = w.createObject("Caller");
   o->addComponent<Marker>(1)->invoke([&] { ++calls; }, 0.05);
-  w.destroyImmediate(o);
+  w.engine().destroyImmediate(o);
   // A new component in the same slot must not inherit the old one's pending call.
   w.createObject("Reuser")->addComponent<Marker>(2);
   w.stepSeconds(0.2);

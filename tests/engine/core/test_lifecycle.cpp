@@ -2,6 +2,7 @@
 
 #include "core/recorder.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 using namespace vrinko;
 using test::Recorder;
@@ -71,10 +72,10 @@ TEST(Lifecycle, DisabledComponentAwakesButDoesNotEnableOrStart) {
   Calls log;  // outlives the world, whose teardown still reports
   World w;
   Object* o = w.createObject("A");
-  w.beginConstruction();
+  w.engine().beginConstruction();
   auto* r = o->addComponent<Recorder>(log, "a");
   r->setEnabled(false);
-  w.endConstruction();
+  w.engine().endConstruction();
   w.step();
   EXPECT_EQ(log, (Calls{"a.awake"}));
   r->setEnabled(true);
@@ -163,9 +164,9 @@ TEST(Lifecycle, PauseResumeQuitReachEveryComponent) {
   off->addComponent<Recorder>(log, "b");
   off->setActive(false);
   log.clear();
-  w.notifyPause(true);
-  w.notifyPause(false);
-  w.notifyQuit();
+  w.engine().notifyPause(true);
+  w.engine().notifyPause(false);
+  w.engine().notifyQuit();
   EXPECT_EQ(log, (Calls{"a.pause", "b.pause", "a.resume", "b.resume", "a.quit", "b.quit"}));
 }
 
@@ -188,9 +189,9 @@ TEST(Lifecycle, AComponentDestroyedBeforeItsFirstFrameIsNeverStarted) {
   Calls log;
   World w;
   w.createObject("A")->addComponent<Recorder>(log, "a");  // queued for start
-  World::SceneChange change;
+  SceneChange change;
   change.build = [](World& world) { world.createObject("Fresh"); };
-  ASSERT_TRUE(w.changeSceneNow(change));  // the scene is replaced before any frame ran
+  ASSERT_TRUE(w.engine().changeSceneNow(change));  // the scene is replaced before any frame ran
   w.step();
   EXPECT_EQ(log, (Calls{"a.awake", "a.onEnable", "a.onDisable", "a.onDestroy"}));
 }
@@ -216,7 +217,7 @@ TEST(Lifecycle, OneFrameRunsEveryStepInTheDocumentedOrder) {
       {Phase::Tweens, "tweens system"},        {Phase::Animation, "animation system"},
       {Phase::PointerEvents, "pointer-events system"}, {Phase::Input, "input system"},
       {Phase::Input, "second input system"}};
-  for (const auto& [phase, name] : systems) w.addSystem(phase, [&log, name = name] { log.push_back(name); });
+  for (const auto& [phase, name] : systems) w.engine().addSystem(phase, [&log, name = name] { log.push_back(name); });
 
   Object* kept = w.createObject("Kept");
   auto* k = kept->addComponent<Recorder>(log, "k");
@@ -235,12 +236,12 @@ TEST(Lifecycle, OneFrameRunsEveryStepInTheDocumentedOrder) {
   k->onUpdate = [&] {
     k->onUpdate = nullptr;
     w.destroy(victim);
-    World::SceneChange change;
+    SceneChange change;
     change.name = "Next";
     change.prepare = [&log] { log.push_back("scene.prepare"); return std::string(); };
     change.build = [&log](World&) { log.push_back("scene.build"); };
     change.onLoaded = [&log] { log.push_back("scene.loaded"); };
-    w.requestSceneChange(std::move(change));
+    w.engine().requestSceneChange(std::move(change));
   };
   log.clear();
   w.step();

@@ -9,6 +9,7 @@
 #include "vrinko/render/camera.h"
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/rect_transform.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -31,7 +32,7 @@ class DropRoadTest : public StageTest {
       slots[i]->object().addComponent<BoxCollider2D>()->size = {2, 2};
     }
 
-    world.beginConstruction();
+    world.engine().beginConstruction();
     Object* canvasObj = world.createObject("Canvas");
     canvasObj->addComponent<RectTransform>();
     canvasObj->addComponent<Canvas>();
@@ -43,7 +44,7 @@ class DropRoadTest : public StageTest {
     iconObj->addComponent<Image>();
     icon = iconObj->addComponent<DargDropUI>();
     icon->Template_Cute = performer("Cute");
-    world.endConstruction();
+    world.engine().endConstruction();
     world.step();
   }
 
