@@ -39,7 +39,7 @@ class KeyboardPlayTest : public StageTest {
       bv.b_OnlyMute = bv.OnlyMe->object().addComponent<Button>();
     }
 
-    world.beginConstruction();
+    world.engine().beginConstruction();
     Object* canvasObj = world.createObject("Canvas");
     canvasObj->addComponent<RectTransform>();
     canvasObj->addComponent<Canvas>();
@@ -55,7 +55,7 @@ class KeyboardPlayTest : public StageTest {
       icons.push_back(icon);
     }
     keys = world.createObject("KeyboardPlay")->addComponent<KeyboardPlay>();
-    world.endConstruction();
+    world.engine().endConstruction();
     world.step();
   }
 
