@@ -28,9 +28,9 @@ namespace {
 constexpr float kBar = 6.0f;  // the frame's width, canvas units
 
 // The keys the stage answers to.
-constexpr std::array<Key, 15> kKeys{Key::Escape, Key::F1,     Key::Question, Key::Tab,    Key::Up,
-                                    Key::Down,   Key::Left,   Key::Right,    Key::Return, Key::Space,
-                                    Key::M,      Key::O,      Key::Delete,   Key::Backspace, Key::S};
+constexpr std::array<Key, 15> kKeys{Key::Escape, Key::F1,   Key::Question, Key::Tab,       Key::Up,
+                                    Key::Down,   Key::Left, Key::Right,    Key::Return,    Key::Space,
+                                    Key::M,      Key::O,    Key::Delete,   Key::Backspace, Key::S};
 
 RectTransform* addRect(Object* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
   auto* r = o->addComponent<RectTransform>();
@@ -52,8 +52,10 @@ Rect screenRectOfSlot(const Vocel& v) {
     sr->worldCorners(c);
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vec3& p : c) {
-      x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
     }
     box = {x0, y0, x1 - x0, y1 - y0};
   } else {
@@ -104,7 +106,8 @@ void KeyboardPlay::buildInterface() {
   fr->pivot = {0, 0};
   frame_ = fr;
   // Four bars round the chosen thing: top, bottom, left, right.
-  const std::array<std::pair<Vec2, Vec2>, 4> sides{{{{0, 1}, {1, 1}}, {{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{1, 0}, {1, 1}}}};
+  const std::array<std::pair<Vec2, Vec2>, 4> sides{
+      {{{0, 1}, {1, 1}}, {{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{1, 0}, {1, 1}}}};
   for (std::size_t i = 0; i < sides.size(); ++i) {
     Object* bar = world().createObject("Bar" + std::to_string(i), frame);
     const bool horizontal = i < 2;

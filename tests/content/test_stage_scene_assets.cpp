@@ -35,7 +35,8 @@ TEST(StageSceneAssets, EveryIconPictureCanBlinkAndTheKeyboardCanPlay) {
       ++icons;
       for (const auto& ch : o.value("children", nlohmann::json::array())) {
         nlohmann::json fields;
-        if (ch["name"] == "Active" && hasComponent(ch, "Animator", &fields) && fields.value("controller", "") == "anim/icon.json")
+        if (ch["name"] == "Active" && hasComponent(ch, "Animator", &fields) &&
+            fields.value("controller", "") == "anim/icon.json")
           ++blinking;
       }
     }

@@ -21,10 +21,11 @@ TEST(Install, PutsEverythingInItsPlaceAndTheInstalledGamePlays) {
                           "' > '" + folder.path("install.txt") + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << folder.read("install.txt");
 
-  for (const char* file : {"bin/vrinko", "share/applications/vrinko.desktop", "share/icons/hicolor/scalable/apps/vrinko.svg",
-                           "share/vrinko/assets/settings.json", "share/vrinko/assets/scenes/stage_original.json",
-                           "share/vrinko/generated/sounds/Orange_soundCut1.wav",
-                           "share/vrinko/generated/templates/Performer_Orange_Cute.json"})
+  for (const char* file :
+       {"bin/vrinko", "share/applications/vrinko.desktop", "share/icons/hicolor/scalable/apps/vrinko.svg",
+        "share/vrinko/assets/settings.json", "share/vrinko/assets/scenes/stage_original.json",
+        "share/vrinko/generated/sounds/Orange_soundCut1.wav",
+        "share/vrinko/generated/templates/Performer_Orange_Cute.json"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   std::ifstream entry(prefix / "share/applications/vrinko.desktop");
   std::stringstream text;
@@ -32,15 +33,17 @@ TEST(Install, PutsEverythingInItsPlaceAndTheInstalledGamePlays) {
   EXPECT_NE(text.str().find("Exec=vrinko"), std::string::npos);
   EXPECT_NE(text.str().find("Icon=vrinko"), std::string::npos);
   if (commandExists("desktop-file-validate")) {
-    EXPECT_EQ(std::system(("desktop-file-validate '" + (prefix / "share/applications/vrinko.desktop").string() + "'").c_str()), 0);
+    EXPECT_EQ(std::system(
+                  ("desktop-file-validate '" + (prefix / "share/applications/vrinko.desktop").string() + "'").c_str()),
+              0);
   }
 
   // Played from elsewhere: the scene, its templates and sounds come from the installed tree.
   folder.write("session.txt", "wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 2.5\nquit\n");
-  const std::string play = "cd / && XDG_STATE_HOME='" + folder.path("state") + "' '" + (prefix / "bin/vrinko").string() +
-                           "' --headless --size 640x360 --data-dir '" + folder.path("data") + "' --script '" +
-                           folder.path("session.txt") + "' --voice-log '" + folder.path("voices.csv") + "' > '" +
-                           folder.path("play.txt") + "' 2>&1";
+  const std::string play = "cd / && XDG_STATE_HOME='" + folder.path("state") + "' '" +
+                           (prefix / "bin/vrinko").string() + "' --headless --size 640x360 --data-dir '" +
+                           folder.path("data") + "' --script '" + folder.path("session.txt") + "' --voice-log '" +
+                           folder.path("voices.csv") + "' > '" + folder.path("play.txt") + "' 2>&1";
   const int status = std::system(play.c_str());
   EXPECT_EQ(status, 0) << folder.read("play.txt");
   EXPECT_EQ(folder.read("play.txt").find("[error]"), std::string::npos) << folder.read("play.txt");

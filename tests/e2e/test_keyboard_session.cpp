@@ -52,14 +52,14 @@ TEST(KeyboardSession, PlacesMutesClosesAndDismissesWithoutAPointer) {
   SessionFolder folder{"keyboard"};
   folder.write("session.txt",
                "wait 1\n"
-               "key Return\n"   // take the first icon; the first free slot is chosen
-               "key Return\n"   // place it
-               "wait 4\n"       // it sings from about 2 s
+               "key Return\n"  // take the first icon; the first free slot is chosen
+               "key Return\n"  // place it
+               "wait 4\n"      // it sings from about 2 s
                "key Up\n"
-               "key Return\n"   // its overlay
+               "key Return\n"  // its overlay
                "dump open.json\n"
-               "key M\n"        // the overlay's mute button
-               "wait 3\n"       // 5.2 to 8.2: silent
+               "key M\n"   // the overlay's mute button
+               "wait 3\n"  // 5.2 to 8.2: silent
                "key Escape\n"
                "dump closed.json\n"
                "key S\n"

@@ -44,7 +44,9 @@ struct Difference {
 
 Difference compare(const Mix& a, const Mix& b, double from, double to) {
   Difference d;
-  const auto frame = [&](double t) { return static_cast<std::size_t>(t * a.rate) * static_cast<std::size_t>(a.channels); };
+  const auto frame = [&](double t) {
+    return static_cast<std::size_t>(t * a.rate) * static_cast<std::size_t>(a.channels);
+  };
   const std::size_t end = std::min({frame(to), a.samples.size(), b.samples.size()});
   for (std::size_t i = frame(from); i < end; ++i) {
     d.maxDiff = std::max(d.maxDiff, std::fabs(a.samples[i] - b.samples[i]));
@@ -61,23 +63,23 @@ constexpr const char* kTwoPerformers =
     "drag **/Icon_Orange PositionParent/Holder1/Vocel\n"
     "wait 0.5\n"
     "drag **/Icon_Purple PositionParent/Holder2/Vocel\n"
-    "wait 8\n"                              // 10.1: both sing
-    "tap PositionParent/Holder2/Vocel\n"    // the second performer's overlay
-    "tap Button[1]\n"                       // mute
-    "wait 4\n"                              // 14.2
-    "tap Button[1]\n"                       // unmute
-    "wait 3\n"                              // 17.3
-    "tap Button[3]\n"                       // close
+    "wait 8\n"                            // 10.1: both sing
+    "tap PositionParent/Holder2/Vocel\n"  // the second performer's overlay
+    "tap Button[1]\n"                     // mute
+    "wait 4\n"                            // 14.2
+    "tap Button[1]\n"                     // unmute
+    "wait 3\n"                            // 17.3
+    "tap Button[3]\n"                     // close
     "dump closed.json\n"
-    "tap PositionParent/Holder1/Vocel\n"    // the first performer's overlay
-    "tap Button[2]\n"                       // only me
-    "wait 4\n"                              // 21.5
-    "tap Button[2]\n"                       // everybody again
+    "tap PositionParent/Holder1/Vocel\n"  // the first performer's overlay
+    "tap Button[2]\n"                     // only me
+    "wait 4\n"                            // 21.5
+    "tap Button[2]\n"                     // everybody again
     "tap Button[3]\n"
-    "wait 3\n"                              // 24.6
+    "wait 3\n"  // 24.6
     "tap PositionParent/Holder2/Vocel\n"
-    "tap PositionParent/Holder2/Vocel\n"    // the second tap dismisses
-    "wait 4\n"                              // 28.7
+    "tap PositionParent/Holder2/Vocel\n"  // the second tap dismisses
+    "wait 4\n"                            // 28.7
     "quit\n";
 
 constexpr const char* kFirstAlone =
@@ -109,12 +111,8 @@ TEST(OverlayButtons, MuteOnlyMeCloseAndDismissActOnTheMix) {
     bool firstAlone;  // only the first performer is heard
   };
   const std::vector<Window> windows = {
-      {"both singing", 5.0, 10.0, false},
-      {"second muted", 10.6, 14.0, true},
-      {"second unmuted", 14.6, 17.2, false},
-      {"first soloed", 17.8, 21.3, true},
-      {"solo released", 22.0, 24.5, false},
-      {"second dismissed", 25.0, 28.5, true},
+      {"both singing", 5.0, 10.0, false}, {"second muted", 10.6, 14.0, true},   {"second unmuted", 14.6, 17.2, false},
+      {"first soloed", 17.8, 21.3, true}, {"solo released", 22.0, 24.5, false}, {"second dismissed", 25.0, 28.5, true},
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.what);

@@ -64,7 +64,8 @@ TEST_F(PointerSessionTest, AFlickWithinOneFramePlacesThePerformerWhereItWasRelea
 // One big first move: the icon must be under the pointer at once, centre on centre, since the
 // press was at its centre.
 TEST_F(PointerSessionTest, ADraggedIconStaysUnderThePointerFromItsFirstMove) {
-  const auto d = run("wait 1\ndown **/Icon_Orange\nmove PositionParent/Holder2/Vocel\nwait 0.1\ndump state.json\nquit\n");
+  const auto d =
+      run("wait 1\ndown **/Icon_Orange\nmove PositionParent/Holder2/Vocel\nwait 0.1\ndump state.json\nquit\n");
   const nlohmann::json* icon = nullptr;
   for (const auto& o : d["objects"]) {
     const std::string path = o["path"];

@@ -93,7 +93,8 @@ TEST(RealWindow, FlickKeyboardEscapeAndResizeWithRealInputEvents) {
 
   const auto read = [&](const char* name) { return look(nlohmann::json::parse(folder.read(name))); };
   // The window opened fitted to the 1600x1000 screen.
-  EXPECT_NE(folder.read("geometry_before.txt").find("1440x810"), std::string::npos) << folder.read("geometry_before.txt");
+  EXPECT_NE(folder.read("geometry_before.txt").find("1440x810"), std::string::npos)
+      << folder.read("geometry_before.txt");
 
   const Seen flicked = read("s2.json");
   EXPECT_EQ(flicked.performersOn, (std::vector<std::string>{"PositionParent/Holder4"})) << "the flick placed it";
@@ -132,15 +133,18 @@ TEST(RealWindow, FlickKeyboardEscapeAndResizeWithRealInputEvents) {
   // The screenshot is the 1200x900 window, and each free slot's glowing outline is in it, where
   // the dump says the slot is (light pixels along the slot's upper edge, on the sky).
   ASSERT_TRUE(commandExists("convert"));
-  const std::string size = "convert '" + folder.path("s6.png") + "' -format '%wx%h' info: > '" + folder.path("size.txt") + "'";
+  const std::string size =
+      "convert '" + folder.path("s6.png") + "' -format '%wx%h' info: > '" + folder.path("size.txt") + "'";
   ASSERT_EQ(std::system(size.c_str()), 0);
   EXPECT_EQ(folder.read("size.txt"), "1200x900");
   for (int i : {1, 2, 3, 5, 6}) {
     const auto& r = resized.slots[static_cast<std::size_t>(i)];
-    const std::string crop = std::to_string(static_cast<int>(r[2])) + "x" + std::to_string(static_cast<int>(r[3] / 4)) + "+" +
-                             std::to_string(static_cast<int>(r[0])) + "+" + std::to_string(static_cast<int>(r[1]));
+    const std::string crop = std::to_string(static_cast<int>(r[2])) + "x" + std::to_string(static_cast<int>(r[3] / 4)) +
+                             "+" + std::to_string(static_cast<int>(r[0])) + "+" +
+                             std::to_string(static_cast<int>(r[1]));
     const std::string light = "convert '" + folder.path("s6.png") + "' -crop " + crop +
-                              " -colorspace Gray -threshold 88% -format '%[fx:mean]' info: > '" + folder.path("light.txt") + "'";
+                              " -colorspace Gray -threshold 88% -format '%[fx:mean]' info: > '" +
+                              folder.path("light.txt") + "'";
     ASSERT_EQ(std::system(light.c_str()), 0);
     EXPECT_GT(std::stod(folder.read("light.txt")), 0.01) << "no outline of slot " << i << " at " << crop;
   }

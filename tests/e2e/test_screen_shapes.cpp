@@ -42,11 +42,12 @@ class ScreenShapes : public ::testing::Test {
 };
 
 TEST_F(ScreenShapes, AStageResizedWhilePlayingLooksLikeOneStartedAtThatSize) {
-  const auto resized = run("wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 1\nresize 1440x1080\n"
-                           "wait 0.5\ndump state.json\nquit\n",
-                           "1920x1080");
-  const auto started = run("wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 1.5\ndump state.json\nquit\n",
-                           "1440x1080");
+  const auto resized =
+      run("wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 1\nresize 1440x1080\n"
+          "wait 0.5\ndump state.json\nquit\n",
+          "1920x1080");
+  const auto started =
+      run("wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 1.5\ndump state.json\nquit\n", "1440x1080");
   for (const char* type : {"Vocel", "DargDropUI", "SpriteRenderer"}) {
     SCOPED_TRACE(type);
     const auto a = stageBoxes(resized, type), b = stageBoxes(started, type);
@@ -77,9 +78,9 @@ TEST_F(ScreenShapes, APortraitScreenLetterboxesTheWholeStage) {
   // Bars above and below: the top and bottom rows of the picture are black.
   ASSERT_TRUE(commandExists("convert"));
   const auto pixel = [&](int x, int y) {
-    const std::string cmd = "convert '" + folder.path("portrait.png") + "' -format '%[fx:int(255*p{" + std::to_string(x) +
-                            "," + std::to_string(y) + "}.r)],%[fx:int(255*p{" + std::to_string(x) + "," +
-                            std::to_string(y) + "}.g)]' info: > '" + folder.path("pixel.txt") + "'";
+    const std::string cmd = "convert '" + folder.path("portrait.png") + "' -format '%[fx:int(255*p{" +
+                            std::to_string(x) + "," + std::to_string(y) + "}.r)],%[fx:int(255*p{" + std::to_string(x) +
+                            "," + std::to_string(y) + "}.g)]' info: > '" + folder.path("pixel.txt") + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return folder.read("pixel.txt");
   };

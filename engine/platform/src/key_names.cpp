@@ -7,10 +7,24 @@ namespace vrinko {
 
 namespace {
 constexpr std::array<std::pair<Key, const char*>, 18> kKeyNames{{
-    {Key::Backspace, "Backspace"}, {Key::Return, "Return"}, {Key::Escape, "Escape"}, {Key::Delete, "Delete"},
-    {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Home, "Home"}, {Key::End, "End"}, {Key::F11, "F11"},
-    {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Tab, "Tab"}, {Key::Space, "Space"}, {Key::F1, "F1"},
-    {Key::Question, "?"}, {Key::M, "M"}, {Key::O, "O"}, {Key::S, "S"},
+    {Key::Backspace, "Backspace"},
+    {Key::Return, "Return"},
+    {Key::Escape, "Escape"},
+    {Key::Delete, "Delete"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::Home, "Home"},
+    {Key::End, "End"},
+    {Key::F11, "F11"},
+    {Key::Up, "Up"},
+    {Key::Down, "Down"},
+    {Key::Tab, "Tab"},
+    {Key::Space, "Space"},
+    {Key::F1, "F1"},
+    {Key::Question, "?"},
+    {Key::M, "M"},
+    {Key::O, "O"},
+    {Key::S, "S"},
 }};
 }  // namespace
 

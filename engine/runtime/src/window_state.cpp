@@ -30,8 +30,8 @@ std::optional<WindowPlacement> loadWindowPlacement(const std::filesystem::path& 
 bool saveWindowPlacement(const std::filesystem::path& file, const WindowPlacement& p) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const nlohmann::ordered_json j = {{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height},
-                                    {"fullscreen", p.fullscreen}};
+  const nlohmann::ordered_json j = {
+      {"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen}};
   std::ofstream out(file, std::ios::trunc);
   out << j.dump() << '\n';
   return static_cast<bool>(out);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "vrinko/platform/window.h"
 #include "runtime/src/window_state.h"
+#include "vrinko/platform/window.h"
 
 namespace vrinko {
 namespace {
@@ -19,7 +19,7 @@ struct FitCase {
   WindowPlacement expected;
 };
 
-constexpr ScreenArea kLaptop{0, 0, 1366, 740};       // 1366x768 less a 28 px panel at the bottom
+constexpr ScreenArea kLaptop{0, 0, 1366, 740};        // 1366x768 less a 28 px panel at the bottom
 constexpr ScreenArea kPanelAbove{0, 32, 1920, 1048};  // a 32 px panel at the top
 constexpr ScreenArea kFrame{0, 30, 0, 0};             // a title bar
 
@@ -45,11 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A first run on a small laptop: 16:9 at nine tenths of the room, centred.
         FitCase{"NewOnALaptop", {0, 0, 1920, 1080, false, false}, false, kLaptop, {115, 65, 1136, 639, true, false}},
         // A first run on a big screen with a panel above: it stays clear of the panel.
-        FitCase{"NewUnderAPanel", {0, 0, 1920, 1080, false, false}, false, kPanelAbove, {145, 113, 1629, 916, true, false}},
+        FitCase{
+            "NewUnderAPanel", {0, 0, 1920, 1080, false, false}, false, kPanelAbove, {145, 113, 1629, 916, true, false}},
         // A remembered place that fits is kept exactly.
-        FitCase{"RememberedFits", {200, 100, 1024, 600, true, false}, true, kLaptop, {200, 100, 1024, 600, true, false}},
+        FitCase{
+            "RememberedFits", {200, 100, 1024, 600, true, false}, true, kLaptop, {200, 100, 1024, 600, true, false}},
         // A remembered place from a bigger screen is pulled back into this one.
-        FitCase{"RememberedTooBig", {1500, 900, 2560, 1440, true, false}, true, kLaptop, {0, 30, 1366, 710, true, false}},
+        FitCase{
+            "RememberedTooBig", {1500, 900, 2560, 1440, true, false}, true, kLaptop, {0, 30, 1366, 710, true, false}},
         // Dragged smaller than allowed: the minimum size.
         FitCase{"BelowTheMinimum", {100, 100, 300, 200, true, false}, true, kLaptop, {100, 100, 640, 480, true, false}},
         // A portrait window is allowed (the stage letterboxes in it).

@@ -61,9 +61,9 @@ class IdleAssets : public PerformerWorld {
 
 struct IdleCase {
   const char* controller;
-  const char* first;            // the state the game leaves the picture in
+  const char* first;              // the state the game leaves the picture in
   std::set<std::string> allowed;  // the states it may wander through on its own
-  const char* rest;             // the resting state it comes back to
+  const char* rest;               // the resting state it comes back to
 };
 
 class IdleAssetsVary : public IdleAssets, public ::testing::WithParamInterface<IdleCase> {};
@@ -87,11 +87,11 @@ TEST_P(IdleAssetsVary, IdlePicturesVaryAtRandomMomentsAndComeBackToRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stage, IdleAssetsVary,
-    ::testing::Values(
-        IdleCase{"anim/slot.json", "Appear", {"Idle", "Idle_Breathe", "Idle_Shine"}, "Idle"},
-        IdleCase{"anim/slot.json", "Idle_Horror", {"Idle_Horror_Breathe", "Idle_Horror_Shine"}, "Idle_Horror"},
-        IdleCase{"anim/performers/Red_cute.json", "Idle", {"Idle_Look", "Idle_Blink"}, "Idle"},
-        IdleCase{"anim/performers/Zestor_horror.json", "Idle", {"Idle_Look", "Idle_Blink"}, "Idle"}),
+    ::testing::Values(IdleCase{"anim/slot.json", "Appear", {"Idle", "Idle_Breathe", "Idle_Shine"}, "Idle"},
+                      IdleCase{
+                          "anim/slot.json", "Idle_Horror", {"Idle_Horror_Breathe", "Idle_Horror_Shine"}, "Idle_Horror"},
+                      IdleCase{"anim/performers/Red_cute.json", "Idle", {"Idle_Look", "Idle_Blink"}, "Idle"},
+                      IdleCase{"anim/performers/Zestor_horror.json", "Idle", {"Idle_Look", "Idle_Blink"}, "Idle"}),
     [](const ::testing::TestParamInfo<IdleCase>& p) {
       std::string n = std::string(p.param.controller) + "_" + p.param.first;
       for (char& ch : n)
