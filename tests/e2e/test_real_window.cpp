@@ -82,8 +82,10 @@ TEST(RealWindow, FlickKeyboardEscapeAndResizeWithRealInputEvents) {
   SessionFolder folder{"window"};
   folder.write("game.txt", kGameScript);
   folder.write("driver.sh", kDriver);
-  const std::string cmd = "cd '" + folder.dir().string() + "' && VRINKO='" + VRINKO_BINARY +
-                          "' SDL_AUDIODRIVER=dummy XDG_STATE_HOME='" + folder.path("state") +
+  // In a sanitizer build, leaks inside system libraries are not counted against the game.
+  const std::string cmd = "cd '" + folder.dir().string() + "' && LSAN_OPTIONS=suppressions='" +
+                          std::string(VRINKO_SOURCE_DIR) + "/tests/e2e/lsan_third_party.supp' VRINKO='" +
+                          VRINKO_BINARY + "' SDL_AUDIODRIVER=dummy XDG_STATE_HOME='" + folder.path("state") +
                           "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' bash driver.sh > driver.out 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string driver = folder.read("driver.out") + folder.read("game.txt.out");
