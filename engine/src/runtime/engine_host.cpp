@@ -14,11 +14,14 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
 #include "vrinko/input/input.h"
+#include "vrinko/net/url_opener.h"
+#include "vrinko/net/web_requests.h"
 #include "vrinko/render/render_install.h"
 #include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/scene/scene_manager.h"
+#include "vrinko/services/share_sheet.h"
 #include "vrinko/settings/settings.h"
 #include "vrinko/store/data_folder.h"
 #include "vrinko/store/key_value_store.h"
@@ -43,6 +46,17 @@ void registerAssetLoaders(Resources& res) {
   anim::registerAnimationLoaders(res);
 }
 
+// The desktop has no share sheet: sharing a file copies its path and opens its folder. Headless
+// sessions never start a desktop program; their opener only records (and the share logs) it.
+void installSharing(World& world, bool headless) {
+  std::shared_ptr<UrlOpener> opener;
+  if (headless) opener = std::make_shared<FakeUrlOpener>();
+  else opener = std::make_shared<SystemUrlOpener>();
+  if (!world.services().get<UrlOpener>()) world.services().set<UrlOpener>(opener);
+  if (!world.services().get<ShareSheet>())
+    world.services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(makeSystemClipboard(), opener));
+}
+
 }  // namespace
 
 std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup& setup, std::string& error) {
@@ -59,6 +73,9 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   }
   world.services().set<DataFolder>(folder);
   KeyValueStore::install(world, *folder);
+  // Local files (recordings read back as clips) come through web requests, from the data folder.
+  if (!world.services().get<WebRequests>()) WebRequests::install(world, {folder->path()});
+  installSharing(world, setup.headless);
 
   // Without a display setting SDL may pick a driver that has no meaning here; headless sessions
   // draw into a surface and need no display at all.
