@@ -32,7 +32,6 @@ std::size_t decode(const std::string& s, std::size_t i, std::uint32_t& cp) {
 std::string problemWith(const std::string& name) {
   if (name.empty()) return "Type a name for your beat";
   if (name.size() > kMaxNameBytes) return "That name is too long";
-  if (name.front() == '.') return "A name cannot start with a dot";
   for (std::size_t i = 0; i < name.size();) {
     std::uint32_t cp = 0;
     const std::size_t len = decode(name, i, cp);
@@ -41,6 +40,7 @@ std::string problemWith(const std::string& name) {
     if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) return "That name holds characters that cannot be used";
     i += len;
   }
+  if (name.front() == '.') return "A name cannot start with a dot";
   return {};
 }
 
