@@ -1,6 +1,7 @@
 #include "game/recording/recorder_manager.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "game/recording/recording_names.h"
 #include "game/recording/rekko.h"
@@ -308,7 +309,7 @@ void RecorderManager::Share(const AudioClipInfo* audio) {
   Log::info(audio->name);
   ShareRequest r;
   r.text = "Virtual Plimsa, sent from Rekko Corvex Virtual Plimsa";
-  r.filePath = path->string();
+  r.filePath = std::filesystem::absolute(*path).string();
   r.mimeType = "audio/wav";
   r.chooserTitle = "Select sharing app";
   sheet->share(r);

@@ -1,5 +1,7 @@
 #include "game/recording/rekko.h"
 
+#include <filesystem>
+
 #include "game/recording/audio_clip_info.h"
 #include "game/recording/recorder_manager.h"
 #include "game/recording/recording_names.h"
@@ -175,7 +177,9 @@ Routine Rekko::LoadClip(std::string fileName, ClipCallback callBackFunction, std
     co_return;
   }
   // The address is percent-encoded, so a name with "%", "#" or spaces reads back the same file.
-  const std::string url = names::fileUrl((folder->path() / (fileName + "." + fileType)).string());
+  // An address names an absolute path, also when the folder was given relative (--data-dir data).
+  const std::string url =
+      names::fileUrl((std::filesystem::absolute(folder->path()) / (fileName + "." + fileType)).string());
   std::shared_ptr<WebRequest> request = web->getAudio(url);
   co_await request->untilDone();
   std::string error = request->error();
