@@ -78,6 +78,7 @@ Routine RecorderManager::StartUp() {
         if (i >= list.size() || list[i].name != loaded) return;  // the list changed meanwhile
         list[i].timer = static_cast<float>(clip->lengthSeconds());
         list[i].audioClip = std::move(clip);
+        Log::info(str("Saved recording \"", loaded, "\" loaded: ", list[i].timer, " s"));
       }, "wav");
     }
   }

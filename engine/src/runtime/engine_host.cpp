@@ -74,7 +74,13 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   world.services().set<DataFolder>(folder);
   KeyValueStore::install(world, *folder);
   // Local files (recordings read back as clips) come through web requests, from the data folder.
-  if (!world.services().get<WebRequests>()) WebRequests::install(world, {folder->path()});
+  if (!world.services().get<WebRequests>()) {
+    WebRequests::Options web;
+    if (const Settings* s = world.services().get<Settings>()) web = WebRequests::optionsFrom(*s);
+    web.fileRoots = {folder->path()};
+    web.localFilesInline = setup.headless;
+    WebRequests::install(world, web);
+  }
   installSharing(world, setup.headless);
 
   // Without a display setting SDL may pick a driver that has no meaning here; headless sessions
