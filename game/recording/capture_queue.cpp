@@ -40,6 +40,10 @@ void CaptureQueue::topUp() {
   const std::size_t want = std::min(table_.size(), filledBlocks + lead_);
   std::size_t have = published_.load(std::memory_order_relaxed);
   while (have < want) {
+    if (!table_[have] && !retired_.empty()) {
+      table_[have] = std::move(retired_.back());  // its pages are already in memory
+      retired_.pop_back();
+    }
     if (!table_[have]) {
       // Value-initialised: every page is written here, on the main thread.
       table_[have] = std::unique_ptr<float[]>(new float[kBlockSamples]());
@@ -83,7 +87,13 @@ void CaptureQueue::clear() {
   // Keep the lead ready for the next recording; give the rest back.
   const std::size_t keep = std::min(lead_, table_.size());
   published_.store(keep, std::memory_order_release);
-  for (std::size_t i = keep; i < table_.size(); ++i) table_[i].reset();
+  for (std::size_t i = keep; i < table_.size(); ++i)
+    if (table_[i]) retired_.push_back(std::move(table_[i]));
+}
+
+std::size_t CaptureQueue::releaseRetired(std::size_t maxBlocks) {
+  for (std::size_t n = 0; n < maxBlocks && !retired_.empty(); ++n) retired_.pop_back();
+  return retired_.size();
 }
 
 }  // namespace vrinko::game

@@ -52,8 +52,12 @@ class CaptureQueue {
   // The samples, oldest first, in contiguous runs. Capture must be stopped.
   void forEachRun(const std::function<void(const float*, std::size_t)>& fn) const;
   std::vector<float> copy() const;
-  // Empties the queue (capture must be stopped) and gives back all blocks but the lead.
+  // Empties the queue (capture must be stopped). Blocks beyond the lead are retired, not freed:
+  // giving 90 MB back to the system takes longer than writing the file, so it is spread over
+  // later frames (releaseRetired), and a new recording takes retired blocks back first.
   void clear();
+  // Frees up to `maxBlocks` retired blocks; returns how many are still retired.
+  std::size_t releaseRetired(std::size_t maxBlocks);
   std::size_t readyBlocks() const { return published_.load(std::memory_order_acquire); }
   std::size_t maxBlocks() const { return table_.size(); }
   // Bytes held in blocks.
@@ -61,6 +65,7 @@ class CaptureQueue {
 
  private:
   std::vector<std::unique_ptr<float[]>> table_;  // fixed size; entries below published_ are ready
+  std::vector<std::unique_ptr<float[]>> retired_;  // main thread only
   std::size_t lead_;
   std::atomic<std::size_t> published_{0};  // blocks the audio thread may write into
   std::atomic<std::size_t> filled_{0};     // samples written (only the audio thread moves it)

@@ -63,6 +63,8 @@ void Rekko::awake() {
 }
 
 void Rekko::update() {
+  // The blocks of a finished recording go back a few at a time (2 MB a frame), never in one go.
+  dataQ_->releaseRetired(6);
   if (!dataQ_->capturing()) return;
   dataQ_->topUp();
   if (dataQ_->dropped() > reportedDrops_) {

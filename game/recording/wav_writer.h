@@ -25,8 +25,8 @@ inline constexpr float kScale = 32700.0f;
 // One captured sample as the file stores it.
 std::int16_t toPcm16(float sample);
 
-// Converts `count` samples to little-endian 16-bit PCM into out (2 x count bytes).
-void convert(const float* samples, std::size_t count, unsigned char* out);
+// Converts `count` samples to 16-bit PCM as the file stores it (little-endian).
+void convert(const float* samples, std::size_t count, std::int16_t* out);
 
 // The 44 header bytes for a file of `fileLength` bytes. Byte rate and block align are the
 // two-channel values whatever the channel count says.

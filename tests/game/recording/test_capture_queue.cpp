@@ -64,6 +64,31 @@ TEST(CaptureQueue, TheTableIsTheCeiling) {
   EXPECT_EQ(q.dropped(), 0u);
 }
 
+// After a recording the blocks beyond the lead are retired and freed a few at a time; a new
+// recording takes them back before it makes new ones.
+TEST(CaptureQueue, FinishedBlocksAreFreedBitByBitOrReused) {
+  CaptureQueue q(16, 2);
+  q.startCapture();
+  std::vector<float> buf(kBlock, 0.5f);
+  for (int i = 0; i < 10; ++i) {
+    q.append(buf.data(), buf.size());
+    q.topUp();
+  }
+  EXPECT_EQ(q.size(), 10 * kBlock);
+  q.clear();
+  EXPECT_EQ(q.readyBlocks(), 2u);
+  EXPECT_EQ(q.releaseRetired(3), 7u);
+  q.startCapture();
+  for (int i = 0; i < 4; ++i) {
+    q.append(buf.data(), buf.size());
+    q.topUp();
+  }
+  EXPECT_EQ(q.releaseRetired(0), 3u) << "four blocks taken back from the retired ones";
+  EXPECT_EQ(q.releaseRetired(100), 0u);
+  q.stopCapture();
+  EXPECT_EQ(q.copy(), std::vector<float>(4 * kBlock, 0.5f));
+}
+
 // An audio thread appends as fast as it can while the main thread stops capture at random
 // moments: every stop sees a whole number of buffers, and the count never moves after a stop.
 TEST(CaptureQueue, NothingArrivesAfterStopAndNoBufferIsCut) {

@@ -2,6 +2,7 @@
 // the x32700 conversion with its clamp and ties to even, and the samples in captured order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -44,6 +45,19 @@ TEST(RecordingConversion, ScalesClampsAndRoundsTiesToEven) {
       {-0.375f, -12262}, {1.002f, 32765},   {1.0021f, 32767},   {-1.00209f, -32768}, {1e-5f, 0},
   };
   for (const Conversion& c : cases) EXPECT_EQ(wav::toPcm16(c.in), c.out) << "sample " << c.in;
+}
+
+// The bulk conversion (eight at a time where the processor allows) follows the same rule as
+// one sample, at every position of a run, NaN included.
+TEST(RecordingConversion, BulkConversionMatchesTheRuleEverywhere) {
+  std::vector<float> in;
+  for (int i = -70000; i <= 70000; i += 7) in.push_back(static_cast<float>(i) / 32700.0f);
+  for (float t : {0.125f, 0.375f, -0.625f, 0.875f, 1.5f, -1.5f, std::nanf(""), 4087.5f / 32700.0f}) in.push_back(t);
+  in.push_back(0.3f);  // an odd length leaves a tail for the one-by-one path
+  std::vector<std::int16_t> out(in.size());
+  wav::convert(in.data(), in.size(), out.data());
+  for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], wav::toPcm16(in[i])) << "at " << i << ": " << in[i];
+  EXPECT_EQ(wav::toPcm16(std::nanf("")), 0);
 }
 
 class WavFileTest : public RecorderTest {};
