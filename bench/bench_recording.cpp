@@ -80,8 +80,8 @@ SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const S
 
 namespace {
 
-std::vector<std::shared_ptr<audio::AudioClip>> makeLoops() {
-  std::vector<std::shared_ptr<audio::AudioClip>> out;
+std::vector<std::shared_ptr<AudioClip>> makeLoops() {
+  std::vector<std::shared_ptr<AudioClip>> out;
   for (int v = 0; v < 16; ++v) {
     std::vector<float> s(2 * 2 * kRate);
     for (std::size_t i = 0; i < s.size() / 2; ++i) {
@@ -89,7 +89,7 @@ std::vector<std::shared_ptr<audio::AudioClip>> makeLoops() {
       s[2 * i] = x;
       s[2 * i + 1] = -x;
     }
-    out.push_back(audio::AudioClip::fromSamples("loop" + std::to_string(v), 2, kRate, std::move(s)));
+    out.push_back(AudioClip::fromSamples("loop" + std::to_string(v), 2, kRate, std::move(s)));
   }
   return out;
 }
@@ -151,7 +151,7 @@ void BM_CallbackWorst(benchmark::State& state) {
     g_durations = &durations;
     g_timeNextDevice = true;
     {
-      audio::AudioEngine engine;
+      AudioEngine engine;
       if (recording) {
         // Exactly the filter Rekko installs.
         engine.setOutputFilter([q = queue](float* data, int frames, int channels) {
@@ -160,7 +160,7 @@ void BM_CallbackWorst(benchmark::State& state) {
         queue->startCapture();
       }
       for (auto& clip : loops) {
-        audio::VoiceSpec v;
+        VoiceSpec v;
         v.clip = clip;
         v.loop = true;
         v.at = engine.scheduleSample();

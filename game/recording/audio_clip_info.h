@@ -7,9 +7,7 @@
 namespace vrinko {
 template <class R>
 struct RecordBuilder;
-namespace audio {
 class AudioClip;
-}
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -19,7 +17,7 @@ struct AudioClipInfo {
   std::string name;         // the file's name without folder and ".wav"
   int indexType = 0;        // level index of the screen it was recorded on
   // Not persisted.
-  std::shared_ptr<const audio::AudioClip> audioClip;
+  std::shared_ptr<const AudioClip> audioClip;
   float timer = 0;          // length of audioClip in seconds
 
   static void describe(RecordBuilder<AudioClipInfo>& b);

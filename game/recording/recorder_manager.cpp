@@ -73,7 +73,7 @@ Routine RecorderManager::StartUp() {
     // One file at a time, in list order; a file that does not load leaves its entry without audio.
     for (std::size_t i = 0; i < allRecordClips.allRecordClipInfo.size(); ++i) {
       const std::string name = allRecordClips.allRecordClipInfo[i].name;
-      co_await Rekko::LoadClip(name, [this, i](std::shared_ptr<const audio::AudioClip> clip, std::string loaded) {
+      co_await Rekko::LoadClip(name, [this, i](std::shared_ptr<const AudioClip> clip, std::string loaded) {
         auto& list = allRecordClips.allRecordClipInfo;
         if (i >= list.size() || list[i].name != loaded) return;  // the list changed meanwhile
         list[i].timer = static_cast<float>(clip->lengthSeconds());
@@ -222,11 +222,11 @@ void RecorderManager::Save() {
   Rekko* rekko = Rekko::Instance.get();
   if (!rekko) return;
   rekko->StopAudioListenerRecording(
-      name, [this](std::shared_ptr<const audio::AudioClip> clip, std::string finalName) { OnClipSaved(std::move(clip), finalName); },
+      name, [this](std::shared_ptr<const AudioClip> clip, std::string finalName) { OnClipSaved(std::move(clip), finalName); },
       onSaving.get(), [this](std::string why) { OnSaveFailed(why); });
 }
 
-void RecorderManager::OnClipSaved(std::shared_ptr<const audio::AudioClip> clip, const std::string& finalName) {
+void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName) {
   show(onSaving, false);
   show(BeatSaved_Popup, true);
   AudioClipInfo info;

@@ -29,9 +29,7 @@ class Button;
 class Image;
 class InputField;
 class Text;
-namespace audio {
 class AudioClip;
-}
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -106,7 +104,7 @@ class RecorderManager : public Component {
  private:
   Routine StartUp();
   void wireButtons();
-  void OnClipSaved(std::shared_ptr<const audio::AudioClip> clip, const std::string& finalName);
+  void OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName);
   void OnSaveFailed(const std::string& why);
   void storeList();
   void keepUnreadableListAside(const std::string& text, const std::string& why);

@@ -53,7 +53,7 @@ void Rekko::awake() {
   }
   Instance = this;
   world().dontDestroyOnLoad(&object());
-  if (auto* audio = world().services().get<audio::AudioEngine>()) {
+  if (auto* audio = world().services().get<AudioEngine>()) {
     // The filter keeps the queue alive until the mixer has let go of it.
     audio->setOutputFilter([q = dataQ_](float* data, int frames, int channels) {
       q->append(data, static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
@@ -77,7 +77,7 @@ void Rekko::onDestroy() {
   if (Instance.get() == this) {
     Instance = {};
     if (filterInstalled_)
-      if (auto* audio = world().services().get<audio::AudioEngine>()) audio->setOutputFilter(nullptr);
+      if (auto* audio = world().services().get<AudioEngine>()) audio->setOutputFilter(nullptr);
   }
 }
 
@@ -152,8 +152,8 @@ bool Rekko::writeFile(const std::string& finalName) {
     return false;
   }
   Log::info(path->string());
-  const auto* audio = world().services().get<audio::AudioEngine>();
-  const int rate = audio ? audio->outputRate() : audio::AudioEngine::kOutputRate;
+  const auto* audio = world().services().get<AudioEngine>();
+  const int rate = audio ? audio->outputRate() : kAudioOutputRate;
   DataFile file = folder->create(finalName + ".wav");
   const bool ok = file && wav::writeSamples(file, *dataQ_, rate, 2);
   file.close();
@@ -185,12 +185,12 @@ Routine Rekko::LoadClip(std::string fileName, ClipCallback callBackFunction, std
   std::shared_ptr<WebRequest> request = web->getAudio(url);
   co_await request->untilDone();
   std::string error = request->error();
-  std::shared_ptr<const audio::AudioClip> clip;
+  std::shared_ptr<const AudioClip> clip;
   if (request->succeeded()) {
-    const auto* audio = w.services().get<audio::AudioEngine>();
+    const auto* audio = w.services().get<AudioEngine>();
     // The file's own header says what it holds; decoding follows it whatever the type given.
-    clip = audio::AudioClip::decode(fileName, request->bytes(), error,
-                                    audio ? audio->outputRate() : audio::AudioEngine::kOutputRate);
+    clip = AudioClip::decode(fileName, request->bytes(), error,
+                                    audio ? audio->outputRate() : kAudioOutputRate);
   }
   request.reset();
   if (!clip) {

@@ -26,9 +26,7 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-namespace audio {
 class AudioClip;
-}
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -37,7 +35,7 @@ class RecorderManager;
 
 class Rekko : public Component {
  public:
-  using ClipCallback = std::function<void(std::shared_ptr<const audio::AudioClip>, std::string)>;
+  using ClipCallback = std::function<void(std::shared_ptr<const AudioClip>, std::string)>;
   // Told why a save did not end with a clip (the file could not be written or read back).
   using FailureCallback = std::function<void(std::string)>;
 

@@ -19,7 +19,6 @@
 #include "vrinko/anim/animator.h"
 #include "vrinko/anim/animator_controller.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
@@ -58,9 +57,9 @@ class RecorderWorld {
     wo.maxBytes = o.maxBytes;
     WebRequests::install(world, wo);
     if (o.audio) {
-      audio::AudioOptions ao;
-      ao.output = audio::AudioOptions::Output::Offline;
-      engine = &audio::install(world, ao);
+      AudioOptions ao;
+      ao.output = AudioOptions::Output::Offline;
+      engine = &AudioEngine::install(world, ao);
     }
   }
   ~RecorderWorld() { Rekko::Instance = {}; }
@@ -109,7 +108,7 @@ class RecorderWorld {
   void lendButtonParts() {
     Object* btn = world.createObject("RecordButton");
     auto* a = btn->addComponent<Animator>();
-    a->controller = anim::AnimatorController::parse(
+    a->controller = AnimatorController::parse(
         R"({"default": "Idle", "states": [{"name": "Idle"}, {"name": "Recording"}]})", "record button");
     buttonAnimator = a;
     banner = world.createObject("Banner", btn);
@@ -151,7 +150,7 @@ class RecorderWorld {
   World world;
   DataFolder* folder = nullptr;
   KeyValueStore* store = nullptr;
-  audio::AudioEngine* engine = nullptr;
+  AudioEngine* engine = nullptr;
   Rekko* rekko = nullptr;
   RecorderManager* rm = nullptr;
   Handle<Animator> buttonAnimator;

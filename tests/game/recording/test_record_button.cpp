@@ -20,7 +20,7 @@ class RecordButtonTest : public RecorderTest {
     Object* obj = w.world.createObject("RecordButton");
     button = obj->addComponent<ButtorRecorder>();
     auto* a = obj->addComponent<Animator>();
-    a->controller = anim::AnimatorController::parse(
+    a->controller = AnimatorController::parse(
         R"({"default": "Idle", "states": [{"name": "Idle"}, {"name": "Recording"}]})", "record button");
     button->_animator = a;
     button->_button = obj->addComponent<Button>();

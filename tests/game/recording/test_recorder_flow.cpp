@@ -293,11 +293,13 @@ TEST_F(RecorderFlowTest, ShareOnTheDesktopCopiesThePathAndOpensTheFolder) {
   EXPECT_EQ(lines[0].text, "No recording to share");
   EXPECT_EQ(lines[1].text, "Sharing for Android/iOS only");
 
-  auto clipboard = std::make_shared<MemoryClipboard>();
+  std::string clipboard;
   auto opener = std::make_shared<FakeUrlOpener>();
-  w->world.services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(clipboard, opener));
+  w->world.services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(
+      [&clipboard](const std::string& t) { clipboard = t; return true; },
+      [opener](const std::string& url) { return opener->open(url); }));
   click(w->rm->_ShareButton);
-  EXPECT_EQ(clipboard->text(), (dir.path() / "my beat.wav").string());
+  EXPECT_EQ(clipboard, (dir.path() / "my beat.wav").string());
   EXPECT_EQ(opener->opened, std::vector<std::string>{names::fileUrl(dir.path().string())});
 }
 

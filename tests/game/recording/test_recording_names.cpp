@@ -144,7 +144,7 @@ TEST_F(RecordingNamesTest, GetAudioClipFromFileReadsWavMp3OggOnly) {
   writeSound("tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
   std::map<std::string, double> got;
   for (const char* type : {"wav", "ogg", "flac"}) {
-    w.rekko->GetAudioClipFromFile("tone", [&got, type](std::shared_ptr<const audio::AudioClip> clip, std::string name) {
+    w.rekko->GetAudioClipFromFile("tone", [&got, type](std::shared_ptr<const AudioClip> clip, std::string name) {
       got[std::string(type) + ":" + name] = clip->lengthSeconds();
     }, type);
   }
