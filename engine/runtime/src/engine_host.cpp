@@ -12,6 +12,7 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/input/input.h"
 #include "vrinko/net/url_opener.h"
 #include "vrinko/net/web_requests.h"
@@ -76,7 +77,7 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
     error = "cannot create the data folder " + folder->path().string();
     return nullptr;
   }
-  world.services().set<DataFolder>(folder);
+  world.engine().services().set<DataFolder>(folder);
   KeyValueStore::install(world, *folder);
   // Local files (recordings read back as clips) come through web requests, from the data folder.
   if (!world.services().get<WebRequests>()) {
