@@ -54,10 +54,10 @@ void installSharing(World& world, bool headless) {
   std::shared_ptr<UrlOpener> opener;
   if (headless) opener = std::make_shared<FakeUrlOpener>();
   else opener = std::make_shared<SystemUrlOpener>();
-  if (!world.services().get<UrlOpener>()) world.services().set<UrlOpener>(opener);
+  if (!world.services().get<UrlOpener>()) world.engine().services().set<UrlOpener>(opener);
   if (!world.services().get<ShareSheet>()) {
     std::shared_ptr<Clipboard> clipboard = Clipboard::system();
-    world.services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(
+    world.engine().services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(
         [clipboard](const std::string& t) { return clipboard->setText(t); },
         [opener](const std::string& url) { return opener->open(url); }));
   }

@@ -22,6 +22,7 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/net/web_requests.h"
 #include "vrinko/store/data_folder.h"
 #include "vrinko/store/key_value_store.h"
@@ -66,7 +67,7 @@ class RecorderWorld {
 
   // The capture object, as the template makes it.
   void buildCaptureObject() {
-    world.beginConstruction();
+    world.engine().beginConstruction();
     Object* root = world.createObject("Rekko");
     rekko = root->addComponent<Rekko>();
     rm = root->addComponent<RecorderManager>();
@@ -100,7 +101,7 @@ class RecorderWorld {
     rm->_nameMessage = message->addComponent<Text>();
     message->setActive(false);
     rm->_saveFailedText = world.createObject("Body", rm->SaveFailed_Popup.get())->addComponent<Text>();
-    world.endConstruction();
+    world.engine().endConstruction();
     Rekko::Instance = rekko;
   }
 

@@ -16,7 +16,7 @@ class RecordButtonTest : public RecorderTest {
  protected:
   RecordButtonTest() {
     w.buildCaptureObject();
-    w.world.beginConstruction();
+    w.world.engine().beginConstruction();
     Object* obj = w.world.createObject("RecordButton");
     button = obj->addComponent<ButtorRecorder>();
     auto* a = obj->addComponent<Animator>();
@@ -31,7 +31,7 @@ class RecordButtonTest : public RecorderTest {
     button->ProgressImage = w.world.createObject("Progress", obj)->addComponent<Image>();
     button->ProgressMinImage = w.world.createObject("ProgressMin", obj)->addComponent<Image>();
     button->RecordingTime = w.world.createObject("Time", obj)->addComponent<Text>();
-    w.world.endConstruction();
+    w.world.engine().endConstruction();
     w.stepUntilReady();
     w.step();  // the button's start
   }
@@ -87,12 +87,12 @@ TEST_F(RecordButtonTest, TheNextScreensButtonTakesTheCountOver) {
 // The stage's menu buttons leave at once without a recording; with one, the recorder asks first
 // and remembers where to go, and the settings panel closes.
 TEST_F(RecordButtonTest, MenuExitsHandOverToTheRecorderWhileRecording) {
-  w.world.beginConstruction();
+  w.world.engine().beginConstruction();
   Object* themeObj = w.world.createObject("UiManager");
   auto* ui = themeObj->addComponent<UiManager>();
   Object* panel = w.world.createObject("SettingsPanel");
   ui->SettingsPanel = panel;
-  w.world.endConstruction();
+  w.world.engine().endConstruction();
   EXPECT_EQ(Rekko::Instance.get(), w.rekko) << "Init keeps the one capture object";
 
   ui->MainMenu();

@@ -295,7 +295,7 @@ TEST_F(RecorderFlowTest, ShareOnTheDesktopCopiesThePathAndOpensTheFolder) {
 
   std::string clipboard;
   auto opener = std::make_shared<FakeUrlOpener>();
-  w->world.services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(
+  w->world.engine().services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(
       [&clipboard](const std::string& t) { clipboard = t; return true; },
       [opener](const std::string& url) { return opener->open(url); }));
   click(w->rm->_ShareButton);
