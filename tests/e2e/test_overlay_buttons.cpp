@@ -57,7 +57,7 @@ Difference compare(const Mix& a, const Mix& b, double from, double to) {
 
 // Times in seconds of game time, each window's action a few frames after it starts (a tap is a
 // press and a release, a frame each). The first performer is released at 1.3 s and the loop
-// starts with both at 2.3 s.
+// starts with both at 2.3 s. MUTE, ONLY and CLOSE stand for the shown overlay's buttons.
 constexpr const char* kTwoPerformers =
     "wait 1\n"
     "drag **/Icon_Orange PositionParent/Holder1/Vocel\n"
@@ -65,17 +65,17 @@ constexpr const char* kTwoPerformers =
     "drag **/Icon_Purple PositionParent/Holder2/Vocel\n"
     "wait 8\n"                            // 10.1: both sing
     "tap PositionParent/Holder2/Vocel\n"  // the second performer's overlay
-    "tap Button[1]\n"                     // mute
-    "wait 4\n"                            // 14.2
-    "tap Button[1]\n"                     // unmute
-    "wait 3\n"                            // 17.3
-    "tap Button[3]\n"                     // close
+    "tap MUTE\n"
+    "wait 4\n"  // 14.2
+    "tap MUTE\n"
+    "wait 3\n"  // 17.3
+    "tap CLOSE\n"
     "dump closed.json\n"
     "tap PositionParent/Holder1/Vocel\n"  // the first performer's overlay
-    "tap Button[2]\n"                     // only me
-    "wait 4\n"                            // 21.5
-    "tap Button[2]\n"                     // everybody again
-    "tap Button[3]\n"
+    "tap ONLY\n"
+    "wait 4\n"    // 21.5
+    "tap ONLY\n"  // everybody again
+    "tap CLOSE\n"
     "wait 3\n"  // 24.6
     "tap PositionParent/Holder2/Vocel\n"
     "tap PositionParent/Holder2/Vocel\n"  // the second tap dismisses
@@ -88,9 +88,38 @@ constexpr const char* kFirstAlone =
     "wait 28\n"
     "quit\n";
 
+// The shown overlay's buttons as selectors: the i-th active Button of the scene. Which i that is
+// depends on the buttons before the overlay in the scene, so a first session opens an overlay and
+// counts them.
+std::string withOverlayButtons(const SessionFolder& folder, std::string script) {
+  folder.write("count.txt",
+               "wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 0.5\n"
+               "tap PositionParent/Holder1/Vocel\nwait 0.2\ndump count.json\nquit\n");
+  const auto r = folder.run("--headless --data-dir count --size 640x360 --script count.txt");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  int index = 0, mute = -1;
+  const nlohmann::json dump = nlohmann::json::parse(folder.read("count.json"));
+  for (const auto& o : dump["objects"]) {
+    const auto& types = o["components"];
+    if (!o["active"].get<bool>() || std::find(types.begin(), types.end(), "Button") == types.end()) continue;
+    const std::string path = o["path"];
+    if (mute < 0 && path.size() > 13 && path.compare(path.size() - 13, 13, "/Buttons/Mute") == 0) mute = index;
+    ++index;
+  }
+  EXPECT_GE(mute, 0) << "no overlay mute button";
+  const auto replace = [&](const std::string& word, int i) {
+    for (std::size_t at; (at = script.find(word)) != std::string::npos;)
+      script.replace(at, word.size(), "Button[" + std::to_string(i) + "]");
+  };
+  replace("MUTE", mute);
+  replace("ONLY", mute + 1);
+  replace("CLOSE", mute + 2);
+  return script;
+}
+
 TEST(OverlayButtons, MuteOnlyMeCloseAndDismissActOnTheMix) {
   SessionFolder folder{"overlay_buttons"};
-  folder.write("two.txt", kTwoPerformers);
+  folder.write("two.txt", withOverlayButtons(folder, kTwoPerformers));
   folder.write("one.txt", kFirstAlone);
   const std::string common = "--headless --data-dir data --size 640x360 ";
   const auto two = folder.run(common + "--script two.txt --mix-out two.wav");
