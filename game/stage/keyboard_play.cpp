@@ -4,6 +4,8 @@
 #include <array>
 
 #include "game/menus/ui_manager.h"
+#include "game/recording/recorder_manager.h"
+#include "game/recording/rekko.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/darg_drop_ui.h"
@@ -301,11 +303,39 @@ bool KeyboardPlay::ControlsCardShown() const {
   return c && c->activeSelf();
 }
 
+namespace {
+
+// The recorder's popups that Escape may close, each by its own close or cancel button (the
+// click the mouse would make). The questions about a finished recording (keep it, its name) are
+// left alone: closing them would throw the recording away without being asked.
+bool closeRecorderPopup() {
+  Rekko* rekko = Rekko::Instance.get();
+  RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
+  if (!rm) return false;
+  const std::pair<const Handle<Object>*, const Handle<Button>*> closable[] = {
+      {&rm->SaveFailed_Popup, &rm->_SaveFailedCloserButton},
+      {&rm->BeatSaved_Popup, &rm->_BeatSavedCloserButton},
+      {&rm->TooShort_Popup, &rm->_ToShortCloserButton},
+      {&rm->StopRecord_Popup, &rm->_StopRecordCancelButton}};
+  for (const auto& [popup, closer] : closable) {
+    const Object* o = popup->get();
+    Button* b = closer->get();
+    if (o && o->activeInHierarchy() && b && b->interactable) {
+      b->onClick.invoke();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool KeyboardPlay::CloseTopmost() {
   if (ControlsCardShown()) {
     ShowControlsCard(false);
     return true;
   }
+  if (closeRecorderPopup()) return true;
   if (settingsShown()) {
     if (UiManager* ui = theme()) ui->CloseSettings_Panel();
     return true;

@@ -14,8 +14,9 @@
 //                      dismiss, as a second tap)
 //   M, O, Delete       mute, only-me, dismiss the chosen slot's performer
 //   S                  the settings panel
-//   Escape             close the topmost thing: the controls card, the settings panel, a slot's
-//                      overlay, then the icon in hand
+//   Escape             close the topmost thing: the controls card, a recorder popup that has a
+//                      close or cancel button, the settings panel, a slot's overlay, then the
+//                      icon in hand
 //   F1, ?              the controls card
 #include <string>
 #include <vector>
