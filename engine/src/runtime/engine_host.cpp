@@ -10,6 +10,7 @@
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/audio/audio_install.h"
+#include "vrinko/catalogue/asset_catalogue.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
@@ -81,6 +82,7 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   if (Resources* res = Resources::of(world)) registerAssetLoaders(*res);
   anim::install(world);
   tween::install(world);
+  catalogue::AssetCatalogue::install(world);
 
   audio::AudioOptions audio;
   audio.output = setup.headless ? audio::AudioOptions::Output::Offline : audio::AudioOptions::Output::Device;

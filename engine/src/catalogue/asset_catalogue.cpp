@@ -1,0 +1,506 @@
+#include "vrinko/catalogue/asset_catalogue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "vrinko/catalogue/sha256.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/world.h"
+#include "vrinko/net/web_requests.h"
+#include "vrinko/scene/resources.h"
+#include "vrinko/scene/scene_manager.h"
+#include "vrinko/settings/settings.h"
+#include "vrinko/store/data_folder.h"
+
+namespace vrinko::catalogue {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kIndexName = "index.json";
+constexpr float kDownloadShareOfSceneLoad = 0.9f;
+
+bool isKeyName(const std::string& key) { return isSafeEntryName(key) && key.find('/') == std::string::npos; }
+
+bool isHexDigest(const std::string& s) {
+  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::optional<std::string> readFile(const fs::path& p, std::int64_t maxBytes, std::string& error) {
+  std::error_code ec;
+  const auto size = fs::file_size(p, ec);
+  if (ec) {
+    error = "cannot read " + p.string();
+    return std::nullopt;
+  }
+  if (static_cast<std::int64_t>(size) > maxBytes) {
+    error = p.string() + " is larger than the limit of " + std::to_string(maxBytes) + " bytes";
+    return std::nullopt;
+  }
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (!in) {
+    error = "cannot read " + p.string();
+    return std::nullopt;
+  }
+  return s.str();
+}
+
+Failure classify(const WebRequest& r) {
+  if (r.status() >= 400) return Failure::ServerError;
+  if (r.error().rfind("timed out", 0) == 0) return Failure::TimedOut;
+  if (r.error().find("larger than the limit") != std::string::npos) return Failure::BadArchive;
+  return Failure::Offline;
+}
+
+nlohmann::json toJson(const Entry& e) {
+  return {{"key", e.key}, {"archive", e.archive}, {"size", e.size}, {"sha256", e.sha256}, {"scene", e.scene},
+          {"dependencies", e.dependencies}};
+}
+
+// One index entry; throws a text naming what is wrong.
+Entry entryFrom(const nlohmann::json& j) {
+  if (!j.is_object()) throw std::runtime_error("an entry is not an object");
+  Entry e;
+  auto text = [&](const char* k, bool required) {
+    auto it = j.find(k);
+    if (it == j.end() || it->is_null()) {
+      if (required) throw std::runtime_error(std::string("an entry has no \"") + k + "\"");
+      return std::string();
+    }
+    if (!it->is_string()) throw std::runtime_error(std::string("\"") + k + "\" is not a text");
+    return it->get<std::string>();
+  };
+  e.key = text("key", true);
+  if (!isKeyName(e.key)) throw std::runtime_error("the key \"" + e.key + "\" is not a plain name");
+  e.archive = text("archive", true);
+  if (!isSafeEntryName(e.archive)) throw std::runtime_error("the archive of \"" + e.key + "\" is not a plain name");
+  e.sha256 = text("sha256", true);
+  if (!isHexDigest(e.sha256)) throw std::runtime_error("the sha256 of \"" + e.key + "\" is not 64 hex digits");
+  e.scene = text("scene", false);
+  if (!e.scene.empty() && !isSafeEntryName(e.scene)) throw std::runtime_error("the scene of \"" + e.key + "\" is not inside its archive");
+  auto size = j.find("size");
+  if (size == j.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0)
+    throw std::runtime_error("the size of \"" + e.key + "\" is not a byte count");
+  e.size = size->get<std::int64_t>();
+  if (auto deps = j.find("dependencies"); deps != j.end()) {
+    if (!deps->is_array()) throw std::runtime_error("the dependencies of \"" + e.key + "\" are not a list");
+    for (const auto& d : *deps) {
+      if (!d.is_string() || !isKeyName(d.get<std::string>()))
+        throw std::runtime_error("a dependency of \"" + e.key + "\" is not a key");
+      e.dependencies.push_back(d.get<std::string>());
+    }
+  }
+  return e;
+}
+}  // namespace
+
+const char* failureReason(Failure f) {
+  switch (f) {
+    case Failure::None: return "";
+    case Failure::Offline: return "you seem to be offline";
+    case Failure::ServerError: return "the server had an error";
+    case Failure::TimedOut: return "the server took too long";
+    case Failure::BadArchive: return "the download was damaged";
+    case Failure::UnknownKey: return "the catalogue does not have it";
+    case Failure::SceneError: return "the stage could not be opened";
+  }
+  return "";
+}
+
+wait::until Operation::untilDone() {
+  return wait::until([self = shared_from_this()] { return self->done_; });
+}
+
+struct AssetCatalogue::Job {
+  std::shared_ptr<Operation> op;
+  std::string key;
+  bool includeKey = true;
+  bool loadScene = false;
+  std::vector<Entry> steps;
+  std::size_t next = 0;
+  std::int64_t totalBytes = 0;  // of the steps that must be downloaded
+  std::int64_t doneBytes = 0;
+  std::shared_ptr<WebRequest> request;
+  std::string scenePath;
+  float share() const { return loadScene ? kDownloadShareOfSceneLoad : 1.0f; }
+};
+
+// ---------------------------------------------------------------- set-up
+
+fs::path AssetCatalogue::shippedFolder() { return fs::path(VRINKO_GENERATED_DIR) / "catalogue"; }
+
+AssetCatalogue::Options AssetCatalogue::optionsFrom(const Settings* s, const fs::path& dataFolder) {
+  Options o;
+  o.shipped = shippedFolder();
+  o.cache = dataFolder / "catalogue";
+  if (!s) return o;
+  o.address = s->getString("catalogue.address", o.address);
+  o.timeoutSeconds = s->getNumber("catalogue.timeoutSeconds", o.timeoutSeconds);
+  o.connectTimeoutSeconds = s->getNumber("catalogue.connectTimeoutSeconds", o.connectTimeoutSeconds);
+  o.maxArchiveBytes = s->getInt("catalogue.maxArchiveBytes", o.maxArchiveBytes);
+  o.unpack.maxTotalBytes = s->getInt("catalogue.maxUnpackedBytes", o.unpack.maxTotalBytes);
+  o.unpack.maxEntryBytes = std::min(o.unpack.maxEntryBytes, o.unpack.maxTotalBytes);
+  return o;
+}
+
+AssetCatalogue& AssetCatalogue::install(World& world) {
+  const DataFolder* folder = world.services().get<DataFolder>();
+  return install(world, optionsFrom(world.services().get<Settings>(), folder ? folder->path() : DataFolder::defaultPath()));
+}
+
+AssetCatalogue& AssetCatalogue::install(World& world, Options options) {
+  auto c = std::make_shared<AssetCatalogue>(world, std::move(options));
+  world.services().set<AssetCatalogue>(c);
+  AssetCatalogue* raw = c.get();
+  // After the web requests' own delivery, before the frame's routines: a loader waiting for an
+  // operation sees it finished in the same frame.
+  c->systemId_ = world.addSystem(Phase::Input, "asset catalogue", [raw, weak = std::weak_ptr<AssetCatalogue>(c)] {
+    if (!weak.expired()) raw->poll();
+  });
+  return *c;
+}
+
+AssetCatalogue* AssetCatalogue::of(World& world) { return world.services().get<AssetCatalogue>(); }
+
+AssetCatalogue::AssetCatalogue(World& world, Options options) : world_(world), options_(std::move(options)) {
+  if (isHttp()) {
+    WebRequests::Options w;
+    w.timeoutSeconds = options_.timeoutSeconds;
+    w.connectTimeoutSeconds = options_.connectTimeoutSeconds;
+    w.maxBytes = options_.maxArchiveBytes;
+    web_ = std::make_unique<WebRequests>(std::move(w));
+  }
+}
+
+AssetCatalogue::~AssetCatalogue() {
+  if (SceneManager* sm = SceneManager::of(world_)) {
+    for (auto& j : jobs_) {
+      sm->sceneLoaded.removeOwner(j.get());
+      sm->loadFailed.removeOwner(j.get());
+    }
+  }
+}
+
+bool AssetCatalogue::isHttp() const {
+  return options_.address.rfind("http://", 0) == 0 || options_.address.rfind("https://", 0) == 0;
+}
+
+std::string AssetCatalogue::resolvedAddress() const {
+  std::string a = options_.address;
+  if (a.empty()) return options_.shipped.string();
+  if (a.rfind("file://", 0) == 0) a = a.substr(7);
+  while (a.size() > 1 && a.back() == '/') a.pop_back();
+  return a;
+}
+
+fs::path AssetCatalogue::folderOf(const std::string& key) const { return options_.cache / key; }
+fs::path AssetCatalogue::stampOf(const std::string& key) const { return options_.cache / (key + ".entry.json"); }
+
+// ---------------------------------------------------------------- the index
+
+void AssetCatalogue::withIndex(Done next) {
+  if (indexLoaded_) {
+    next(Failure::None, "");
+    return;
+  }
+  indexWaiters_.push_back(std::move(next));
+  if (indexLoading_) return;
+  indexLoading_ = true;
+  const std::string base = resolvedAddress();
+  if (!isHttp()) {
+    std::string error;
+    auto text = readFile(fs::path(base) / kIndexName, options_.maxArchiveBytes, error);
+    if (!text) finishIndex(Failure::Offline, "the catalogue index cannot be read: " + error, "");
+    else finishIndex(Failure::None, "", *text);
+    return;
+  }
+  indexRequest_ = web_->getText(base + "/" + kIndexName);
+  indexRequest_->onDone([this](const WebRequest& r) {
+    if (!r.succeeded()) finishIndex(classify(r), "the catalogue index " + r.url() + ": " + r.error(), "");
+    else finishIndex(Failure::None, "", std::string(r.text()));
+  });
+}
+
+void AssetCatalogue::finishIndex(Failure f, const std::string& error, const std::string& text) {
+  indexLoading_ = false;
+  indexRequest_.reset();
+  std::string why = error;
+  if (f == Failure::None) {
+    try {
+      const auto j = nlohmann::json::parse(text);
+      const auto entries = j.is_object() ? j.find("entries") : j.end();
+      if (entries == j.end() || !entries->is_array()) throw std::runtime_error("it has no \"entries\" list");
+      std::map<std::string, Entry> index;
+      for (const auto& e : *entries) {
+        Entry entry = entryFrom(e);
+        index[entry.key] = std::move(entry);
+      }
+      index_ = std::move(index);
+      indexLoaded_ = true;
+    } catch (const std::exception& e) {
+      f = Failure::BadArchive;
+      why = std::string("the catalogue index is broken: ") + e.what();
+    }
+  }
+  // A failed index is asked for again by the next operation: the player may be back online.
+  auto waiters = std::move(indexWaiters_);
+  indexWaiters_.clear();
+  for (auto& w : waiters) w(f, why);
+}
+
+std::optional<Entry> AssetCatalogue::lookup(const std::string& key) const {
+  if (!isKeyName(key)) return std::nullopt;
+  if (indexLoaded_) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+  }
+  // Without the index the cache's own record of what it holds is used.
+  std::ifstream in(stampOf(key));
+  if (!in) return std::nullopt;
+  try {
+    return entryFrom(nlohmann::json::parse(in));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool AssetCatalogue::plan(const std::string& key, bool includeKey, std::vector<Entry>& out, std::string& error) const {
+  std::set<std::string> placed, visiting;
+  std::function<bool(const std::string&, bool)> visit = [&](const std::string& k, bool take) -> bool {
+    if (placed.count(k)) return true;
+    if (visiting.count(k)) {
+      error = "\"" + k + "\" depends on itself";
+      return false;
+    }
+    auto e = lookup(k);
+    if (!e) {
+      error = "the catalogue has no \"" + k + "\"";
+      return false;
+    }
+    visiting.insert(k);
+    for (const auto& d : e->dependencies)
+      if (!visit(d, true)) return false;
+    visiting.erase(k);
+    if (take) {
+      placed.insert(k);
+      out.push_back(*e);
+    }
+    return true;
+  };
+  return visit(key, includeKey);
+}
+
+bool AssetCatalogue::isCached(const std::string& key) const {
+  if (!isKeyName(key)) return false;
+  std::error_code ec;
+  if (!fs::is_directory(folderOf(key), ec)) return false;
+  std::ifstream in(stampOf(key));
+  if (!in) return false;
+  try {
+    const Entry stamped = entryFrom(nlohmann::json::parse(in));
+    if (!indexLoaded_) return true;
+    auto it = index_.find(key);
+    return it == index_.end() || it->second.sha256 == stamped.sha256;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- operations
+
+std::shared_ptr<Operation> AssetCatalogue::downloadDependencies(const std::string& key) {
+  auto job = std::make_shared<Job>();
+  job->op = std::make_shared<Operation>();
+  job->key = key;
+  job->includeKey = false;
+  start(job);
+  return job->op;
+}
+
+std::shared_ptr<Operation> AssetCatalogue::download(const std::string& key) {
+  auto job = std::make_shared<Job>();
+  job->op = std::make_shared<Operation>();
+  job->key = key;
+  start(job);
+  return job->op;
+}
+
+std::shared_ptr<Operation> AssetCatalogue::loadScene(const std::string& key, int /*priority*/) {
+  auto job = std::make_shared<Job>();
+  job->op = std::make_shared<Operation>();
+  job->key = key;
+  job->loadScene = true;
+  start(job);
+  return job->op;
+}
+
+void AssetCatalogue::start(const std::shared_ptr<Job>& job) {
+  jobs_.push_back(job);
+  if (!isKeyName(job->key)) {
+    finish(job, Failure::UnknownKey, "\"" + job->key + "\" is not an address key");
+    return;
+  }
+  withIndex([this, job](Failure f, const std::string& error) {
+    std::string why;
+    if (!plan(job->key, job->includeKey, job->steps, why)) {
+      finish(job, f != Failure::None ? f : Failure::UnknownKey, f != Failure::None ? error : why);
+      return;
+    }
+    if (f != Failure::None) {
+      // Offline with everything in the cache: play what is there.
+      for (const auto& e : job->steps)
+        if (!isCached(e.key)) {
+          finish(job, f, error);
+          return;
+        }
+    }
+    for (const auto& e : job->steps)
+      if (!isCached(e.key)) job->totalBytes += e.size;
+    fetchNext(job);
+  });
+}
+
+void AssetCatalogue::useCached(const Entry& e) {
+  Resources* res = Resources::of(world_);
+  if (!res) return;
+  const fs::path folder = folderOf(e.key);
+  const auto& roots = res->roots();
+  if (std::find(roots.begin(), roots.end(), folder) == roots.end()) res->addRoot(folder);
+}
+
+void AssetCatalogue::fetchNext(const std::shared_ptr<Job>& job) {
+  while (job->next < job->steps.size()) {
+    const Entry& e = job->steps[job->next];
+    if (!isCached(e.key)) break;
+    useCached(e);
+    ++job->next;
+  }
+  if (job->next == job->steps.size()) {
+    if (job->loadScene) loadSceneOf(job);
+    else finish(job, Failure::None, "");
+    return;
+  }
+  const Entry e = job->steps[job->next];
+  if (e.size > options_.maxArchiveBytes) {
+    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" is larger than the limit of " +
+                                         std::to_string(options_.maxArchiveBytes) + " bytes");
+    return;
+  }
+  const std::string base = resolvedAddress();
+  if (!isHttp()) {
+    std::string error;
+    auto bytes = readFile(fs::path(base) / e.archive, options_.maxArchiveBytes, error);
+    if (!bytes) finish(job, Failure::Offline, "\"" + e.key + "\": " + error);
+    else fetched(job, e, *bytes);
+    return;
+  }
+  job->request = web_->get(base + "/" + e.archive, WebKind::Text);
+  job->request->onDone([this, job, e](const WebRequest& r) {
+    job->request.reset();
+    if (!r.succeeded()) finish(job, classify(r), "\"" + e.key + "\" from " + r.url() + ": " + r.error());
+    else fetched(job, e, r.bytes());
+  });
+}
+
+void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const Entry& e, const std::string& bytes) {
+  if (static_cast<std::int64_t>(bytes.size()) != e.size) {
+    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" is " + std::to_string(bytes.size()) +
+                                         " bytes, the index says " + std::to_string(e.size));
+    return;
+  }
+  if (Sha256::hex(bytes) != e.sha256) {
+    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" does not match its content hash");
+    return;
+  }
+  std::error_code ec;
+  fs::remove(stampOf(e.key), ec);
+  const UnpackResult r = unpackArchive(bytes, folderOf(e.key), options_.unpack);
+  if (!r.ok) {
+    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
+    return;
+  }
+  // The record of what the folder holds goes in last, beside (not inside) the unpacked files, so
+  // an archive cannot fake it and a half-written cache never counts as cached.
+  const fs::path stamp = stampOf(e.key), temp = stamp.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << toJson(e).dump();
+  }
+  fs::rename(temp, stamp, ec);
+  if (ec) {
+    finish(job, Failure::BadArchive, "cannot record \"" + e.key + "\" in the cache: " + ec.message());
+    return;
+  }
+  job->doneBytes += e.size;
+  ++job->op->downloads_;
+  useCached(e);
+  ++job->next;
+  job->op->progress_ = job->totalBytes > 0 ? job->share() * static_cast<float>(job->doneBytes) / static_cast<float>(job->totalBytes) : 0.0f;
+  fetchNext(job);
+}
+
+void AssetCatalogue::loadSceneOf(const std::shared_ptr<Job>& job) {
+  const Entry& e = job->steps.back();
+  SceneManager* sm = SceneManager::of(world_);
+  const fs::path scene = folderOf(e.key) / e.scene;
+  std::error_code ec;
+  if (e.scene.empty() || !fs::is_regular_file(scene, ec)) {
+    finish(job, Failure::BadArchive, "\"" + e.key + "\" holds no scene");
+    return;
+  }
+  if (!sm) {
+    finish(job, Failure::SceneError, "no scene manager");
+    return;
+  }
+  job->op->progress_ = job->share();
+  job->scenePath = scene.string();
+  std::weak_ptr<Job> weak = job;
+  sm->sceneLoaded.add(
+      [this, weak](const Scene& s) {
+        if (auto j = weak.lock()) {
+          if (s.path == j->scenePath) finish(j, Failure::None, "");
+          else finish(j, Failure::SceneError, "another scene (" + s.path + ") was loaded instead of " + j->scenePath);
+        }
+      },
+      job.get());
+  sm->loadFailed.add(
+      [this, weak](const std::string& error) {
+        if (auto j = weak.lock()) finish(j, Failure::SceneError, error);
+      },
+      job.get());
+  sm->loadScene(job->scenePath);
+}
+
+void AssetCatalogue::finish(const std::shared_ptr<Job>& job, Failure f, const std::string& error) {
+  if (job->op->done_) return;
+  if (SceneManager* sm = SceneManager::of(world_)) {
+    sm->sceneLoaded.removeOwner(job.get());
+    sm->loadFailed.removeOwner(job.get());
+  }
+  job->op->done_ = true;
+  job->op->failure_ = f;
+  job->op->error_ = error;
+  if (f == Failure::None) job->op->progress_ = 1;
+  else Log::error("Asset catalogue: " + error);
+  std::erase(jobs_, job);
+}
+
+void AssetCatalogue::poll() {
+  if (web_) web_->deliver();
+  for (const auto& j : jobs_) {
+    if (j->op->done_ || !j->scenePath.empty()) continue;
+    std::int64_t bytes = j->doneBytes;
+    if (j->request) bytes += static_cast<std::int64_t>(j->request->bytesReceived());
+    const float fraction = j->totalBytes > 0 ? static_cast<float>(std::min(bytes, j->totalBytes)) / static_cast<float>(j->totalBytes)
+                                             : 0.0f;
+    j->op->progress_ = fraction * j->share();
+  }
+}
+
+}  // namespace vrinko::catalogue
