@@ -1,5 +1,6 @@
 #include "game/menus/ui_manager.h"
 
+#include "game/catalogue/remote_load_scene.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/world_position.h"
 #include "vrinko/audio/audio_engine.h"
@@ -241,6 +242,20 @@ void UiManager::CloseSettings_Panel() {
   show(SettingsPanel, false);
 }
 
+// While a recording runs, the recorder asks to stop it first and remembers the destination;
+// that check joins these once the recorder is part of the game.
+void UiManager::MainMenu() {
+  setListenerVolume(1);
+  haptic(false);
+  RemoteLoadScene::LoadMainMenuScene();
+}
+
+void UiManager::SelectMod() {
+  setListenerVolume(1);
+  haptic(false);
+  RemoteLoadScene::LoadSelectModeScene();
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool UiManager::isKelv3() const {
@@ -315,6 +330,8 @@ void UiManager::describe(TypeBuilder<UiManager>& b) {
   b.op("Purple", &UiManager::Purple);
   b.op("DisableAccent", &UiManager::DisableAccent);
   b.op("EnableAccent", &UiManager::EnableAccent);
+  b.op("MainMenu", &UiManager::MainMenu);
+  b.op("SelectMod", &UiManager::SelectMod);
   b.op("HorrorMode_UI", &UiManager::HorrorMode_UI);
   b.op("DarkMode", &UiManager::DarkMode);
   b.op("GetAccent", &UiManager::GetAccent);

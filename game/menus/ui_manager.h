@@ -87,6 +87,9 @@ class UiManager : public Component {
   void Purple();
   void DisableAccent();
   void EnableAccent();
+  // Leave the stage for the main menu or the mode catalogue.
+  void MainMenu();
+  void SelectMod();
 
   // --- called by the clock's switches, after the horror flag changed ---
   void HorrorMode_UI(bool horror);

@@ -11,6 +11,8 @@
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/audio/audio_install.h"
 #include "vrinko/catalogue/asset_catalogue.h"
+#include "vrinko/net/url_opener.h"
+#include "vrinko/services/share_sheet.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
@@ -83,6 +85,16 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   anim::install(world);
   tween::install(world);
   catalogue::AssetCatalogue::install(world);
+  // Headless sessions open nothing on the desktop: links are recorded and the clipboard is theirs.
+  if (!world.services().get<UrlOpener>()) {
+    if (setup.headless) world.services().set<UrlOpener>(std::make_shared<FakeUrlOpener>());
+    else world.services().set<UrlOpener>(std::make_shared<SystemUrlOpener>());
+  }
+  if (!world.services().get<ShareSheet>()) {
+    host->clipboard_ = std::make_shared<std::string>();
+    world.services().set<ShareSheet>(std::make_shared<ClipboardShareSheet>(
+        setup.headless ? ClipboardShareSheet::memoryClipboard(host->clipboard_.get()) : ClipboardShareSheet::systemClipboard()));
+  }
 
   audio::AudioOptions audio;
   audio.output = setup.headless ? audio::AudioOptions::Output::Offline : audio::AudioOptions::Output::Device;
