@@ -117,6 +117,8 @@ void ModeSelect::Init(const ModeSelectData& row) {
   if (Image* img = mainImage.get()) img->sprite = row.texture;
   show(_newTag, row.newMod);
   show(_comingSoonTag, row.comingSoon);
+  // A stage still to come has nothing to play.
+  if (Button* play = _clickPlay1.get()) play->object().setActive(!row.comingSoon);
   downloadable = row.downloadable;
   SetDownloadableIconActive(!RemoteLoadScene::IsCachedScene(row.scene));
   setText(downloadSize, row.downloadSize + " MB");
