@@ -366,7 +366,16 @@ def settings_panel():
                  ui_button("Close", rect(((1, 1), (1, 1)), (90, 90), (-40, -40)), "art/ui/button_round.svg",
                            [bind(ui, "UiManager", "CloseSettings_Panel")], [1, 0.4, 0.45, 1],
                            children=[{"name": "Glyph", "rect": rect(CENTRE, (60, 60)),
-                                      "components": [image("art/ui/icon_close.svg", extra={"preserveAspect": True})]}])]}
+                                      "components": [image("art/ui/icon_close.svg", extra={"preserveAspect": True})]}]),
+                 # The ways off the stage: the main menu and the mode catalogue.
+                 ui_button("MainMenu", rect(((0, 1), (0, 1)), (90, 90), (40, -40)), "art/ui/button_round.svg",
+                           [bind(ui, "UiManager", "MainMenu")],
+                           children=[{"name": "Glyph", "rect": rect(CENTRE, (60, 60)),
+                                      "components": [image("art/ui/icon_home.svg", extra={"preserveAspect": True})]}]),
+                 ui_button("SelectMod", rect(((0, 1), (0, 1)), (90, 90), (150, -40)), "art/ui/button_round.svg",
+                           [bind(ui, "UiManager", "SelectMod")],
+                           children=[{"name": "Glyph", "rect": rect(CENTRE, (60, 60)),
+                                      "components": [image("art/ui/icon_back.svg", extra={"preserveAspect": True})]}])]}
     popup["children"][4]["active"] = False  # CuteMode_Text: only in horror
     return {"name": "SettingsPanel", "active": False, "rect": rect(STRETCH, (0, 0)),
             "components": [image("art/ui/white.svg", [0, 0, 0, 0.55], raycast=True)], "children": [popup]}

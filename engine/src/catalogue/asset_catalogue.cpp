@@ -177,14 +177,9 @@ AssetCatalogue::AssetCatalogue(World& world, Options options) : world_(world), o
   }
 }
 
-AssetCatalogue::~AssetCatalogue() {
-  if (SceneManager* sm = SceneManager::of(world_)) {
-    for (auto& j : jobs_) {
-      sm->sceneLoaded.removeOwner(j.get());
-      sm->loadFailed.removeOwner(j.get());
-    }
-  }
-}
+// The scene manager's listeners need no removal here: they hold their job weakly, and the jobs
+// go with the catalogue (the services may already be half torn down when this runs).
+AssetCatalogue::~AssetCatalogue() = default;
 
 bool AssetCatalogue::isHttp() const {
   return options_.address.rfind("http://", 0) == 0 || options_.address.rfind("https://", 0) == 0;
