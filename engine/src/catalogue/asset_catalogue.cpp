@@ -382,42 +382,66 @@ void AssetCatalogue::fetchNext(const std::shared_ptr<Job>& job) {
     return;
   }
   const Entry e = job->steps[job->next];
+  Done resume = [this, job](Failure f, const std::string& error) {
+    if (f != Failure::None) {
+      finish(job, f, error, true);
+      return;
+    }
+    ++job->next;
+    fetchNext(job);
+  };
+  // Two operations that need the same key share one download.
+  if (auto it = inflight_.find(e.key); it != inflight_.end()) {
+    it->second.push_back(std::move(resume));
+    return;
+  }
+  inflight_[e.key].push_back(std::move(resume));
   if (e.size > options_.maxArchiveBytes) {
-    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" is larger than the limit of " +
-                                         std::to_string(options_.maxArchiveBytes) + " bytes");
+    fetchDone(e.key, Failure::BadArchive, "the archive of \"" + e.key + "\" is larger than the limit of " +
+                                              std::to_string(options_.maxArchiveBytes) + " bytes");
     return;
   }
   const std::string base = resolvedAddress();
   if (!isHttp()) {
     std::string error;
     auto bytes = readFile(fs::path(base) / e.archive, options_.maxArchiveBytes, error);
-    if (!bytes) finish(job, Failure::Offline, "\"" + e.key + "\": " + error);
+    if (!bytes) fetchDone(e.key, Failure::Offline, "\"" + e.key + "\": " + error);
     else fetched(job, e, *bytes);
     return;
   }
   job->request = web_->get(base + "/" + e.archive, WebKind::Text);
   job->request->onDone([this, job, e](const WebRequest& r) {
     job->request.reset();
-    if (!r.succeeded()) finish(job, classify(r), "\"" + e.key + "\" from " + r.url() + ": " + r.error());
+    if (!r.succeeded()) fetchDone(e.key, classify(r), "\"" + e.key + "\" from " + r.url() + ": " + r.error());
     else fetched(job, e, r.bytes());
   });
 }
 
+void AssetCatalogue::fetchDone(const std::string& key, Failure f, const std::string& error) {
+  // Logged once here, however many operations were waiting for the key.
+  if (f != Failure::None) Log::error("Asset catalogue: " + error);
+  auto it = inflight_.find(key);
+  if (it == inflight_.end()) return;
+  auto waiting = std::move(it->second);
+  inflight_.erase(it);
+  for (auto& w : waiting) w(f, error);
+}
+
 void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const Entry& e, const std::string& bytes) {
   if (static_cast<std::int64_t>(bytes.size()) != e.size) {
-    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" is " + std::to_string(bytes.size()) +
-                                         " bytes, the index says " + std::to_string(e.size));
+    fetchDone(e.key, Failure::BadArchive, "the archive of \"" + e.key + "\" is " + std::to_string(bytes.size()) +
+                                              " bytes, the index says " + std::to_string(e.size));
     return;
   }
   if (Sha256::hex(bytes) != e.sha256) {
-    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" does not match its content hash");
+    fetchDone(e.key, Failure::BadArchive, "the archive of \"" + e.key + "\" does not match its content hash");
     return;
   }
   std::error_code ec;
   fs::remove(stampOf(e.key), ec);
   const UnpackResult r = unpackArchive(bytes, folderOf(e.key), options_.unpack);
   if (!r.ok) {
-    finish(job, Failure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
+    fetchDone(e.key, Failure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
     return;
   }
   // The record of what the folder holds goes in last, beside (not inside) the unpacked files, so
@@ -429,15 +453,14 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const Entry& e, co
   }
   fs::rename(temp, stamp, ec);
   if (ec) {
-    finish(job, Failure::BadArchive, "cannot record \"" + e.key + "\" in the cache: " + ec.message());
+    fetchDone(e.key, Failure::BadArchive, "cannot record \"" + e.key + "\" in the cache: " + ec.message());
     return;
   }
   job->doneBytes += e.size;
   ++job->op->downloads_;
-  useCached(e);
-  ++job->next;
   job->op->progress_ = job->totalBytes > 0 ? job->share() * static_cast<float>(job->doneBytes) / static_cast<float>(job->totalBytes) : 0.0f;
-  fetchNext(job);
+  useCached(e);
+  fetchDone(e.key, Failure::None, "");
 }
 
 void AssetCatalogue::loadSceneOf(const std::shared_ptr<Job>& job) {
@@ -472,7 +495,7 @@ void AssetCatalogue::loadSceneOf(const std::shared_ptr<Job>& job) {
   sm->loadScene(job->scenePath);
 }
 
-void AssetCatalogue::finish(const std::shared_ptr<Job>& job, Failure f, const std::string& error) {
+void AssetCatalogue::finish(const std::shared_ptr<Job>& job, Failure f, const std::string& error, bool logged) {
   if (job->op->done_) return;
   if (SceneManager* sm = SceneManager::of(world_)) {
     sm->sceneLoaded.removeOwner(job.get());
@@ -482,7 +505,7 @@ void AssetCatalogue::finish(const std::shared_ptr<Job>& job, Failure f, const st
   job->op->failure_ = f;
   job->op->error_ = error;
   if (f == Failure::None) job->op->progress_ = 1;
-  else Log::error("Asset catalogue: " + error);
+  else if (!logged) Log::error("Asset catalogue: " + error);
   std::erase(jobs_, job);
 }
 

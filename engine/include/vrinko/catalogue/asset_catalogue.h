@@ -127,7 +127,8 @@ class AssetCatalogue {
   void start(const std::shared_ptr<Job>& job);
   void fetchNext(const std::shared_ptr<Job>& job);
   void fetched(const std::shared_ptr<Job>& job, const Entry& e, const std::string& bytes);
-  void finish(const std::shared_ptr<Job>& job, Failure f, const std::string& error);
+  void fetchDone(const std::string& key, Failure f, const std::string& error);
+  void finish(const std::shared_ptr<Job>& job, Failure f, const std::string& error, bool logged = false);
   void loadSceneOf(const std::shared_ptr<Job>& job);
   void useCached(const Entry& e);
   std::filesystem::path folderOf(const std::string& key) const;
@@ -144,6 +145,7 @@ class AssetCatalogue {
   std::vector<Done> indexWaiters_;
   std::shared_ptr<WebRequest> indexRequest_;
   std::vector<std::shared_ptr<Job>> jobs_;  // running, in the order started
+  std::map<std::string, std::vector<Done>> inflight_;  // keys being fetched -> who waits for them
 };
 
 }  // namespace catalogue
