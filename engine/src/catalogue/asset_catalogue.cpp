@@ -505,7 +505,8 @@ void AssetCatalogue::finish(const std::shared_ptr<Job>& job, Failure f, const st
   job->op->failure_ = f;
   job->op->error_ = error;
   if (f == Failure::None) job->op->progress_ = 1;
-  else if (!logged) Log::error("Asset catalogue: " + error);
+  // A dependency download is not reported on its own: the load that needs it fails and says why.
+  else if (!logged && job->includeKey) Log::error("Asset catalogue: " + error);
   std::erase(jobs_, job);
 }
 
