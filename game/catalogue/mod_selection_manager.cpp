@@ -90,7 +90,7 @@ void ModSelectionManager::refreshDownloadTags() {
 }
 
 void ModSelectionManager::clickSound() {
-  if (audio::AudioPlayer* p = ClickSFX.get()) p->play();
+  if (AudioPlayer* p = ClickSFX.get()) p->play();
 }
 
 void ModSelectionManager::hideAfterNextLoad() {
@@ -101,7 +101,7 @@ void ModSelectionManager::hideAfterNextLoad() {
 
 void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
   clickSound();
-  if (auto* audio = world().services().get<audio::AudioEngine>()) audio->setListenerVolume(1);
+  if (auto* audio = world().services().get<AudioEngine>()) audio->setListenerVolume(1);
   HideMessage();
   // The screen stays up until the stage is there. When the stage could not be fetched there is
   // nothing to show instead, so the screen stays and says why.
@@ -110,7 +110,7 @@ void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
     if (!screen) return;
     const auto& outcome = RemoteLoadScene::lastLoad();
     if (outcome.scenePath == scenePath && !outcome.succeeded) {
-      screen->ShowMessage(std::string("The stage could not be downloaded: ") + catalogue::failureReason(outcome.failure) + ".");
+      screen->ShowMessage(std::string("The stage could not be downloaded: ") + catalogueFailureReason(outcome.failure) + ".");
       return;
     }
     screen->object().setActive(false);

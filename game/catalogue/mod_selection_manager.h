@@ -14,9 +14,7 @@
 #include "vrinko/core/handle.h"
 
 namespace vrinko {
-namespace audio {
 class AudioPlayer;
-}
 template <class T>
 class TypeBuilder;
 class Text;
@@ -33,7 +31,7 @@ class ModSelectionManager : public Component {
  public:
   static Handle<ModSelectionManager> Instant;
 
-  Handle<audio::AudioPlayer> ClickSFX;
+  Handle<AudioPlayer> ClickSFX;
   std::shared_ptr<ModeSelectAsset> modeSelectAsset;
   std::shared_ptr<ObjectTemplate> modeButtonTemplate;
   Handle<Object> parentMode;

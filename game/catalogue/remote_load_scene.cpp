@@ -41,7 +41,7 @@ void adBreakTimerOff() {
 }
 
 void setListenerVolume(World& w, float v) {
-  if (auto* audio = w.services().get<audio::AudioEngine>()) audio->setListenerVolume(v);
+  if (auto* audio = w.services().get<AudioEngine>()) audio->setListenerVolume(v);
 }
 
 // Loads the backdrop and shows a kept screen over it once it is there, or loads the screen's
@@ -210,8 +210,8 @@ Routine RemoteLoadScene::Load(std::string scenePath) {
   co_await creep(static_cast<float>(kLoadSeconds), true);
   if (SceneManager* sm = SceneManager::of(world())) sm->loadScene(scenePath);
   co_await wait::nextFrame();
-  lastLoad_ = {scenePath, SceneManager::of(world()) && SceneManager::of(world())->lastError().empty(), catalogue::Failure::None};
-  if (!lastLoad_.succeeded) lastLoad_.failure = catalogue::Failure::SceneError;
+  lastLoad_ = {scenePath, SceneManager::of(world()) && SceneManager::of(world())->lastError().empty(), CatalogueFailure::None};
+  if (!lastLoad_.succeeded) lastLoad_.failure = CatalogueFailure::SceneError;
   finishPathLoad();
 }
 
@@ -219,8 +219,8 @@ Routine RemoteLoadScene::LoadFromCatalogue(std::string scenePath) {
   Open();
   SetProgress(0);
   const std::string key = AddressKeyOf(scenePath);
-  auto* cat = catalogue::AssetCatalogue::of(world());
-  if (!cat) cat = &catalogue::AssetCatalogue::install(world());
+  auto* cat = AssetCatalogue::of(world());
+  if (!cat) cat = &AssetCatalogue::install(world());
   // The scene load first, then the dependencies on their own; the catalogue fetches each
   // archive once even when both ask for it.
   auto sceneLoad = cat->loadScene(key, 100);

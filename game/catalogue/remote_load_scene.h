@@ -42,7 +42,7 @@ class RemoteLoadScene : public Component {
   struct LoadOutcome {
     std::string scenePath;
     bool succeeded = true;
-    catalogue::Failure failure = catalogue::Failure::None;
+    CatalogueFailure failure = CatalogueFailure::None;
   };
   static const LoadOutcome& lastLoad() { return lastLoad_; }
 

@@ -110,13 +110,13 @@ void MainMenuManager::RateUs() {
 
 void MainMenuManager::OnPointerDown() {
   if (Image* img = PreviewImage.get()) img->sprite = Horror;
-  if (audio::AudioPlayer* g = GlitchSFX.get(); g && !g->isPlaying()) g->play();
+  if (AudioPlayer* g = GlitchSFX.get(); g && !g->isPlaying()) g->play();
   if (Object* p = GlitchPanel.get(); p && !p->activeSelf()) p->setActive(true);
 }
 
 void MainMenuManager::OnPointerUp() {
   if (Image* img = PreviewImage.get()) img->sprite = Cute;
-  if (audio::AudioPlayer* g = GlitchSFX.get(); g && g->isPlaying()) g->stop();
+  if (AudioPlayer* g = GlitchSFX.get(); g && g->isPlaying()) g->stop();
   if (Object* p = GlitchPanel.get(); p && p->activeSelf()) p->setActive(false);
 }
 

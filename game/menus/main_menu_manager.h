@@ -12,9 +12,7 @@
 #include "vrinko/core/handle.h"
 
 namespace vrinko {
-namespace audio {
 class AudioPlayer;
-}
 template <class T>
 class TypeBuilder;
 class Animator;
@@ -33,10 +31,10 @@ class MainMenuManager : public Component {
   Handle<Animator> TransitionPanel;
   Handle<Object> SecondMenu;
   Handle<Animator> PlayButton;
-  Handle<audio::AudioPlayer> ClickFX;
+  Handle<AudioPlayer> ClickFX;
   std::shared_ptr<Sprite> Cute, Horror;
   Handle<Image> PreviewImage;
-  Handle<audio::AudioPlayer> GlitchSFX;
+  Handle<AudioPlayer> GlitchSFX;
   Handle<Object> GlitchPanel;
   bool AllowTuto = false;
 

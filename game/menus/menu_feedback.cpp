@@ -11,12 +11,12 @@ void selectionHaptic() {
   if (Haptics* h = Haptics::get()) h->selection();
 }
 
-void playClick(audio::AudioPlayer* player) {
+void playClick(AudioPlayer* player) {
   if (player) player->play();
 }
 
 void setListenerVolume(World& world, float v) {
-  if (auto* audio = world.services().get<audio::AudioEngine>()) audio->setListenerVolume(v);
+  if (auto* audio = world.services().get<AudioEngine>()) audio->setListenerVolume(v);
 }
 
 }  // namespace vrinko::game::menu

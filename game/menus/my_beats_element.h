@@ -10,9 +10,7 @@
 #include "vrinko/core/math.h"
 
 namespace vrinko {
-namespace audio {
 class AudioClip;
-}
 template <class T>
 class TypeBuilder;
 template <class T>
@@ -50,7 +48,7 @@ class MyBeatsElement : public Component {
   void IsPlaying(bool playing);
   float ProgressPlaying() const;
   void ProgressPlaying(float fill);
-  std::shared_ptr<audio::AudioClip> AudioClip() const;
+  std::shared_ptr<vrinko::AudioClip> AudioClip() const;
   const std::shared_ptr<SavedBeat>& AudioClipInfo() const { return _audioClipInfo; }
   double timer() const;
 

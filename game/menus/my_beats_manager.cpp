@@ -28,7 +28,7 @@ void show(const Handle<Object>& o, bool on) {
   if (Object* x = o.get()) x->setActive(on);
 }
 void setListenerVolume(World& w, float v) {
-  if (auto* audio = w.services().get<audio::AudioEngine>()) audio->setListenerVolume(v);
+  if (auto* audio = w.services().get<AudioEngine>()) audio->setListenerVolume(v);
 }
 }  // namespace
 
@@ -111,7 +111,7 @@ void MyBeatsManager::AddNewRecord(std::shared_ptr<SavedBeat> info) {
 
 void MyBeatsManager::togglePlay(MyBeatsElement* row) {
   if (!row) return;
-  audio::AudioPlayer* player = _audioSource.get();
+  AudioPlayer* player = _audioSource.get();
   if (row->IsPlaying()) {
     row->IsPlaying(false);
     if (player) player->pause();
@@ -140,7 +140,7 @@ void MyBeatsManager::togglePlay(MyBeatsElement* row) {
 
 void MyBeatsManager::update() {
   MyBeatsElement* row = _currentPlayBeats.get();
-  const audio::AudioPlayer* player = _audioSource.get();
+  const AudioPlayer* player = _audioSource.get();
   if (!row || !row->IsPlaying() || !player || row->timer() <= 0) return;
   row->ProgressPlaying(static_cast<float>(player->time() / row->timer()));
 }
@@ -162,7 +162,7 @@ void MyBeatsManager::ForceDeletRecord() {
   if (!row) return;
   if (row == _currentPlayBeats.get()) {
     // The sound stops before its row goes.
-    if (audio::AudioPlayer* player = _audioSource.get()) player->stop();
+    if (AudioPlayer* player = _audioSource.get()) player->stop();
     _currentPlayBeats.reset();
   }
   if (recorder_) recorder_->Delete(row->AudioClipInfo());
@@ -179,7 +179,7 @@ void MyBeatsManager::Close() {
   if (MyBeatsElement* row = _currentPlayBeats.get(); row && row->IsPlaying()) {
     row->IsPlaying(false);
     row->ProgressPlaying(0);
-    if (audio::AudioPlayer* player = _audioSource.get()) player->stop();
+    if (AudioPlayer* player = _audioSource.get()) player->stop();
   }
   backToSceneIndex = 0;
   object().setActive(false);

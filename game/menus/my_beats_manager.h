@@ -14,9 +14,7 @@
 #include "vrinko/core/handle.h"
 
 namespace vrinko {
-namespace audio {
 class AudioPlayer;
-}
 template <class T>
 class TypeBuilder;
 class Button;
@@ -39,7 +37,7 @@ class MyBeatsManager : public Component {
   std::shared_ptr<ObjectTemplate> _beatsElementGenerator;
   std::vector<SpriteAndIndex> _iconsBeats;
   std::map<int, SpriteAndIndex> _iconsBeatsFullModsDict;
-  Handle<audio::AudioPlayer> _audioSource;  // the one player of every row
+  Handle<AudioPlayer> _audioSource;  // the one player of every row
   Handle<Object> _detetPopup;
   Handle<Button> _deletConfirm, _deletCancel;
   std::vector<Handle<Object>> _buttonBackTo;

@@ -9,7 +9,7 @@
 
 #include "vrinko/core/event.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 class AudioClip;
 }
 
@@ -19,7 +19,7 @@ struct SavedBeat {
   std::string name;
   int indexType = 0;  // the level index of the stage it was made on
   double timer = 0;   // length in seconds; 0 when its file could not be read
-  std::shared_ptr<audio::AudioClip> audioClip;
+  std::shared_ptr<AudioClip> audioClip;
 };
 
 class SavedBeatsSource {

@@ -30,7 +30,7 @@ void StoredBeatsList::load() {
   for (auto& beat : records_) {
     const auto file = folder ? folder->resolve(beat->name + ".wav") : std::nullopt;
     std::string error = "the name \"" + beat->name + "\" is not allowed in the data folder";
-    if (file) beat->audioClip = audio::AudioClip::load(file->string(), error);
+    if (file) beat->audioClip = AudioClip::load(file->string(), error);
     if (beat->audioClip) beat->timer = beat->audioClip->lengthSeconds();
     else Log::error("Error downloading audio: " + error);
   }

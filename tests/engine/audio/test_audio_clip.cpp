@@ -10,7 +10,7 @@
 
 #include "vrinko/audio/audio_clip.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,4 +96,4 @@ TEST(ClipLoad, SamplesAtTheOutputRateAreKeptUntouched) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio
+}  // namespace vrinko

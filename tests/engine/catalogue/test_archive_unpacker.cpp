@@ -10,7 +10,7 @@
 #include "store/temp_dir.h"
 #include "vrinko/catalogue/archive_unpacker.h"
 
-using namespace vrinko::catalogue;
+using namespace vrinko;
 using cattest::ArchiveEntry;
 using cattest::buildArchive;
 namespace fs = std::filesystem;

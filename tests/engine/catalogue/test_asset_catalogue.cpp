@@ -25,7 +25,6 @@
 #include "vrinko/scene/scene_manager.h"
 
 using namespace vrinko;
-using namespace vrinko::catalogue;
 using cattest::ArchiveEntry;
 using cattest::buildArchive;
 namespace fs = std::filesystem;
@@ -153,7 +152,7 @@ class CatalogueTest : public ::testing::Test {
   }
 
   // Steps frames (real time passing for the transfer thread) until the operation ends.
-  bool run(const std::shared_ptr<Operation>& op, std::vector<float>* progress = nullptr, double seconds = 10) {
+  bool run(const std::shared_ptr<CatalogueOperation>& op, std::vector<float>* progress = nullptr, double seconds = 10) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!op->done() && std::chrono::steady_clock::now() < until) {
       world->step();
@@ -249,14 +248,14 @@ TEST_F(CatalogueTest, TheCacheServesLaterLoadsAndOfflineRuns) {
   EXPECT_EQ(cached->downloads(), 0);
   auto never = offline.loadScene("other");
   ASSERT_TRUE(run(never));
-  EXPECT_EQ(never->failure(), Failure::Offline);
-  EXPECT_STREQ(failureReason(never->failure()), "you seem to be offline");
+  EXPECT_EQ(never->failure(), CatalogueFailure::Offline);
+  EXPECT_STREQ(catalogueFailureReason(never->failure()), "you seem to be offline");
 }
 
 struct BadDownload {
   const char* what;
   std::function<void(CatalogueServer&, const std::string& archive)> serve;
-  Failure failure;
+  CatalogueFailure failure;
   const char* errorPart;
   double timeout = 5;
 };
@@ -271,16 +270,16 @@ TEST_F(CatalogueTest, FailedDownloadsEndWithAReasonAndLeaveNothing) {
          std::string tampered = a;
          tampered[tampered.size() / 2] ^= 0x5a;
          s.put("/cat/far_stage.tar.gz", {tampered});
-       }, Failure::BadArchive, "does not match its content hash"},
+       }, CatalogueFailure::BadArchive, "does not match its content hash"},
       {"truncated", [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a.substr(0, a.size() - 1000)}); },
-       Failure::BadArchive, "the index says"},
+       CatalogueFailure::BadArchive, "the index says"},
       {"connection cut", [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a, 200, 0, 8192, a.size() / 2}); },
-       Failure::Offline, "far_stage"},
+       CatalogueFailure::Offline, "far_stage"},
       {"server error", [](CatalogueServer& s, const std::string&) { s.put("/cat/far_stage.tar.gz", {"broken", 500}); },
-       Failure::ServerError, "HTTP 500"},
-      {"missing archive", [](CatalogueServer&, const std::string&) {}, Failure::ServerError, "HTTP 404"},
+       CatalogueFailure::ServerError, "HTTP 500"},
+      {"missing archive", [](CatalogueServer&, const std::string&) {}, CatalogueFailure::ServerError, "HTTP 404"},
       {"slower than the time-out", [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a, 200, 3000}); },
-       Failure::TimedOut, "timed out", 0.5},
+       CatalogueFailure::TimedOut, "timed out", 0.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,7 +298,7 @@ TEST_F(CatalogueTest, FailedDownloadsEndWithAReasonAndLeaveNothing) {
     EXPECT_FALSE(op->succeeded());
     EXPECT_EQ(op->failure(), c.failure) << op->error();
     EXPECT_NE(op->error().find(c.errorPart), std::string::npos) << op->error();
-    EXPECT_STRNE(failureReason(op->failure()), "");
+    EXPECT_STRNE(catalogueFailureReason(op->failure()), "");
     int errors = 0;
     for (const auto& l : Log::captured()) errors += l.level == LogLevel::Error;
     EXPECT_EQ(errors, 1);
@@ -333,7 +332,7 @@ TEST_F(CatalogueTest, HostileArchiveTablesAreRefusedWithNothingUnpacked) {
     Log::clearCapture();
     auto op = cat.loadScene("far_stage");
     ASSERT_TRUE(run(op));
-    EXPECT_EQ(op->failure(), Failure::BadArchive);
+    EXPECT_EQ(op->failure(), CatalogueFailure::BadArchive);
     EXPECT_NE(op->error().find("was refused"), std::string::npos) << op->error();
     int errors = 0;
     for (const auto& l : Log::captured()) errors += l.level == LogLevel::Error;
@@ -352,7 +351,7 @@ TEST_F(CatalogueTest, UnknownKeysAndBrokenIndexesFail) {
   for (const char* key : {"nowhere", "../data", "a/b", ""}) {
     auto op = cat.loadScene(key);
     ASSERT_TRUE(run(op));
-    EXPECT_EQ(op->failure(), Failure::UnknownKey) << key;
+    EXPECT_EQ(op->failure(), CatalogueFailure::UnknownKey) << key;
   }
   world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
   SceneManager::install(*world);
@@ -360,7 +359,7 @@ TEST_F(CatalogueTest, UnknownKeysAndBrokenIndexesFail) {
   AssetCatalogue& broken = open(server.base());
   auto op = broken.loadScene("x");
   ASSERT_TRUE(run(op));
-  EXPECT_EQ(op->failure(), Failure::BadArchive);
+  EXPECT_EQ(op->failure(), CatalogueFailure::BadArchive);
   EXPECT_NE(op->error().find("index is broken"), std::string::npos) << op->error();
 }
 

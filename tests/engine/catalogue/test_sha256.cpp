@@ -4,7 +4,7 @@
 
 #include "vrinko/catalogue/sha256.h"
 
-using vrinko::catalogue::Sha256;
+using vrinko::Sha256;
 
 TEST(Sha256, PublishedVectors) {
   EXPECT_EQ(Sha256::hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

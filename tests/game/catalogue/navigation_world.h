@@ -18,7 +18,7 @@
 #include "game/catalogue/remote_load_scene.h"
 #include "game/game_setup.h"
 #include "game/menus/my_beats_manager.h"
-#include "runtime/engine_host.h"
+#include "runtime/src/engine_host.h"
 #include "vrinko/catalogue/sha256.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
@@ -56,14 +56,14 @@ class NavigationTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(catalogueDir());
     resetNavigationStatics();
-    runtime::EngineSetup s;
+    EngineSetup s;
     s.headless = true;
     s.width = 640;
     s.height = 360;
     s.dataDir = (dir_ / "data").string();
     s.settings = {{"catalogue.address", catalogueDir().string()}};
     std::string error;
-    host_ = runtime::EngineHost::install(world, s, error);
+    host_ = EngineHost::install(world, s, error);
     ASSERT_TRUE(host_) << error;
     installGame(world);
   }
@@ -103,7 +103,7 @@ class NavigationTest : public ::testing::Test {
     const std::string archive = cattest::buildArchive({{cattest::ArchiveEntry::File, "scenes/" + key + ".json", scene}});
     std::ofstream(catalogueDir() / (key + ".tar.gz"), std::ios::binary) << archive;
     entries_.push_back({{"key", key}, {"archive", key + ".tar.gz"}, {"size", archive.size()},
-                        {"sha256", catalogue::Sha256::hex(archive)}, {"scene", "scenes/" + key + ".json"}});
+                        {"sha256", Sha256::hex(archive)}, {"scene", "scenes/" + key + ".json"}});
     std::ofstream(catalogueDir() / "index.json") << nlohmann::json{{"entries", entries_}}.dump();
   }
 
@@ -111,7 +111,7 @@ class NavigationTest : public ::testing::Test {
 
  private:
   fs::path dir_;
-  std::unique_ptr<runtime::EngineHost> host_;
+  std::unique_ptr<EngineHost> host_;
   nlohmann::json entries_ = nlohmann::json::array();
 };
 

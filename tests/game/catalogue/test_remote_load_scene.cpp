@@ -225,7 +225,7 @@ TEST_F(LoaderTest, AFailedDownloadIsLoggedAndFlagsNothing) {
   for (const auto& l : lines) failed |= l.level == LogLevel::Error && l.text == "Failed to load scene.";
   EXPECT_TRUE(failed);
   EXPECT_FALSE(store().has("Cached_remote/missing_stage.json"));
-  EXPECT_EQ(RemoteLoadScene::lastLoad().failure, catalogue::Failure::UnknownKey);
+  EXPECT_EQ(RemoteLoadScene::lastLoad().failure, CatalogueFailure::UnknownKey);
   EXPECT_EQ(scene().buildIndex, 0);
 }
 

@@ -132,7 +132,7 @@ TEST_F(LibraryTest, OneSharedPlayerForEveryRow) {
   ASSERT_EQ(lib.rows().size(), 2u);
   MyBeatsElement& a = *lib.rows()[0].get();
   MyBeatsElement& b = *lib.rows()[1].get();
-  audio::AudioPlayer& player = *lib._audioSource.get();
+  AudioPlayer& player = *lib._audioSource.get();
   a._playButton->onClick.invoke();
   seconds(1.0);
   EXPECT_TRUE(a.IsPlaying());
@@ -166,7 +166,7 @@ TEST_F(LibraryTest, DeletingThePlayingRowStopsItFirst) {
   saveList({{"Keep", 1, 1.0}, {"Gone", 0, 3.0}});
   MyBeatsManager& lib = openLibrary();
   MyBeatsElement* gone = lib.rows()[1].get();
-  audio::AudioPlayer& player = *lib._audioSource.get();
+  AudioPlayer& player = *lib._audioSource.get();
   gone->_playButton->onClick.invoke();
   seconds(0.3);
   ASSERT_TRUE(player.isPlaying());

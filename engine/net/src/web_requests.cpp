@@ -1,0 +1,69 @@
+#include "vrinko/net/web_requests.h"
+
+#include "web_worker.h"
+#include "vrinko/core/world.h"
+#include "vrinko/settings/settings.h"
+#include "vrinko/store/data_folder.h"
+
+namespace vrinko {
+
+void WebRequest::onDone(std::function<void(const WebRequest&)> fn) {
+  if (done_) fn(*this);
+  else callbacks_.push_back(std::move(fn));
+}
+
+wait::until WebRequest::untilDone() {
+  return wait::until([self = shared_from_this()] { return self->done(); });
+}
+
+WebRequests::Options WebRequests::optionsFrom(const Settings& s) {
+  Options o;
+  o.timeoutSeconds = s.getNumber("web.timeoutSeconds", o.timeoutSeconds);
+  o.connectTimeoutSeconds = s.getNumber("web.connectTimeoutSeconds", o.connectTimeoutSeconds);
+  o.maxBytes = s.getInt("web.maxBytes", o.maxBytes);
+  return o;
+}
+
+WebRequests::WebRequests(Options options) : options_(std::move(options)), worker_(std::make_unique<WebWorker>(options_)) {}
+
+WebRequests::~WebRequests() = default;
+
+WebRequests& WebRequests::install(World& world, std::vector<std::filesystem::path> fileRoots) {
+  Options o;
+  if (const Settings* s = world.services().get<Settings>()) o = optionsFrom(*s);
+  if (fileRoots.empty())
+    if (const DataFolder* d = world.services().get<DataFolder>()) fileRoots.push_back(d->path());
+  o.fileRoots = std::move(fileRoots);
+  return install(world, std::move(o));
+}
+
+WebRequests& WebRequests::install(World& world, Options options) {
+  auto w = std::make_shared<WebRequests>(std::move(options));
+  world.services().set<WebRequests>(w);
+  // Delivered before the frame's routines run, so a waiting routine resumes in the same frame.
+  WebRequests* raw = w.get();
+  world.addSystem(Phase::Input, "web requests", [raw, weak = std::weak_ptr<WebRequests>(w)] {
+    if (!weak.expired()) raw->deliver();
+  });
+  return *w;
+}
+
+std::shared_ptr<WebRequest> WebRequests::get(const std::string& url, WebKind kind) {
+  auto r = std::make_shared<WebRequest>(url, kind);
+  ++pending_;
+  worker_->submit(r);
+  return r;
+}
+
+std::size_t WebRequests::deliver() {
+  auto done = worker_->takeFinished();
+  for (auto& r : done) {
+    --pending_;
+    r->done_ = true;
+    auto callbacks = std::move(r->callbacks_);
+    for (auto& fn : callbacks) fn(*r);
+  }
+  return done.size();
+}
+
+}  // namespace vrinko
