@@ -168,6 +168,10 @@ AssetCatalogue& AssetCatalogue::install(World& world, Options options) {
 AssetCatalogue* AssetCatalogue::of(World& world) { return world.services().get<AssetCatalogue>(); }
 
 AssetCatalogue::AssetCatalogue(World& world, Options options) : world_(world), options_(std::move(options)) {
+  // Scene and asset paths that are not absolute are asset paths: a data folder given relative to
+  // the current folder (--data-dir data) must not turn the cache into one.
+  std::error_code ec;
+  if (!options_.cache.empty()) options_.cache = fs::absolute(options_.cache, ec);
   if (isHttp()) {
     WebRequests::Options w;
     w.timeoutSeconds = options_.timeoutSeconds;
@@ -456,6 +460,7 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEnt
     fetchDone(e.key, CatalogueFailure::BadArchive, "cannot record \"" + e.key + "\" in the cache: " + ec.message());
     return;
   }
+  Log::info("Asset catalogue: downloaded \"" + e.key + "\" (" + std::to_string(e.size) + " bytes)");
   job->doneBytes += e.size;
   ++job->op->downloads_;
   job->op->progress_ = job->totalBytes > 0 ? job->share() * static_cast<float>(job->doneBytes) / static_cast<float>(job->totalBytes) : 0.0f;
