@@ -110,7 +110,8 @@ void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
     if (!screen) return;
     const auto& outcome = RemoteLoadScene::lastLoad();
     if (outcome.scenePath == scenePath && !outcome.succeeded) {
-      screen->ShowMessage(std::string("The stage could not be downloaded: ") + catalogueFailureReason(outcome.failure) + ".");
+      if (outcome.failure == CatalogueFailure::SceneError) screen->ShowMessage("The stage could not be opened.");
+      else screen->ShowMessage(std::string("The stage could not be downloaded: ") + catalogueFailureReason(outcome.failure) + ".");
       return;
     }
     screen->object().setActive(false);
