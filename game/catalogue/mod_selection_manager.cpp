@@ -111,7 +111,9 @@ void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
     const auto& outcome = RemoteLoadScene::lastLoad();
     if (outcome.scenePath == scenePath && !outcome.succeeded) {
       if (outcome.failure == CatalogueFailure::SceneError) screen->ShowMessage("The stage could not be opened.");
-      else screen->ShowMessage(std::string("The stage could not be downloaded: ") + catalogueFailureReason(outcome.failure) + ".");
+      else
+        screen->ShowMessage(std::string("The stage could not be downloaded: ") +
+                            catalogueFailureReason(outcome.failure) + ".");
       return;
     }
     screen->object().setActive(false);

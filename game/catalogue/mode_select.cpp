@@ -83,26 +83,28 @@ void registerModeSelectAssetLoader(World& world) {
   Resources& res = Resources::install(world);
   if (res.hasLoader(ModeSelectAsset::kAssetKind)) return;
   Resources* resources = &res;
-  res.registerLoader(ModeSelectAsset::kAssetKind, [resources](const std::filesystem::path& file, const std::string& path) {
-    std::ifstream in(file);
-    nlohmann::json j;
-    try {
-      j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-      throw std::runtime_error(path + ": expected a JSON object (" + e.what() + ")");
-    }
-    auto rows = j.is_object() ? j.find("modeSelectDatas") : j.end();
-    if (rows == j.end() || !rows->is_array()) throw std::runtime_error(path + ": expected {\"modeSelectDatas\": [...]}");
-    auto asset = std::make_shared<ModeSelectAsset>();
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-      try {
-        asset->modeSelectDatas.push_back(rowFrom((*rows)[i], *resources));
-      } catch (const std::exception& e) {
-        throw std::runtime_error(path + ": row " + std::to_string(i) + ": " + e.what());
-      }
-    }
-    return std::static_pointer_cast<void>(asset);
-  });
+  res.registerLoader(ModeSelectAsset::kAssetKind,
+                     [resources](const std::filesystem::path& file, const std::string& path) {
+                       std::ifstream in(file);
+                       nlohmann::json j;
+                       try {
+                         j = nlohmann::json::parse(in);
+                       } catch (const nlohmann::json::exception& e) {
+                         throw std::runtime_error(path + ": expected a JSON object (" + e.what() + ")");
+                       }
+                       auto rows = j.is_object() ? j.find("modeSelectDatas") : j.end();
+                       if (rows == j.end() || !rows->is_array())
+                         throw std::runtime_error(path + ": expected {\"modeSelectDatas\": [...]}");
+                       auto asset = std::make_shared<ModeSelectAsset>();
+                       for (std::size_t i = 0; i < rows->size(); ++i) {
+                         try {
+                           asset->modeSelectDatas.push_back(rowFrom((*rows)[i], *resources));
+                         } catch (const std::exception& e) {
+                           throw std::runtime_error(path + ": row " + std::to_string(i) + ": " + e.what());
+                         }
+                       }
+                       return std::static_pointer_cast<void>(asset);
+                     });
 }
 
 // ---------------------------------------------------------------- filling

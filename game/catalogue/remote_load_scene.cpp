@@ -98,7 +98,8 @@ void RemoteLoadScene::LoadSelectSoundBoard() {
 void RemoteLoadScene::StaticMod(const std::string& sceneName) {
   RemoteLoadScene* l = Get();
   if (!l) return;
-  const bool builtIn = std::find(l->normalLoadScenes.begin(), l->normalLoadScenes.end(), sceneName) != l->normalLoadScenes.end();
+  const bool builtIn =
+      std::find(l->normalLoadScenes.begin(), l->normalLoadScenes.end(), sceneName) != l->normalLoadScenes.end();
   l->_SelectScene(sceneName, !builtIn);
 }
 
@@ -210,7 +211,8 @@ Routine RemoteLoadScene::Load(std::string scenePath) {
   co_await creep(static_cast<float>(kLoadSeconds), true);
   if (SceneManager* sm = SceneManager::of(world())) sm->loadScene(scenePath);
   co_await wait::nextFrame();
-  lastLoad_ = {scenePath, SceneManager::of(world()) && SceneManager::of(world())->lastError().empty(), CatalogueFailure::None};
+  lastLoad_ = {scenePath, SceneManager::of(world()) && SceneManager::of(world())->lastError().empty(),
+               CatalogueFailure::None};
   if (!lastLoad_.succeeded) lastLoad_.failure = CatalogueFailure::SceneError;
   finishPathLoad();
 }

@@ -64,7 +64,9 @@ void MyBeatsElement::ProgressPlaying(float fill) {
   if (Image* bar = _recordingPlayProgress.get()) bar->fillAmount = std::clamp(fill, 0.0f, 1.0f);
 }
 
-std::shared_ptr<vrinko::AudioClip> MyBeatsElement::AudioClip() const { return _audioClipInfo ? _audioClipInfo->audioClip : nullptr; }
+std::shared_ptr<vrinko::AudioClip> MyBeatsElement::AudioClip() const {
+  return _audioClipInfo ? _audioClipInfo->audioClip : nullptr;
+}
 
 double MyBeatsElement::timer() const { return _audioClipInfo ? _audioClipInfo->timer : 0.0; }
 

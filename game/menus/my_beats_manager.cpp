@@ -100,8 +100,7 @@ void MyBeatsManager::AddNewRecord(std::shared_ptr<SavedBeat> info) {
   Handle<MyBeatsElement> h(row);
   std::shared_ptr<SavedBeat> beat = info;
   row->Init(
-      info, icon == _iconsBeatsFullModsDict.end() ? nullptr : &icon->second,
-      [this, h] { togglePlay(h.get()); },
+      info, icon == _iconsBeatsFullModsDict.end() ? nullptr : &icon->second, [this, h] { togglePlay(h.get()); },
       [this, beat] {
         if (recorder_) recorder_->Share(beat);
       },

@@ -22,7 +22,8 @@ std::string ShareApp::shareText() const {
 void ShareApp::Share_App() {
   menu::selectionHaptic();
   ShareSheet* sheet = world().services().get<ShareSheet>();
-  const ShareResult r = sheet ? sheet->shareText(productName(), shareText()) : ShareResult{false, "Sharing is not available here"};
+  const ShareResult r =
+      sheet ? sheet->shareText(productName(), shareText()) : ShareResult{false, "Sharing is not available here"};
   if (!r.ok) Log::warning(r.message);
   if (Text* t = _noteText.get()) t->text = r.message;
   if (Object* n = _note.get()) n->setActive(true);

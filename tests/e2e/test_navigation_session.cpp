@@ -104,11 +104,11 @@ class SlowCatalogueServer {
       std::ostringstream body;
       body << in.rdbuf();
       const std::string bytes = body.str();
-      res.set_content_provider(bytes.size(), "application/octet-stream",
-                               [bytes, this](size_t offset, size_t, httplib::DataSink& sink) {
-                                 if (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                                 return sink.write(bytes.data() + offset, std::min<std::size_t>(512, bytes.size() - offset));
-                               });
+      res.set_content_provider(
+          bytes.size(), "application/octet-stream", [bytes, this](size_t offset, size_t, httplib::DataSink& sink) {
+            if (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return sink.write(bytes.data() + offset, std::min<std::size_t>(512, bytes.size() - offset));
+          });
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -171,8 +171,10 @@ TEST_F(NavigationSessionTest, EveryScreenIsReachableAndBack) {
   writeWav(folder.dir() / "data" / "Morning jam.wav", 95.7);
   folder.write("session.txt", kScript);
   SlowCatalogueServer server(AssetCatalogue::shippedFolder());
-  const auto r = folder.run("--headless --data-dir data --size 1280x720 --script session.txt --log run.log "
-                            "--voice-log voices.csv --set catalogue.address=" + server.address());
+  const auto r = folder.run(
+      "--headless --data-dir data --size 1280x720 --script session.txt --log run.log "
+      "--voice-log voices.csv --set catalogue.address=" +
+      server.address());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   const std::string log = folder.read("run.log");
@@ -198,7 +200,8 @@ TEST_F(NavigationSessionTest, EveryScreenIsReachableAndBack) {
   EXPECT_LE(bar.back(), 100.0);
   EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](double p) { return p > 51 && p < 95; })) << "a value on the way";
   EXPECT_EQ(lines(log, "Scene loaded successfully: stage_original_dusk"), 1);
-  EXPECT_TRUE(std::filesystem::exists(folder.dir() / "data/catalogue/stage_original_dusk/scenes/stage_original_dusk.json"));
+  EXPECT_TRUE(
+      std::filesystem::exists(folder.dir() / "data/catalogue/stage_original_dusk/scenes/stage_original_dusk.json"));
   // The dropped performer sang on the downloaded stage.
   EXPECT_NE(folder.read("voices.csv").find("PositionParent/Holder1"), std::string::npos);
 
@@ -209,7 +212,8 @@ TEST_F(NavigationSessionTest, EveryScreenIsReachableAndBack) {
   const Dump again = dump("catalogue_again.json");
   EXPECT_EQ(again.scene, "backdrop");
   EXPECT_TRUE(again.on("ModSelection"));
-  EXPECT_EQ(again.count("ModSelection/Canvas/Scroll/Content/ModeButton", false), cat.count("ModSelection/Canvas/Scroll/Content/ModeButton", false));
+  EXPECT_EQ(again.count("ModSelection/Canvas/Scroll/Content/ModeButton", false),
+            cat.count("ModSelection/Canvas/Scroll/Content/ModeButton", false));
   EXPECT_EQ(again.count("ModSelection/Canvas/Scroll/Content/ModeButton/DownloadTag"), 0);
   EXPECT_EQ(lines(log, "Asset catalogue: downloaded"), 2) << "no second download";
 

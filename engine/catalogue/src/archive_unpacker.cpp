@@ -22,7 +22,8 @@ struct ArchiveCloser {
 // and nothing in a fresh staging folder can be a link to follow).
 class EntryFile {
  public:
-  explicit EntryFile(const fs::path& p) : fd_(::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)) {}
+  explicit EntryFile(const fs::path& p)
+      : fd_(::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)) {}
   ~EntryFile() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -104,10 +105,12 @@ UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destin
     const int rc = archive_read_next_header(a.get(), &entry);
     if (rc == ARCHIVE_EOF) break;
     if (rc != ARCHIVE_OK) return refuse(staging, std::string("broken archive: ") + archive_error_string(a.get()));
-    if (++entries > limits.maxEntries) return refuse(staging, "too many entries (over " + std::to_string(limits.maxEntries) + ")");
+    if (++entries > limits.maxEntries)
+      return refuse(staging, "too many entries (over " + std::to_string(limits.maxEntries) + ")");
     const char* rawName = archive_entry_pathname(entry);
     const std::string name = rawName ? rawName : "";
-    if (!isSafeEntryName(name)) return refuse(staging, "entry " + describeEntry(name) + " would land outside the cache");
+    if (!isSafeEntryName(name))
+      return refuse(staging, "entry " + describeEntry(name) + " would land outside the cache");
     if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
       return refuse(staging, "entry " + describeEntry(name) + " is a link");
     const auto type = archive_entry_filetype(entry);
@@ -135,7 +138,8 @@ UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destin
       total += n;
       // The header's size is not trusted: the bytes are counted as they come.
       if (written > limits.maxEntryBytes)
-        return refuse(staging, "entry " + describeEntry(name) + " is too big (over " + std::to_string(limits.maxEntryBytes) + " bytes)");
+        return refuse(staging, "entry " + describeEntry(name) + " is too big (over " +
+                                   std::to_string(limits.maxEntryBytes) + " bytes)");
       if (total > limits.maxTotalBytes)
         return refuse(staging, "the archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes");
       if (!out.write(buf, static_cast<std::size_t>(n))) return refuse(staging, "cannot write " + describeEntry(name));

@@ -26,7 +26,8 @@ constexpr float kDownloadShareOfSceneLoad = 0.9f;
 bool isKeyName(const std::string& key) { return isSafeEntryName(key) && key.find('/') == std::string::npos; }
 
 bool isHexDigest(const std::string& s) {
-  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return s.size() == 64 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::optional<std::string> readFile(const fs::path& p, std::int64_t maxBytes, std::string& error) {
@@ -58,8 +59,8 @@ CatalogueFailure classify(const WebRequest& r) {
 }
 
 nlohmann::json toJson(const CatalogueEntry& e) {
-  return {{"key", e.key}, {"archive", e.archive}, {"size", e.size}, {"sha256", e.sha256}, {"scene", e.scene},
-          {"dependencies", e.dependencies}};
+  return {{"key", e.key},       {"archive", e.archive}, {"size", e.size},
+          {"sha256", e.sha256}, {"scene", e.scene},     {"dependencies", e.dependencies}};
 }
 
 // One index entry; throws a text naming what is wrong.
@@ -82,7 +83,8 @@ CatalogueEntry entryFrom(const nlohmann::json& j) {
   e.sha256 = text("sha256", true);
   if (!isHexDigest(e.sha256)) throw std::runtime_error("the sha256 of \"" + e.key + "\" is not 64 hex digits");
   e.scene = text("scene", false);
-  if (!e.scene.empty() && !isSafeEntryName(e.scene)) throw std::runtime_error("the scene of \"" + e.key + "\" is not inside its archive");
+  if (!e.scene.empty() && !isSafeEntryName(e.scene))
+    throw std::runtime_error("the scene of \"" + e.key + "\" is not inside its archive");
   auto size = j.find("size");
   if (size == j.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0)
     throw std::runtime_error("the size of \"" + e.key + "\" is not a byte count");
@@ -150,7 +152,8 @@ AssetCatalogue::Options AssetCatalogue::optionsFrom(const Settings* s, const fs:
 
 AssetCatalogue& AssetCatalogue::install(World& world) {
   const DataFolder* folder = world.services().get<DataFolder>();
-  return install(world, optionsFrom(world.services().get<Settings>(), folder ? folder->path() : DataFolder::defaultPath()));
+  return install(world,
+                 optionsFrom(world.services().get<Settings>(), folder ? folder->path() : DataFolder::defaultPath()));
 }
 
 AssetCatalogue& AssetCatalogue::install(World& world, Options options) {
@@ -269,7 +272,8 @@ std::optional<CatalogueEntry> AssetCatalogue::lookup(const std::string& key) con
   }
 }
 
-bool AssetCatalogue::plan(const std::string& key, bool includeKey, std::vector<CatalogueEntry>& out, std::string& error) const {
+bool AssetCatalogue::plan(const std::string& key, bool includeKey, std::vector<CatalogueEntry>& out,
+                          std::string& error) const {
   std::set<std::string> placed, visiting;
   std::function<bool(const std::string&, bool)> visit = [&](const std::string& k, bool take) -> bool {
     if (placed.count(k)) return true;
@@ -348,7 +352,8 @@ void AssetCatalogue::start(const std::shared_ptr<Job>& job) {
   withIndex([this, job](CatalogueFailure f, const std::string& error) {
     std::string why;
     if (!plan(job->key, job->includeKey, job->steps, why)) {
-      finish(job, f != CatalogueFailure::None ? f : CatalogueFailure::UnknownKey, f != CatalogueFailure::None ? error : why);
+      finish(job, f != CatalogueFailure::None ? f : CatalogueFailure::UnknownKey,
+             f != CatalogueFailure::None ? error : why);
       return;
     }
     if (f != CatalogueFailure::None) {
@@ -401,8 +406,9 @@ void AssetCatalogue::fetchNext(const std::shared_ptr<Job>& job) {
   }
   inflight_[e.key].push_back(std::move(resume));
   if (e.size > options_.maxArchiveBytes) {
-    fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" is larger than the limit of " +
-                                              std::to_string(options_.maxArchiveBytes) + " bytes");
+    fetchDone(e.key, CatalogueFailure::BadArchive,
+              "the archive of \"" + e.key + "\" is larger than the limit of " +
+                  std::to_string(options_.maxArchiveBytes) + " bytes");
     return;
   }
   const std::string base = resolvedAddress();
@@ -433,8 +439,9 @@ void AssetCatalogue::fetchDone(const std::string& key, CatalogueFailure f, const
 
 void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEntry& e, const std::string& bytes) {
   if (static_cast<std::int64_t>(bytes.size()) != e.size) {
-    fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" is " + std::to_string(bytes.size()) +
-                                              " bytes, the index says " + std::to_string(e.size));
+    fetchDone(e.key, CatalogueFailure::BadArchive,
+              "the archive of \"" + e.key + "\" is " + std::to_string(bytes.size()) + " bytes, the index says " +
+                  std::to_string(e.size));
     return;
   }
   if (Sha256::hex(bytes) != e.sha256) {
@@ -463,7 +470,9 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEnt
   Log::info("Asset catalogue: downloaded \"" + e.key + "\" (" + std::to_string(e.size) + " bytes)");
   job->doneBytes += e.size;
   ++job->op->downloads_;
-  job->op->progress_ = job->totalBytes > 0 ? job->share() * static_cast<float>(job->doneBytes) / static_cast<float>(job->totalBytes) : 0.0f;
+  job->op->progress_ = job->totalBytes > 0
+                           ? job->share() * static_cast<float>(job->doneBytes) / static_cast<float>(job->totalBytes)
+                           : 0.0f;
   useCached(e);
   fetchDone(e.key, CatalogueFailure::None, "");
 }
@@ -488,7 +497,9 @@ void AssetCatalogue::loadSceneOf(const std::shared_ptr<Job>& job) {
       [this, weak](const Scene& s) {
         if (auto j = weak.lock()) {
           if (s.path == j->scenePath) finish(j, CatalogueFailure::None, "");
-          else finish(j, CatalogueFailure::SceneError, "another scene (" + s.path + ") was loaded instead of " + j->scenePath);
+          else
+            finish(j, CatalogueFailure::SceneError,
+                   "another scene (" + s.path + ") was loaded instead of " + j->scenePath);
         }
       },
       job.get());
@@ -500,7 +511,8 @@ void AssetCatalogue::loadSceneOf(const std::shared_ptr<Job>& job) {
   sm->loadScene(job->scenePath);
 }
 
-void AssetCatalogue::finish(const std::shared_ptr<Job>& job, CatalogueFailure f, const std::string& error, bool logged) {
+void AssetCatalogue::finish(const std::shared_ptr<Job>& job, CatalogueFailure f, const std::string& error,
+                            bool logged) {
   if (job->op->done_) return;
   if (SceneManager* sm = SceneManager::of(world_)) {
     sm->sceneLoaded.removeOwner(job.get());
@@ -521,8 +533,9 @@ void AssetCatalogue::poll() {
     if (j->op->done_ || !j->scenePath.empty()) continue;
     std::int64_t bytes = j->doneBytes;
     if (j->request) bytes += static_cast<std::int64_t>(j->request->bytesReceived());
-    const float fraction = j->totalBytes > 0 ? static_cast<float>(std::min(bytes, j->totalBytes)) / static_cast<float>(j->totalBytes)
-                                             : 0.0f;
+    const float fraction = j->totalBytes > 0
+                               ? static_cast<float>(std::min(bytes, j->totalBytes)) / static_cast<float>(j->totalBytes)
+                               : 0.0f;
     j->op->progress_ = fraction * j->share();
   }
 }

@@ -54,14 +54,15 @@ TEST_F(UnpackerTest, AGoodArchiveLandsWholeInItsFolder) {
   EXPECT_TRUE(fs::exists(dest() / "empty.txt"));
   EXPECT_EQ(r.files.size(), 3u);
   EXPECT_EQ(everything(cache()), (std::vector<std::string>{"stage", "stage/art", "stage/art/deep", "stage/art/deep/er",
-                                                           "stage/art/deep/er/pic.svg", "stage/empty.txt", "stage/scenes",
-                                                           "stage/scenes/stage.json"}));
+                                                           "stage/art/deep/er/pic.svg", "stage/empty.txt",
+                                                           "stage/scenes", "stage/scenes/stage.json"}));
 }
 
 TEST_F(UnpackerTest, EntryNamesThatLeaveTheFolderAreNotSafe) {
   for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/..", "./a", "a/./b", "a\\..\\b", "a\nb"})
     EXPECT_FALSE(isSafeEntryName(bad)) << bad;
-  for (const char* good : {"a", "a/b.json", "scenes/", "a//b", "..a", "a..b/c"}) EXPECT_TRUE(isSafeEntryName(good)) << good;
+  for (const char* good : {"a", "a/b.json", "scenes/", "a//b", "..a", "a..b/c"})
+    EXPECT_TRUE(isSafeEntryName(good)) << good;
 }
 
 struct HostileCase {
@@ -76,20 +77,30 @@ TEST_F(UnpackerTest, HostileArchivesAreRefusedWholeAndWriteNothingAnywhere) {
   const fs::path outside = tmp.path() / "outside";
   const std::string huge(300 * 1024, 'h');
   const std::vector<HostileCase> cases = {
-      {"absolute path", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, (outside / "abs.txt").string(), "evil"}},
+      {"absolute path",
+       {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, (outside / "abs.txt").string(), "evil"}},
        "would land outside the cache"},
-      {"dot-dot", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, "../../outside/up.txt", "evil"}},
+      {"dot-dot",
+       {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, "../../outside/up.txt", "evil"}},
        "would land outside the cache"},
-      {"dot-dot inside", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, "a/../../outside/up.txt", "evil"}},
+      {"dot-dot inside",
+       {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, "a/../../outside/up.txt", "evil"}},
        "would land outside the cache"},
-      {"symlink out", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::Symlink, "link", outside.string()},
-                       {ArchiveEntry::File, "link/through.txt", "evil"}},
+      {"symlink out",
+       {{ArchiveEntry::File, "ok.txt", "fine"},
+        {ArchiveEntry::Symlink, "link", outside.string()},
+        {ArchiveEntry::File, "link/through.txt", "evil"}},
        "is a link"},
-      {"relative symlink", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::Symlink, "up", "../../outside"}},
+      {"relative symlink",
+       {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::Symlink, "up", "../../outside"}},
        "is a link"},
-      {"hard link", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::Hardlink, "hard", "/etc/passwd"}}, "is a link"},
+      {"hard link",
+       {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::Hardlink, "hard", "/etc/passwd"}},
+       "is a link"},
       {"huge entry", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, "big.bin", huge}}, "too big"},
-      {"same name twice", {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, "ok.txt", "again"}}, "cannot write"},
+      {"same name twice",
+       {{ArchiveEntry::File, "ok.txt", "fine"}, {ArchiveEntry::File, "ok.txt", "again"}},
+       "cannot write"},
   };
   UnpackLimits limits;
   limits.maxEntryBytes = 256 * 1024;
@@ -121,8 +132,10 @@ TEST_F(UnpackerTest, TheTotalCapCountsTheBytesAsTheyArrive) {
 
 TEST_F(UnpackerTest, BrokenArchivesLeaveAnEarlierGoodCopyInPlace) {
   ASSERT_TRUE(unpackArchive(buildArchive({{ArchiveEntry::File, "keep.txt", "v1"}}), dest()).ok);
-  const std::string good = buildArchive({{ArchiveEntry::File, "keep.txt", "v2"}, {ArchiveEntry::File, "more", cattest::noise(50000)}});
-  for (const std::string& broken : {good.substr(0, good.size() / 2), std::string("not an archive at all"), std::string()}) {
+  const std::string good =
+      buildArchive({{ArchiveEntry::File, "keep.txt", "v2"}, {ArchiveEntry::File, "more", cattest::noise(50000)}});
+  for (const std::string& broken :
+       {good.substr(0, good.size() / 2), std::string("not an archive at all"), std::string()}) {
     const UnpackResult r = unpackArchive(broken, dest());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(readFile(dest() / "keep.txt"), "v1");

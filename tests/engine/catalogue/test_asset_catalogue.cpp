@@ -37,9 +37,9 @@ class CatalogueServer {
   struct File {
     std::string body;
     int status = 200;
-    int delayMs = 0;          // before the answer
-    std::size_t chunk = 0;    // > 0: sent in pieces of this size, 2 ms apart
-    std::size_t cutAt = 0;    // > 0: the connection ends after this many bytes
+    int delayMs = 0;        // before the answer
+    std::size_t chunk = 0;  // > 0: sent in pieces of this size, 2 ms apart
+    std::size_t cutAt = 0;  // > 0: the connection ends after this many bytes
   };
 
   CatalogueServer() {
@@ -55,7 +55,8 @@ class CatalogueServer {
         }
         f = it->second;
       }
-      for (int waited = 0; waited < f.delayMs && !stopping_; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int waited = 0; waited < f.delayMs && !stopping_; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       res.status = f.status;
       if (f.chunk == 0 && f.cutAt == 0) {
         res.set_content(f.body, "application/octet-stream");
@@ -119,8 +120,11 @@ int closedPort() {
 
 nlohmann::json entryJson(const std::string& key, const std::string& archive, const std::string& scene = "",
                          std::vector<std::string> deps = {}) {
-  nlohmann::json e = {{"key", key}, {"archive", key + ".tar.gz"}, {"size", archive.size()},
-                      {"sha256", Sha256::hex(archive)}, {"dependencies", deps}};
+  nlohmann::json e = {{"key", key},
+                      {"archive", key + ".tar.gz"},
+                      {"size", archive.size()},
+                      {"sha256", Sha256::hex(archive)},
+                      {"dependencies", deps}};
   if (!scene.empty()) e["scene"] = scene;
   return e;
 }
@@ -209,7 +213,8 @@ TEST_F(CatalogueTest, DownloadsDependenciesFirstWithProgressAndLoadsTheScene) {
   EXPECT_EQ(req[1], "/cat/far_art.tar.gz") << "the dependency comes first";
   EXPECT_EQ(req[2], "/cat/far_stage.tar.gz") << "each archive once";
 
-  const int between = static_cast<int>(std::count_if(progress.begin(), progress.end(), [](float p) { return p > 0.05f && p < 0.85f; }));
+  const int between =
+      static_cast<int>(std::count_if(progress.begin(), progress.end(), [](float p) { return p > 0.05f && p < 0.85f; }));
   EXPECT_GE(between, 3) << "the fraction moves while the bytes arrive";
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "and never goes back";
   EXPECT_EQ(Resources::of(*world)->resolve("art/far/sky.bin"), cache() / "far_art" / "art/far/sky.bin");
@@ -266,19 +271,31 @@ TEST_F(CatalogueTest, FailedDownloadsEndWithAReasonAndLeaveNothing) {
   const std::string good = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson},
                                          {ArchiveEntry::File, "filler.bin", cattest::noise(200000)}});
   const std::vector<BadDownload> cases = {
-      {"hash mismatch", [](CatalogueServer& s, const std::string& a) {
+      {"hash mismatch",
+       [](CatalogueServer& s, const std::string& a) {
          std::string tampered = a;
          tampered[tampered.size() / 2] ^= 0x5a;
          s.put("/cat/far_stage.tar.gz", {tampered});
-       }, CatalogueFailure::BadArchive, "does not match its content hash"},
-      {"truncated", [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a.substr(0, a.size() - 1000)}); },
+       },
+       CatalogueFailure::BadArchive, "does not match its content hash"},
+      {"truncated",
+       [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a.substr(0, a.size() - 1000)}); },
        CatalogueFailure::BadArchive, "the index says"},
-      {"connection cut", [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a, 200, 0, 8192, a.size() / 2}); },
+      {"connection cut",
+       [](CatalogueServer& s, const std::string& a) {
+         s.put("/cat/far_stage.tar.gz", {a, 200, 0, 8192, a.size() / 2});
+       },
        CatalogueFailure::Offline, "far_stage"},
-      {"server error", [](CatalogueServer& s, const std::string&) { s.put("/cat/far_stage.tar.gz", {"broken", 500}); },
+      {"server error",
+       [](CatalogueServer& s, const std::string&) {
+         s.put("/cat/far_stage.tar.gz", {"broken", 500});
+       },
        CatalogueFailure::ServerError, "HTTP 500"},
       {"missing archive", [](CatalogueServer&, const std::string&) {}, CatalogueFailure::ServerError, "HTTP 404"},
-      {"slower than the time-out", [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a, 200, 3000}); },
+      {"slower than the time-out",
+       [](CatalogueServer& s, const std::string& a) {
+         s.put("/cat/far_stage.tar.gz", {a, 200, 3000});
+       },
        CatalogueFailure::TimedOut, "timed out", 0.5},
   };
   for (const auto& c : cases) {
@@ -314,11 +331,17 @@ TEST_F(CatalogueTest, FailedDownloadsEndWithAReasonAndLeaveNothing) {
 // exact bytes) and is still refused by the unpacker, whole.
 TEST_F(CatalogueTest, HostileArchiveTablesAreRefusedWithNothingUnpacked) {
   const std::vector<std::pair<const char*, std::vector<ArchiveEntry>>> tables = {
-      {"absolute", {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}, {ArchiveEntry::File, (outside() / "abs.txt").string(), "x"}}},
+      {"absolute",
+       {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson},
+        {ArchiveEntry::File, (outside() / "abs.txt").string(), "x"}}},
       {"dot-dot", {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}, {ArchiveEntry::File, "../evil.txt", "x"}}},
-      {"symlink out", {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}, {ArchiveEntry::Symlink, "out", outside().string()},
-                       {ArchiveEntry::File, "out/evil.txt", "x"}}},
-      {"huge entry", {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}, {ArchiveEntry::File, "huge.bin", std::string(5 << 20, 'z')}}},
+      {"symlink out",
+       {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson},
+        {ArchiveEntry::Symlink, "out", outside().string()},
+        {ArchiveEntry::File, "out/evil.txt", "x"}}},
+      {"huge entry",
+       {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson},
+        {ArchiveEntry::File, "huge.bin", std::string(5 << 20, 'z')}}},
   };
   for (const auto& [what, table] : tables) {
     SCOPED_TRACE(what);
@@ -355,7 +378,8 @@ TEST_F(CatalogueTest, UnknownKeysAndBrokenIndexesFail) {
   }
   world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
   SceneManager::install(*world);
-  server.put("/cat/index.json", {R"({"entries": [{"key": "x", "archive": "../../x.tar.gz", "size": 1, "sha256": "00"}]})"});
+  server.put("/cat/index.json",
+             {R"({"entries": [{"key": "x", "archive": "../../x.tar.gz", "size": 1, "sha256": "00"}]})"});
   AssetCatalogue& broken = open(server.base());
   auto op = broken.loadScene("x");
   ASSERT_TRUE(run(op));
@@ -372,8 +396,11 @@ TEST_F(CatalogueTest, AFolderAddressAndSharedFetches) {
   const std::string stage = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
   std::ofstream(folder / "far_art.tar.gz", std::ios::binary) << art;
   std::ofstream(folder / "far_stage.tar.gz", std::ios::binary) << stage;
-  std::ofstream(folder / "index.json") << nlohmann::json{{"entries", {entryJson("far_art", art),
-                                                                      entryJson("far_stage", stage, "scenes/far_stage.json", {"far_art"})}}}.dump();
+  std::ofstream(folder / "index.json") << nlohmann::json{
+      {"entries",
+       {entryJson("far_art", art),
+        entryJson("far_stage", stage, "scenes/far_stage.json",
+                  {"far_art"})}}}.dump();
   AssetCatalogue& cat = open("");
   auto scene = cat.loadScene("far_stage");
   auto deps = cat.downloadDependencies("far_stage");

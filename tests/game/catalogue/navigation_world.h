@@ -100,10 +100,14 @@ class NavigationTest : public ::testing::Test {
   // A downloadable stage in the test catalogue folder: one small scene under an address key.
   void shipStage(const std::string& key, const std::string& marker = "RemoteMarker") {
     const std::string scene = R"({"name": ")" + key + R"(", "objects": [{"name": ")" + marker + R"("}]})";
-    const std::string archive = cattest::buildArchive({{cattest::ArchiveEntry::File, "scenes/" + key + ".json", scene}});
+    const std::string archive =
+        cattest::buildArchive({{cattest::ArchiveEntry::File, "scenes/" + key + ".json", scene}});
     std::ofstream(catalogueDir() / (key + ".tar.gz"), std::ios::binary) << archive;
-    entries_.push_back({{"key", key}, {"archive", key + ".tar.gz"}, {"size", archive.size()},
-                        {"sha256", Sha256::hex(archive)}, {"scene", "scenes/" + key + ".json"}});
+    entries_.push_back({{"key", key},
+                        {"archive", key + ".tar.gz"},
+                        {"size", archive.size()},
+                        {"sha256", Sha256::hex(archive)},
+                        {"scene", "scenes/" + key + ".json"}});
     std::ofstream(catalogueDir() / "index.json") << nlohmann::json{{"entries", entries_}}.dump();
   }
 

@@ -18,7 +18,9 @@ class FakeRewardedAds : public RewardedAdFront {
   bool available = true;
   std::vector<std::function<void()>> requests;
   bool HasRewardedAd() const override { return available; }
-  void ShowRewardedInterstitialAd(std::function<void()> completeMethod) override { requests.push_back(std::move(completeMethod)); }
+  void ShowRewardedInterstitialAd(std::function<void()> completeMethod) override {
+    requests.push_back(std::move(completeMethod));
+  }
 };
 
 bool shown(const Handle<Object>& o) { return o && o->activeSelf(); }
@@ -89,7 +91,8 @@ struct LockCase {
 
 TEST_F(CatalogueScreenTest, OnlyAStoredOneUnlocks) {
   load("0");
-  const LockCase cases[] = {{"stored 1", 1, true}, {"stored 2", 2, false}, {"stored 0", 0, false}, {"missing", std::nullopt, false}};
+  const LockCase cases[] = {
+      {"stored 1", 1, true}, {"stored 2", 2, false}, {"stored 0", 0, false}, {"missing", std::nullopt, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = std::string("Mode ") + c.what;

@@ -161,12 +161,16 @@ TEST_F(LoaderTest, TheFirstLoadMakesTheKeptLoader) {
   ASSERT_TRUE(until([&] { return loaderIdle() && scene().name == "stage_original"; }));
   EXPECT_TRUE(RemoteLoadScene::lastLoad().succeeded);
   EXPECT_EQ(RemoteLoadScene::instance.get(), loader) << "it survived the scene change";
-  for (const auto& p : scenes().buildList()) EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "the build list names only scenes that exist: " << p;
+  for (const auto& p : scenes().buildList())
+    EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "the build list names only scenes that exist: " << p;
 }
 
 TEST_F(LoaderTest, TheAddressKeyIsTheFileNameWithoutFolderOrExtension) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"a/b/Name.ext", "Name"}, {"Name.json", "Name"}, {"scenes/x.y.json", "x.y"}, {"other/place/Name.json", "Name"}, {"Name", "Name"}};
+  const std::pair<const char*, const char*> cases[] = {{"a/b/Name.ext", "Name"},
+                                                       {"Name.json", "Name"},
+                                                       {"scenes/x.y.json", "x.y"},
+                                                       {"other/place/Name.json", "Name"},
+                                                       {"Name", "Name"}};
   for (const auto& [path, key] : cases) EXPECT_EQ(RemoteLoadScene::AddressKeyOf(path), key) << path;
 }
 

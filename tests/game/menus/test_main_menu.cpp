@@ -67,7 +67,8 @@ TEST_F(MainMenuTest, DestinationsLeaveOneFrameAfterTheTap) {
     void (MainMenuManager::*tap)();
     int index;
   };
-  for (const Case c : {Case{&MainMenuManager::Vrinko, 1}, Case{&MainMenuManager::Records, 2}, Case{&MainMenuManager::Beatboxes, 4}}) {
+  for (const Case c :
+       {Case{&MainMenuManager::Vrinko, 1}, Case{&MainMenuManager::Records, 2}, Case{&MainMenuManager::Beatboxes, 4}}) {
     MainMenuManager& m = menu();
     (m.*c.tap)();
     EXPECT_FALSE(RemoteLoadScene::instance && RemoteLoadScene::instance->_open) << "not yet";
@@ -95,7 +96,8 @@ TEST_F(MainMenuTest, RatingAndSharing) {
   auto* sheet = dynamic_cast<ClipboardShareSheet*>(world.services().get<ShareSheet>());
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->lastSubject(), "Vrinko");
-  EXPECT_EQ(share.shareText(), "Hey, Check out this game,\nhttps://play.google.com/store/apps/details?id=com.tarnwick.vrinko");
+  EXPECT_EQ(share.shareText(),
+            "Hey, Check out this game,\nhttps://play.google.com/store/apps/details?id=com.tarnwick.vrinko");
   EXPECT_TRUE(share._note->activeSelf());
   EXPECT_EQ(share._noteText->text, "Copied to the clipboard: paste it to share Vrinko");
   seconds(share.noteSeconds + 0.1);

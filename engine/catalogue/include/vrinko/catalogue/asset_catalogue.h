@@ -33,7 +33,6 @@ class Settings;
 class WebRequest;
 class WebRequests;
 
-
 // Why an operation failed, in the words a player is shown.
 enum class CatalogueFailure { None, Offline, ServerError, TimedOut, BadArchive, UnknownKey, SceneError };
 const char* catalogueFailureReason(CatalogueFailure f);
@@ -43,7 +42,7 @@ struct CatalogueEntry {
   std::string archive;  // file name at the catalogue address
   std::int64_t size = 0;
   std::string sha256;
-  std::string scene;    // the scene file inside the archive ("" for an art-only dependency)
+  std::string scene;  // the scene file inside the archive ("" for an art-only dependency)
   std::vector<std::string> dependencies;
 };
 
@@ -73,9 +72,9 @@ class CatalogueOperation : public std::enable_shared_from_this<CatalogueOperatio
 class AssetCatalogue {
  public:
   struct Options {
-    std::string address;              // as the setting gives it
-    std::filesystem::path shipped;    // the folder an empty address stands for
-    std::filesystem::path cache;      // where archives are unpacked
+    std::string address;            // as the setting gives it
+    std::filesystem::path shipped;  // the folder an empty address stands for
+    std::filesystem::path cache;    // where archives are unpacked
     double timeoutSeconds = 60;
     double connectTimeoutSeconds = 10;
     std::int64_t maxArchiveBytes = 64ll << 20;
@@ -143,7 +142,7 @@ class AssetCatalogue {
   std::map<std::string, CatalogueEntry> index_;
   std::vector<Done> indexWaiters_;
   std::shared_ptr<WebRequest> indexRequest_;
-  std::vector<std::shared_ptr<Job>> jobs_;  // running, in the order started
+  std::vector<std::shared_ptr<Job>> jobs_;             // running, in the order started
   std::map<std::string, std::vector<Done>> inflight_;  // keys being fetched -> who waits for them
 };
 
