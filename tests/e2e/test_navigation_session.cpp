@@ -53,8 +53,8 @@ dump library.json
 quit
 )";
 
-// A silent 16-bit mono WAV of the given length.
-void writeWav(const std::filesystem::path& file, double seconds, int rate = 8000) {
+// A silent 16-bit mono WAV at the output rate (no resampling on load) of the given length.
+void writeWav(const std::filesystem::path& file, double seconds, int rate = 48000) {
   const auto frames = static_cast<std::uint32_t>(seconds * rate + 0.5);
   std::ofstream out(file, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
