@@ -4,16 +4,20 @@
 
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
 #include "vrinko/store/data_folder.h"
 #include "vrinko/store/key_value_store.h"
 
 namespace vrinko::game {
 
+Handle<StoredBeatsList> StoredBeatsList::instance_;
+
 void StoredBeatsList::load() {
   records_.clear();
-  const KeyValueStore* store = world_.services().get<KeyValueStore>();
-  const DataFolder* folder = world_.services().get<DataFolder>();
+  const KeyValueStore* store = world().services().get<KeyValueStore>();
+  const DataFolder* folder = world().services().get<DataFolder>();
   if (store && store->has(kKey)) {
     try {
       const auto j = nlohmann::json::parse(store->getString(kKey));
@@ -38,7 +42,7 @@ void StoredBeatsList::load() {
 }
 
 void StoredBeatsList::store() {
-  KeyValueStore* store = world_.services().get<KeyValueStore>();
+  KeyValueStore* store = world().services().get<KeyValueStore>();
   if (!store) return;
   nlohmann::json list = nlohmann::json::array();
   for (const auto& b : records_) list.push_back({{"name", b->name}, {"indexType", b->indexType}});
@@ -54,7 +58,7 @@ void StoredBeatsList::Add(std::shared_ptr<SavedBeat> beat) {
 
 void StoredBeatsList::Delete(const std::shared_ptr<SavedBeat>& beat) {
   std::erase(records_, beat);
-  if (const DataFolder* folder = world_.services().get<DataFolder>()) {
+  if (const DataFolder* folder = world().services().get<DataFolder>()) {
     if (!folder->exists(beat->name + ".wav")) Log::error("No file to delete: " + beat->name + ".wav");
     else folder->remove(beat->name + ".wav");
   }
@@ -71,11 +75,17 @@ void StoredBeatsList::Share(const std::shared_ptr<SavedBeat>& beat) {
 }
 
 SavedBeatsSource* StoredBeatsList::of(World& world) {
-  if (auto* s = world.services().get<SavedBeatsSource>()) return s;
-  auto list = std::make_shared<StoredBeatsList>(world);
+  if (StoredBeatsList* l = instance_.get()) return l;
+  Object* holder = world.createObject("Recordings");
+  world.dontDestroyOnLoad(holder);
+  StoredBeatsList* list = holder->addComponent<StoredBeatsList>();
   list->load();
-  world.services().set<SavedBeatsSource>(list);
-  return list.get();
+  instance_ = list;
+  return list;
 }
+
+void StoredBeatsList::describe(TypeBuilder<StoredBeatsList>&) {}
+
+VRINKO_COMPONENT(StoredBeatsList)
 
 }  // namespace vrinko::game

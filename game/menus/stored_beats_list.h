@@ -3,18 +3,23 @@
 // in the data folder. The library reads it through SavedBeatsSource; saving new recordings is the
 // recorder's (Add is how it reports one).
 #include "game/menus/saved_beats_source.h"
+#include "vrinko/core/component.h"
+#include "vrinko/core/handle.h"
 
 namespace vrinko {
 class World;
+template <class T>
+class TypeBuilder;
 }
 
 namespace vrinko::game {
 
-class StoredBeatsList : public SavedBeatsSource {
+// A component on a kept object of its own ("Recordings"), like the recorder that will own the
+// list: it lives for the whole run.
+class StoredBeatsList : public Component, public SavedBeatsSource {
  public:
   static constexpr const char* kKey = "List_Records";
 
-  explicit StoredBeatsList(World& world) : world_(world) {}
   // Reads the stored list and each recording's file ("Error downloading audio: ..." for one that
   // cannot be read; it stays in the list without a clip).
   void load();
@@ -26,12 +31,13 @@ class StoredBeatsList : public SavedBeatsSource {
   void Delete(const std::shared_ptr<SavedBeat>& beat) override;
   void Share(const std::shared_ptr<SavedBeat>& beat) override;
 
-  // The world's list, made and read on first use.
+  // The run's list, made and read on first use.
   static SavedBeatsSource* of(World& world);
+  static void describe(TypeBuilder<StoredBeatsList>& b);
 
  private:
   void store();
-  World& world_;
+  static Handle<StoredBeatsList> instance_;
   bool init_ = false;
   std::vector<std::shared_ptr<SavedBeat>> records_;
 };

@@ -9,6 +9,7 @@
 #include "vrinko/catalogue/sha256.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/net/web_requests.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/scene/scene_manager.h"
@@ -158,11 +159,11 @@ AssetCatalogue& AssetCatalogue::install(World& world) {
 
 AssetCatalogue& AssetCatalogue::install(World& world, Options options) {
   auto c = std::make_shared<AssetCatalogue>(world, std::move(options));
-  world.services().set<AssetCatalogue>(c);
+  world.engine().services().set<AssetCatalogue>(c);
   AssetCatalogue* raw = c.get();
   // After the web requests' own delivery, before the frame's routines: a loader waiting for an
   // operation sees it finished in the same frame.
-  c->systemId_ = world.addSystem(Phase::Input, "asset catalogue", [raw, weak = std::weak_ptr<AssetCatalogue>(c)] {
+  c->systemId_ = world.engine().addSystem(Phase::Input, [raw, weak = std::weak_ptr<AssetCatalogue>(c)] {
     if (!weak.expired()) raw->poll();
   });
   return *c;

@@ -93,12 +93,12 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   AssetCatalogue::install(world);
   // Headless sessions open nothing on the desktop: links are recorded and the clipboard is theirs.
   if (!world.services().get<UrlOpener>()) {
-    if (setup.headless) world.services().set<UrlOpener>(std::make_shared<FakeUrlOpener>());
-    else world.services().set<UrlOpener>(std::make_shared<SystemUrlOpener>());
+    if (setup.headless) world.engine().services().set<UrlOpener>(std::make_shared<FakeUrlOpener>());
+    else world.engine().services().set<UrlOpener>(std::make_shared<SystemUrlOpener>());
   }
   if (!world.services().get<ShareSheet>()) {
     host->clipboard_ = std::make_shared<std::string>();
-    world.services().set<ShareSheet>(std::make_shared<ClipboardShareSheet>(
+    world.engine().services().set<ShareSheet>(std::make_shared<ClipboardShareSheet>(
         setup.headless ? ClipboardShareSheet::memoryClipboard(host->clipboard_.get()) : ClipboardShareSheet::Writer(setClipboardText)));
   }
 

@@ -65,7 +65,7 @@ class LibraryTest : public NavigationTest {
     steps(2);
     return *MyBeatsManager::Instant.get();
   }
-  StoredBeatsList& recordings() { return *static_cast<StoredBeatsList*>(world.services().get<SavedBeatsSource>()); }
+  StoredBeatsList& recordings() { return *static_cast<StoredBeatsList*>(StoredBeatsList::of(world)); }
   std::vector<std::string> storedNames() {
     std::vector<std::string> out;
     const auto list = nlohmann::json::parse(store().getString("List_Records"));
