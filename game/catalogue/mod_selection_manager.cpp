@@ -2,6 +2,7 @@
 
 #include "game/catalogue/mode_select.h"
 #include "game/catalogue/remote_load_scene.h"
+#include "game/recording/rekko.h"
 #include "game/menus/my_beats_manager.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/audio/audio_player.h"
@@ -32,7 +33,8 @@ void selectionHaptic() {
 void ModSelectionManager::ResetStatics() { Instant.reset(); }
 
 void ModSelectionManager::awake() {
-  // The capture object (Rekko.Init) joins here once the recorder is part of the game.
+  // The capture object exists on every screen.
+  Rekko::Init();
   if (ModSelectionManager* kept = Instant.get(); kept && kept != this) {
     // Opening the catalogue scene again never makes a second screen.
     duplicate_ = true;

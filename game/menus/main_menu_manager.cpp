@@ -2,6 +2,7 @@
 
 #include "game/catalogue/remote_load_scene.h"
 #include "game/menus/menu_feedback.h"
+#include "game/recording/rekko.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/object.h"
@@ -24,7 +25,8 @@ void show(const Handle<Object>& o, bool on) {
 }  // namespace
 
 void MainMenuManager::awake() {
-  // The capture object (Rekko.Init) joins here once the recorder is part of the game.
+  // The capture object exists on every screen.
+  Rekko::Init();
   if (const Settings* s = world().services().get<Settings>()) app_id = s->getString("store.appId.mainMenu", app_id);
 }
 

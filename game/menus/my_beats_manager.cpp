@@ -2,7 +2,9 @@
 
 #include "game/catalogue/remote_load_scene.h"
 #include "game/menus/saved_beats_source.h"
-#include "game/menus/stored_beats_list.h"
+#include "game/menus/recorder_beats.h"
+#include "game/recording/recorder_manager.h"
+#include "game/recording/rekko.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/log.h"
@@ -39,7 +41,7 @@ void MyBeatsManager::ResetStatics() {
 
 void MyBeatsManager::awake() {
   setListenerVolume(world(), 1);
-  // The capture object (Rekko.Init) joins here once the recorder is part of the game.
+  Rekko::Init();
   if (MyBeatsManager* kept = Instant.get(); kept && kept != this) {
     duplicate_ = true;
     kept->object().setActive(true);
@@ -63,10 +65,11 @@ void MyBeatsManager::start() {
 }
 
 Routine MyBeatsManager::firstOpening() {
-  recorder_ = StoredBeatsList::of(world());
+  Rekko* rekko = Rekko::Instance.get();
+  recorder_ = std::make_unique<RecorderBeats>(rekko ? rekko->recorder : Handle<RecorderManager>());
   if (Button* b = _deletConfirm.get()) b->onClick.add([this] { ForceDeletRecord(); }, this);
   if (Button* b = _deletCancel.get()) b->onClick.add([this] { CancelDelete(); }, this);
-  SavedBeatsSource* source = recorder_;
+  SavedBeatsSource* source = recorder_.get();
   co_await wait::until([source] { return source->IsInit(); });
   setListenerVolume(world(), 1);
   for (const auto& beat : recorder_->records()) AddNewRecord(beat);
@@ -81,7 +84,7 @@ Routine MyBeatsManager::firstOpening() {
 
 void MyBeatsManager::onDestroy() {
   if (duplicate_ || !recorder_) return;
-  recorder_->OnCreatNewClipInfo.reset();
+  recorder_.reset();
   for (const Handle<Button>* b : {&_deletConfirm, &_deletCancel})
     if (Button* x = b->get()) x->onClick.removeOwner(this);
 }

@@ -72,7 +72,8 @@ class MyBeatsManager : public Component {
   void showPlaceholder();
   void goBack(void (*load)());
 
-  SavedBeatsSource* recorder_ = nullptr;
+  // The recording controller's list (Rekko.Instance.recorder), seen through the library's rows.
+  std::unique_ptr<SavedBeatsSource> recorder_;
   bool duplicate_ = false;
   std::vector<Handle<MyBeatsElement>> _beatsElements;
   Handle<MyBeatsElement> _currentPlayBeats;

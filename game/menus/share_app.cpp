@@ -22,10 +22,15 @@ std::string ShareApp::shareText() const {
 void ShareApp::Share_App() {
   menu::selectionHaptic();
   ShareSheet* sheet = world().services().get<ShareSheet>();
-  const ShareResult r =
-      sheet ? sheet->shareText(productName(), shareText()) : ShareResult{false, "Sharing is not available here"};
-  if (!r.ok) Log::warning(r.message);
-  if (Text* t = _noteText.get()) t->text = r.message;
+  ShareRequest request;
+  request.subject = productName();
+  request.text = shareText();
+  const bool shared = sheet && sheet->share(request);
+  // The desktop's sheet puts the text on the clipboard: say so, or that nothing happened.
+  const std::string note = shared ? "Copied to the clipboard: paste it to share " + request.subject
+                                  : std::string("Sharing is not available here");
+  if (!shared) Log::warning(note);
+  if (Text* t = _noteText.get()) t->text = note;
   if (Object* n = _note.get()) n->setActive(true);
   noteTimer_.stop();
   noteTimer_ = startRoutine(hideNote());

@@ -87,7 +87,8 @@ class UiManager : public Component {
   void Purple();
   void DisableAccent();
   void EnableAccent();
-  // Leave the stage for the main menu or the mode catalogue.
+  // Leaving the stage. While a recording is active the recorder asks first and remembers the
+  // destination; this only closes the settings panel.
   void MainMenu();
   void SelectMod();
 
@@ -117,6 +118,8 @@ class UiManager : public Component {
   void setListenerVolume(float v);
   void setCameraColor(Color c);
   void haptic(bool warning);
+  // True when the recorder took the exit over (a recording is active).
+  bool handExitToRecorder(bool exitToModSelect);
 };
 
 }  // namespace vrinko::game

@@ -59,7 +59,6 @@ class EngineHost final : public SessionHost {
   Renderer* renderer_ = nullptr;
   Input* input_ = nullptr;
   SceneManager* scenes_ = nullptr;
-  std::shared_ptr<std::string> clipboard_;  // a headless session's clipboard
 };
 
 }  // namespace vrinko

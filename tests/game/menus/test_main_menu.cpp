@@ -1,5 +1,6 @@
 // The main menu scene: the Play button and its second menu, the held preview, destinations one
-// frame after the tap, the rating link and the share button (the headless clipboard), and the
+// frame after the tap, the rating link and the share button (the desktop sheet's copy, a refusing
+// sheet), and the
 // stage's settings panel way back to the menu and the catalogue.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "game/menus/ui_manager.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/net/url_opener.h"
 #include "vrinko/services/share_sheet.h"
 #include "vrinko/ui/button.h"
@@ -93,23 +95,34 @@ TEST_F(MainMenuTest, RatingAndSharing) {
 
   ShareApp& share = *world.findObjectOfType<ShareApp>();
   share.Share_App();
-  auto* sheet = dynamic_cast<ClipboardShareSheet*>(world.services().get<ShareSheet>());
-  ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(sheet->lastSubject(), "Vrinko");
-  EXPECT_EQ(share.shareText(),
-            "Hey, Check out this game,\nhttps://play.google.com/store/apps/details?id=com.tarnwick.vrinko");
+  EXPECT_EQ(share.shareText(), "Hey, Check out this game,\nhttps://play.google.com/store/apps/details?id=com.tarnwick.vrinko");
   EXPECT_TRUE(share._note->activeSelf());
   EXPECT_EQ(share._noteText->text, "Copied to the clipboard: paste it to share Vrinko");
   seconds(share.noteSeconds + 0.1);
   EXPECT_FALSE(share._note->activeSelf());
 }
 
-// A clipboard that refuses: the note says it could not copy.
-TEST(ShareSheetTest, ARefusedCopyIsSaid) {
-  ClipboardShareSheet sheet([](const std::string&) { return std::string("no display"); });
-  const ShareResult r = sheet.shareText("Vrinko", "text");
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Could not copy the link: no display");
+// A sheet that cannot share: the note says so instead of claiming a copy.
+class RefusingShareSheet final : public ShareSheet {
+ public:
+  int asked = 0;
+  bool share(const ShareRequest& r) override {
+    ++asked;
+    subject = r.subject;
+    return false;
+  }
+  std::string subject;
+};
+
+TEST_F(MainMenuTest, ARefusedShareIsSaid) {
+  menu();
+  auto sheet = std::make_shared<RefusingShareSheet>();
+  world.engine().services().set<ShareSheet>(sheet);
+  ShareApp& share = *world.findObjectOfType<ShareApp>();
+  share.Share_App();
+  EXPECT_EQ(sheet->asked, 1);
+  EXPECT_EQ(sheet->subject, "Vrinko");
+  EXPECT_EQ(share._noteText->text, "Sharing is not available here");
 }
 
 // From the stage's settings panel: back to the menu, or to the catalogue.

@@ -1,5 +1,5 @@
-// The saved-beats library over the stored recordings list ("List_Records" and the WAV files in
-// the data folder): rows and their texts, the placeholder, new recordings while the screen is
+// The saved-beats library over the recording controller's list ("List_Records" and the WAV files
+// in the data folder, read by RecorderManager): rows and their texts, the placeholder, new recordings while the screen is
 // hidden, one shared player, deleting the playing row, the cancellable confirmation and the back
 // button of whoever opened the screen.
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 
 #include "catalogue/navigation_world.h"
 #include "game/menus/my_beats_element.h"
-#include "game/menus/stored_beats_list.h"
+#include "game/recording/audio_clip_info.h"
+#include "game/recording/recorder_manager.h"
+#include "game/recording/rekko.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"
@@ -65,7 +67,7 @@ class LibraryTest : public NavigationTest {
     steps(2);
     return *MyBeatsManager::Instant.get();
   }
-  StoredBeatsList& recordings() { return *static_cast<StoredBeatsList*>(StoredBeatsList::of(world)); }
+  RecorderManager& recorder() { return *Rekko::Instance->recorder.get(); }
   std::vector<std::string> storedNames() {
     std::vector<std::string> out;
     const auto list = nlohmann::json::parse(store().getString("List_Records"));
@@ -105,8 +107,8 @@ TEST_F(LibraryTest, RowsShowTheRecordingsOfTheList) {
   EXPECT_TRUE(logged);
 }
 
-// An empty list shows the placeholder; a recording saved later adds its row and hides the
-// placeholder, also while the library is hidden.
+// An empty list shows the placeholder; a recording saved later (the recorder's OnCreatNewClipInfo)
+// adds its row and hides the placeholder, also while the library is hidden.
 TEST_F(LibraryTest, NewRecordingsArriveWhileTheScreenIsHidden) {
   MyBeatsManager& lib = openLibrary();
   EXPECT_TRUE(lib.rows().empty());
@@ -114,14 +116,16 @@ TEST_F(LibraryTest, NewRecordingsArriveWhileTheScreenIsHidden) {
   lib.GOMenu();
   ASSERT_TRUE(until([&] { return scene().buildIndex == 0 && loaderIdle(); }));
   EXPECT_FALSE(lib.object().activeSelf());
-  writeWav(dataDir() / "Fresh.wav", 3.0);
-  auto beat = std::make_shared<SavedBeat>();
-  beat->name = "Fresh";
-  beat->timer = 3.0;
-  recordings().Add(beat);
-  EXPECT_EQ(lib.rows().size(), 1u);
+  // What the recorder does when a recording is saved: the entry joins its list and the one
+  // listener hears of it.
+  AudioClipInfo fresh;
+  fresh.name = "Fresh";
+  fresh.timer = 3.0f;
+  recorder().allRecordClips.allRecordClipInfo.push_back(fresh);
+  RecorderManager::OnCreatNewClipInfo.invoke(fresh);
+  ASSERT_EQ(lib.rows().size(), 1u);
+  EXPECT_EQ(lib.rows()[0]->_recordingTime->text, "00min 03s");
   EXPECT_FALSE(shown(lib._noBeatsObj));
-  EXPECT_EQ(storedNames(), std::vector<std::string>{"Fresh"});
 }
 
 // One row plays at a time: B's play stops A (play symbol, empty bar); the bar follows the

@@ -1,38 +1,46 @@
 #pragma once
-// The share sheet. Phones open the system's sheet; the desktop has none, so sharing a text puts
-// it on the clipboard and says so. Headless sessions have a clipboard of their own in memory.
-// Reach it as world.services().get<ShareSheet>().
+// Sharing a file or a text with another application.
+//
+// Phones have a native share sheet; the desktop has none. The platform decides by which
+// ShareSheet service it installs (world.services().get<ShareSheet>()); without one, sharing is
+// not available. The desktop sheet puts the shared file's path on the clipboard and opens the
+// folder that holds it with the desktop's handler (the runtime gives it the clipboard and the URL
+// opener, which starts the handler directly, never through a shell), so the player can take the
+// file wherever they want it.
 #include <functional>
 #include <string>
 
 namespace vrinko {
 
-struct ShareResult {
-  bool ok = false;
-  std::string message;  // what the player is told ("Copied to the clipboard")
+struct ShareRequest {
+  std::string subject;
+  std::string text;
+  std::string filePath;  // absolute; empty when only a text is shared
+  std::string mimeType;
+  std::string chooserTitle;
 };
 
 class ShareSheet {
  public:
   virtual ~ShareSheet() = default;
-  virtual ShareResult shareText(const std::string& subject, const std::string& text) = 0;
+  // False when nothing could be shared (the reason is in the log).
+  virtual bool share(const ShareRequest& request) = 0;
 };
 
-// Shares by copying to a clipboard; the writer returns "" or why it could not copy (the
-// runtime hands it the platform's clipboard, setClipboardText).
-class ClipboardShareSheet final : public ShareSheet {
+class DesktopShareSheet final : public ShareSheet {
  public:
-  using Writer = std::function<std::string(const std::string& text)>;
-  explicit ClipboardShareSheet(Writer writer) : writer_(std::move(writer)) {}
-  // A clipboard that only keeps the text (headless sessions, tests).
-  static Writer memoryClipboard(std::string* into);
+  using TextSink = std::function<bool(const std::string&)>;
+  // copyText: puts a text on the clipboard; openUrl: opens an address with the desktop's handler.
+  DesktopShareSheet(TextSink copyText, TextSink openUrl) : copyText_(std::move(copyText)), openUrl_(std::move(openUrl)) {}
+  // A file: its path to the clipboard, its folder opened. A text alone: the text to the clipboard.
+  bool share(const ShareRequest& request) override;
 
-  ShareResult shareText(const std::string& subject, const std::string& text) override;
-  const std::string& lastSubject() const { return lastSubject_; }
+  // The address that opens a folder: "file://" and the path, percent-encoded.
+  static std::string folderUrl(const std::string& folder);
 
  private:
-  Writer writer_;
-  std::string lastSubject_;
+  TextSink copyText_;
+  TextSink openUrl_;
 };
 
 }  // namespace vrinko
