@@ -124,16 +124,19 @@ class RecorderWorld {
     rm->RecordingTime = timeText;
   }
 
-  // Steps until the recorder's saved list is loaded (the start-up routine runs over frames).
-  void stepUntilReady(int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && !rm->IsInit(); ++i) step();
-    if (!rm->IsInit()) throw std::runtime_error("the recorder never finished loading its list");
+  // Steps until the recorder's saved list is loaded (the start-up routine runs over frames and
+  // reads each clip through the file worker, so a loaded machine may need wall time too).
+  void stepUntilReady() {
+    if (!stepUntil([&] { return rm->IsInit(); }))
+      throw std::runtime_error("the recorder never finished loading its list");
   }
   void step() { world.step(); }
-  // Steps until pred holds, waiting a little wall time for the file worker between frames.
+  // Steps until pred holds, waiting a little wall time for the file worker between frames. The
+  // bound is wall time, not frames: under a loaded CI machine the worker thread may lag.
   template <class P>
-  bool stepUntil(P pred, int maxFrames = 4000) {
-    for (int i = 0; i < maxFrames; ++i) {
+  bool stepUntil(P pred) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
       if (pred()) return true;
       step();
       if (i > 100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
