@@ -41,7 +41,8 @@ TEST(Install, PutsEverythingInItsPlaceAndTheInstalledGamePlays) {
   // Played from elsewhere: the scene, its templates and sounds come from the installed tree.
   folder.write("session.txt", "wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 2.5\nquit\n");
   const std::string play = "cd / && XDG_STATE_HOME='" + folder.path("state") + "' '" +
-                           (prefix / "bin/vrinko").string() + "' --headless --size 640x360 --data-dir '" +
+                           (prefix / "bin/vrinko").string() +
+                           "' --headless --scene scenes/stage_original.json --size 640x360 --data-dir '" +
                            folder.path("data") + "' --script '" + folder.path("session.txt") + "' --voice-log '" +
                            folder.path("voices.csv") + "' > '" + folder.path("play.txt") + "' 2>&1";
   const int status = std::system(play.c_str());

@@ -70,7 +70,9 @@ TEST(KeyboardSession, PlacesMutesClosesAndDismissesWithoutAPointer) {
                "wait 1.5\n"
                "dump gone.json\n"
                "quit\n");
-  const auto r = folder.run("--headless --data-dir data --size 1280x720 --script session.txt --mix-out mix.wav");
+  const auto r = folder.run(
+      "--headless --scene scenes/stage_original.json --data-dir data --size 1280x720 --script session.txt --mix-out "
+      "mix.wav");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 

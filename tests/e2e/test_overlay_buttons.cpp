@@ -95,7 +95,8 @@ std::string withOverlayButtons(const SessionFolder& folder, std::string script) 
   folder.write("count.txt",
                "wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 0.5\n"
                "tap PositionParent/Holder1/Vocel\nwait 0.2\ndump count.json\nquit\n");
-  const auto r = folder.run("--headless --data-dir count --size 640x360 --script count.txt");
+  const auto r =
+      folder.run("--headless --scene scenes/stage_original.json --data-dir count --size 640x360 --script count.txt");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   int index = 0, mute = -1;
   const nlohmann::json dump = nlohmann::json::parse(folder.read("count.json"));
@@ -121,7 +122,7 @@ TEST(OverlayButtons, MuteOnlyMeCloseAndDismissActOnTheMix) {
   SessionFolder folder{"overlay_buttons"};
   folder.write("two.txt", withOverlayButtons(folder, kTwoPerformers));
   folder.write("one.txt", kFirstAlone);
-  const std::string common = "--headless --data-dir data --size 640x360 ";
+  const std::string common = "--headless --scene scenes/stage_original.json --data-dir data --size 640x360 ";
   const auto two = folder.run(common + "--script two.txt --mix-out two.wav");
   ASSERT_EQ(two.exitCode, 0) << two.output;
   EXPECT_EQ(two.output.find("[error]"), std::string::npos) << two.output;

@@ -23,7 +23,8 @@ class PointerSessionTest : public ::testing::Test {
 
   nlohmann::json run(const std::string& script) {
     folder.write("session.txt", script);
-    const auto r = folder.run("--headless --data-dir data --size 1280x720 --script session.txt");
+    const auto r = folder.run(
+        "--headless --scene scenes/stage_original.json --data-dir data --size 1280x720 --script session.txt");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
     return nlohmann::json::parse(folder.read("state.json"));

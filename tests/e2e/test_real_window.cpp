@@ -35,7 +35,7 @@ for o in d["objects"]:
 PY
 }
 await() { for i in $(seq 1 300); do [ -s "$1" ] && return 0; sleep 0.1; done; echo "no $1"; return 1; }
-"$VRINKO" --data-dir data --script game.txt > game.txt.out 2>&1 &
+"$VRINKO" --scene scenes/stage_original.json --data-dir data --script game.txt > game.txt.out 2>&1 &
 GAME=$!
 await s1.json || exit 1
 W=$(xdotool search --name '^Vrinko$' | head -1)
@@ -119,7 +119,10 @@ TEST(RealWindow, FlickKeyboardEscapeAndResizeWithRealInputEvents) {
     EXPECT_LE(r[1] + r[3], 900.5);
   }
   folder.write("fresh.txt", "wait 1\ndump fresh.json\nquit\n");
-  ASSERT_EQ(folder.run("--headless --data-dir data2 --size 1200x900 --script fresh.txt").exitCode, 0);
+  ASSERT_EQ(
+      folder.run("--headless --scene scenes/stage_original.json --data-dir data2 --size 1200x900 --script fresh.txt")
+          .exitCode,
+      0);
   const Seen fresh = look(nlohmann::json::parse(folder.read("fresh.json")));
   ASSERT_EQ(fresh.slots.size(), 7u);
   // An idle slot breathes (grows by up to 5 % about its feet) at random moments, so the two runs

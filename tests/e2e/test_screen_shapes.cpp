@@ -34,7 +34,8 @@ class ScreenShapes : public ::testing::Test {
   SessionFolder folder{"shapes"};
   nlohmann::json run(const std::string& script, const std::string& size) {
     folder.write("session.txt", script);
-    const auto r = folder.run("--headless --data-dir data --script session.txt --size " + size);
+    const auto r =
+        folder.run("--headless --scene scenes/stage_original.json --data-dir data --script session.txt --size " + size);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
     return nlohmann::json::parse(folder.read("state.json"));
