@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "render_backend.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
@@ -18,6 +20,8 @@ Renderer* Renderer::install(World& world, const RenderOptions& options) {
   Renderer* raw = renderer.get();
   world.services().set<Renderer>(renderer);
   if (options.fullscreen) raw->setFullscreen(true);
+  if (const char* blits = std::getenv("VRINKO_SDL_BLITS"); blits && std::string(blits) == "1") raw->setSdlBlits(true);
+  Log::info("Drawing path: " + raw->drawPath());
   world.addSystem(Phase::Render, "render", [&world] {
     if (auto* r = world.services().get<Renderer>()) r->renderFrame();
   });
