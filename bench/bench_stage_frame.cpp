@@ -4,7 +4,8 @@
 // panel open. Each case times single frames and reports their min, median and max.
 //
 // VRINKO_SDL_BLITS=1 draws with SDL's own software blitters instead of our pixel loops (the path
-// frames took before); `scripts/bench-stage-frame.sh` runs both side by side.
+// frames took before); VRINKO_FULL_REDRAW=1 draws every frame whole instead of only where it
+// changed; scripts/bench-stage-frame.sh runs the three side by side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,7 +82,8 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   state.counters["max_ms"] = ms.back();
   state.counters["draw_calls"] = renderer->lastDrawCount();
   const char* path = std::getenv("VRINKO_SDL_BLITS");
-  state.SetLabel(path && *path == '1' ? "SDL blitters" : "default path");
+  const char* full = std::getenv("VRINKO_FULL_REDRAW");
+  state.SetLabel(path && *path == '1' ? "SDL blitters" : (full && *full == '1' ? "own pixels, whole frames" : "default path"));
   host->shutdown();
   std::filesystem::remove_all(data);
 }

@@ -208,8 +208,8 @@ void RenderBackend::flushSdl() {
 
 void RenderBackend::applySdlClip() {
   if (!sdlClipStale_) return;
-  if (clip_) SDL_RenderSetClipRect(renderer_, &*clip_);
-  else SDL_RenderSetClipRect(renderer_, nullptr);
+  const SDL_Rect r{sdlClipBox_.x, sdlClipBox_.y, sdlClipBox_.w, sdlClipBox_.h};
+  SDL_RenderSetClipRect(renderer_, &r);
   sdlClipStale_ = false;
 }
 
@@ -244,13 +244,13 @@ void RenderBackend::drawWithSdl(const DrawCommand& c) {
   }
 }
 
-void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t) {
-  if (c.kind == DrawCommand::Kind::Clip) {
-    clip_ = c.clip;
-    sdlClipStale_ = true;
-    return;
-  }
+void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t, const PixelBox& region) {
+  const PixelBox clip = render::intersect(clip_ ? PixelBox{clip_->x, clip_->y, clip_->w, clip_->h} : region, region);
   if (!t.pixels || sdlBlits_ || c.kind != DrawCommand::Kind::Picture || !c.picture) {
+    if (clip.x != sdlClipBox_.x || clip.y != sdlClipBox_.y || clip.w != sdlClipBox_.w || clip.h != sdlClipBox_.h) {
+      sdlClipBox_ = clip;
+      sdlClipStale_ = true;
+    }
     drawWithSdl(c);
     return;
   }
@@ -258,7 +258,6 @@ void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t) {
   const SDL_Rect& src = c.src;
   const SDL_FRect& dst = c.dst;
   const render::Tint tint{byteOf(c.tint.r), byteOf(c.tint.g), byteOf(c.tint.b), byteOf(c.tint.a)};
-  const PixelBox clip = clip_ ? PixelBox{clip_->x, clip_->y, clip_->w, clip_->h} : PixelBox{0, 0, t.width, t.height};
   const bool oneToOne = c.angle == 0 && std::abs(dst.w - static_cast<float>(src.w)) < 0.75f &&
                         std::abs(dst.h - static_cast<float>(src.h)) < 0.75f;
   // Whole pixels, as SDL's renderer places a 1:1 copy.
@@ -283,32 +282,57 @@ void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t) {
   drawWithSdl(c);
 }
 
+void RenderBackend::clearRegion(const PixelTarget& t, const PixelBox& region) {
+  const Color bg = list_.clear;
+  if (t.pixels && !sdlBlits_) {
+    const std::uint32_t colour = 0xFF000000u | (static_cast<std::uint32_t>(byteOf(bg.r)) << 16) |
+                                 (static_cast<std::uint32_t>(byteOf(bg.g)) << 8) | byteOf(bg.b);
+    render::fillBlend(t, region, region, colour);
+    return;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  sdlClipStale_ = true;
+  SDL_SetRenderDrawColor(renderer_, byteOf(bg.r), byteOf(bg.g), byteOf(bg.b), 255);
+  SDL_RenderClear(renderer_);
+  sdlPending_ = true;
+}
+
 bool RenderBackend::endFrame(bool force) {
   if (!force && windowed() && shownValid_ && list_ == shown_) {
     ++unchanged_;
     return false;
   }
-  clip_.reset();
-  sdlClipStale_ = true;
   const PixelTarget t = ownPixels_ ? target() : PixelTarget{};
-  const Color bg = list_.clear;
-  if (t.pixels && !sdlBlits_) {
-    const std::uint32_t colour = 0xFF000000u | (static_cast<std::uint32_t>(byteOf(bg.r)) << 16) |
-                                 (static_cast<std::uint32_t>(byteOf(bg.g)) << 8) | byteOf(bg.b);
-    for (int y = 0; y < t.height; ++y) std::fill_n(t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch, t.width, colour);
-  } else {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, byteOf(bg.r), byteOf(bg.g), byteOf(bg.b), 255);
-    SDL_RenderClear(renderer_);
-    sdlPending_ = true;
-  }
+  const PixelBox screen{0, 0, list_.size.x, list_.size.y};
+  std::vector<PixelBox> boxes = render::commandBoxes(list_);
+  // Our own pixels stay as they were drawn: only what changed is drawn again.
+  const bool partial = partialRedraw_ && !force && t.pixels && !sdlBlits_ && shownValid_ && shownPixels_ == t.pixels &&
+                       shown_.size == list_.size && shown_.clear == list_.clear;
+  redrawn_ = partial ? render::damage(shown_, shownBoxes_, list_, boxes) : std::vector<PixelBox>{screen};
+  redrawnAll_ = !partial;
+  redrawnPixels_ = 0;
   drawCalls_ = 0;
-  for (const DrawCommand& c : list_.commands) {
-    draw(c, t);
-    if (c.kind != DrawCommand::Kind::Clip) ++drawCalls_;
+  for (const PixelBox& region : redrawn_) {
+    redrawnPixels_ += static_cast<long>(region.w) * region.h;
+    clip_.reset();
+    sdlClipStale_ = true;
+    sdlClipBox_ = {-1, -1, -1, -1};
+    clearRegion(t, region);
+    for (std::size_t i = 0; i < list_.commands.size(); ++i) {
+      const DrawCommand& c = list_.commands[i];
+      if (c.kind == DrawCommand::Kind::Clip) {
+        clip_ = c.clip;
+        continue;
+      }
+      if (render::intersect(boxes[i], region).empty()) continue;
+      draw(c, t, region);
+      ++drawCalls_;
+    }
   }
   flushSdl();
   std::swap(shown_, list_);
+  shownBoxes_ = std::move(boxes);
+  shownPixels_ = t.pixels;
   shownValid_ = true;
   return true;
 }
@@ -322,8 +346,17 @@ void RenderBackend::waitForDisplay() {
 
 void RenderBackend::present() {
   if (!window_) return;
+  if (softwareWindow_) {
+    // Only the parts drawn again go to the screen.
+    SDL_Window* w = SDL_GetWindowFromID(window_->id());
+    std::vector<SDL_Rect> rects;
+    for (const PixelBox& b : redrawn_) rects.push_back({b.x, b.y, b.w, b.h});
+    if (redrawnAll_) SDL_UpdateWindowSurface(w);
+    else if (!rects.empty()) SDL_UpdateWindowSurfaceRects(w, rects.data(), static_cast<int>(rects.size()));
+    waitForDisplay();
+    return;
+  }
   SDL_RenderPresent(renderer_);
-  if (softwareWindow_) waitForDisplay();
 }
 
 SDL_Surface* RenderBackend::capture() {

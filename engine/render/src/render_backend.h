@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "damage.h"
 #include "draw_list.h"
 #include "picture.h"
 #include "pixel_ops.h"
@@ -55,8 +56,13 @@ class RenderBackend {
                    double angle, SDL_RendererFlip flip, Color tint);
   void drawGeometry(const std::shared_ptr<render::Picture>& picture, std::vector<SDL_Vertex> vertices);
   // Draws the collected list; a window's frame equal to the one on screen is not drawn again
-  // unless `force`. True when it drew.
+  // unless `force`. Where our own loops draw, only the parts that changed since the last frame
+  // are drawn again (all of it when forced). True when it drew.
   bool endFrame(bool force);
+  // Off: every frame is drawn whole (comparisons).
+  void setPartialRedraw(bool on) { partialRedraw_ = on; }
+  // Pixels drawn again in the last frame (the whole frame when it was drawn whole).
+  long lastRedrawnPixels() const { return redrawnPixels_; }
   void present();
 
   // The pixels of the frame drawn last, as an ARGB8888 surface (caller frees).
@@ -73,7 +79,8 @@ class RenderBackend {
   render::PixelTarget target();
   void flushSdl();
   void applySdlClip();
-  void draw(const render::DrawCommand& c, const render::PixelTarget& t);
+  void draw(const render::DrawCommand& c, const render::PixelTarget& t, const render::PixelBox& region);
+  void clearRegion(const render::PixelTarget& t, const render::PixelBox& region);
   void drawWithSdl(const render::DrawCommand& c);
   void waitForDisplay();
 
@@ -84,7 +91,14 @@ class RenderBackend {
   bool softwareWindow_ = false;
   bool sdlBlits_ = false;
   render::DrawList list_, shown_;
+  std::vector<render::PixelBox> shownBoxes_;
+  const std::uint32_t* shownPixels_ = nullptr;  // the target the shown frame is in
   bool shownValid_ = false;
+  bool partialRedraw_ = true;
+  std::vector<render::PixelBox> redrawn_;  // this frame's redrawn boxes (window: what to update)
+  bool redrawnAll_ = true;
+  long redrawnPixels_ = 0;
+  render::PixelBox sdlClipBox_{};
   std::optional<SDL_Rect> clip_;
   bool sdlClipStale_ = true;
   bool sdlPending_ = false;  // SDL has drawn since the last flush

@@ -21,6 +21,7 @@ Renderer* Renderer::install(World& world, const RenderOptions& options) {
   world.services().set<Renderer>(renderer);
   if (options.fullscreen) raw->setFullscreen(true);
   if (const char* blits = std::getenv("VRINKO_SDL_BLITS"); blits && std::string(blits) == "1") raw->setSdlBlits(true);
+  if (const char* full = std::getenv("VRINKO_FULL_REDRAW"); full && std::string(full) == "1") raw->setPartialRedraw(false);
   Log::info("Drawing path: " + raw->drawPath());
   world.addSystem(Phase::Render, "render", [&world] {
     if (auto* r = world.services().get<Renderer>()) r->renderFrame();

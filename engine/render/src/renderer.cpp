@@ -29,6 +29,8 @@ Renderer::~Renderer() {
 Vec2i Renderer::measureText(const std::string& text, const TextStyle& style) { return textures_->measureText(text, style); }
 int Renderer::rasterisations() const { return textures_->rasterisations(); }
 void Renderer::setSdlBlits(bool on) { backend_->setSdlBlits(on); }
+void Renderer::setPartialRedraw(bool on) { backend_->setPartialRedraw(on); }
+long Renderer::lastRedrawnPixels() const { return backend_->lastRedrawnPixels(); }
 bool Renderer::sdlBlits() const { return backend_->sdlBlits(); }
 std::string Renderer::drawPath() const { return backend_->pathName(); }
 std::uint64_t Renderer::framesUnchanged() const { return backend_->framesUnchanged(); }

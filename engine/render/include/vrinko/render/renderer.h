@@ -76,6 +76,10 @@ class Renderer {
   // loops (comparisons; VRINKO_SDL_BLITS=1 sets it at install).
   void setSdlBlits(bool on);
   bool sdlBlits() const;
+  // Off: every frame is drawn whole instead of only where it changed (comparisons;
+  // VRINKO_FULL_REDRAW=1 turns it off at install). Pixels drawn in the last frame.
+  void setPartialRedraw(bool on);
+  long lastRedrawnPixels() const;
   // How frames are drawn: "own pixels", "own pixels, window surface", "accelerated", "SDL blitters".
   std::string drawPath() const;
 
