@@ -3,6 +3,7 @@
 #include "render_backend.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/render/renderer.h"
 
 namespace vrinko {
@@ -18,12 +19,12 @@ Renderer* Renderer::install(World& world, const RenderOptions& options) {
   }
   auto renderer = std::make_shared<Renderer>(world, std::move(backend));
   Renderer* raw = renderer.get();
-  world.services().set<Renderer>(renderer);
+  world.engine().services().set<Renderer>(renderer);
   if (options.fullscreen) raw->setFullscreen(true);
   if (const char* blits = std::getenv("VRINKO_SDL_BLITS"); blits && std::string(blits) == "1") raw->setSdlBlits(true);
   if (const char* full = std::getenv("VRINKO_FULL_REDRAW"); full && std::string(full) == "1") raw->setPartialRedraw(false);
   Log::info("Drawing path: " + raw->drawPath());
-  world.addSystem(Phase::Render, "render", [&world] {
+  world.engine().addSystem(Phase::Render, [&world] {
     if (auto* r = world.services().get<Renderer>()) r->renderFrame();
   });
   return raw;

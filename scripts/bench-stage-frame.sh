@@ -1,0 +1,12 @@
+#!/bin/sh
+# The stage frame benchmark three ways in one run: the default path (our pixel loops, only what
+# changed drawn again), our loops drawing every frame whole, and SDL's own blitters.
+#   scripts/bench-stage-frame.sh [build-rel] [extra benchmark options]
+set -eu
+BUILD=${1:-build-rel}
+[ $# -gt 0 ] && shift
+BENCH="$BUILD/bench/bench_stage_frame"
+export SDL_AUDIODRIVER=dummy
+echo "== default path"; "$BENCH" "$@"
+echo "== own pixels, whole frames"; VRINKO_FULL_REDRAW=1 "$BENCH" "$@"
+echo "== SDL blitters"; VRINKO_SDL_BLITS=1 "$BENCH" "$@"
