@@ -63,6 +63,10 @@ int softwareDriverIndex() {
 }
 }  // namespace
 
+int RenderBackend::defaultDrawThreads() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+}
+
 std::unique_ptr<RenderBackend> RenderBackend::createOffscreen(Vec2i size, std::string& error) {
   if (!ensureSdlStarted(false, error)) return nullptr;
   std::unique_ptr<RenderBackend> b(new RenderBackend());
@@ -244,42 +248,105 @@ void RenderBackend::drawWithSdl(const DrawCommand& c) {
   }
 }
 
-void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t, const PixelBox& region) {
-  const PixelBox clip = render::intersect(clip_ ? PixelBox{clip_->x, clip_->y, clip_->w, clip_->h} : region, region);
-  if (!t.pixels || sdlBlits_ || c.kind != DrawCommand::Kind::Picture || !c.picture) {
-    if (clip.x != sdlClipBox_.x || clip.y != sdlClipBox_.y || clip.w != sdlClipBox_.w || clip.h != sdlClipBox_.h) {
-      sdlClipBox_ = clip;
-      sdlClipStale_ = true;
-    }
-    drawWithSdl(c);
-    return;
-  }
+namespace {
+// Where our loops put a picture drawn into dst: 1:1 copies on whole pixels, as SDL's renderer
+// places them; flat pictures stretched over the whole pixels SDL's renderer would cover.
+struct OwnPlacement {
+  bool oneToOne = false;
+  int x = 0, y = 0;
+};
+
+OwnPlacement placementOf(const DrawCommand& c) {
+  const SDL_Rect& src = c.src;
+  const SDL_FRect& dst = c.dst;
+  OwnPlacement out;
+  out.oneToOne = c.angle == 0 && std::abs(dst.w - static_cast<float>(src.w)) < 0.75f &&
+                 std::abs(dst.h - static_cast<float>(src.h)) < 0.75f;
+  out.x = static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(src.w)) / 2));
+  out.y = static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(src.h)) / 2));
+  return out;
+}
+
+// True when our loops draw the command: flat colours and pictures copied 1:1, unrotated.
+bool drawnByOwnLoops(const DrawCommand& c) {
+  if (c.kind != DrawCommand::Kind::Picture || !c.picture || c.angle != 0) return false;
+  if (c.picture->white || c.picture->flat) return true;
+  return c.flip == SDL_FLIP_NONE && placementOf(c).oneToOne;
+}
+
+// Draws a command drawnByOwnLoops accepts, inside clip. Touches nothing but the target's pixels
+// inside clip, so bands of a frame can be drawn at once on several threads.
+void drawWithOwnLoops(const DrawCommand& c, const PixelTarget& t, const PixelBox& clip) {
   const Picture& p = *c.picture;
   const SDL_Rect& src = c.src;
   const SDL_FRect& dst = c.dst;
   const render::Tint tint{byteOf(c.tint.r), byteOf(c.tint.g), byteOf(c.tint.b), byteOf(c.tint.a)};
-  const bool oneToOne = c.angle == 0 && std::abs(dst.w - static_cast<float>(src.w)) < 0.75f &&
-                        std::abs(dst.h - static_cast<float>(src.h)) < 0.75f;
-  // Whole pixels, as SDL's renderer places a 1:1 copy.
-  const int x = static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(src.w)) / 2));
-  const int y = static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(src.h)) / 2));
-  if (c.angle == 0 && (p.white || p.flat)) {
-    // A flat colour is a fill, over the whole pixels SDL's renderer would cover.
-    flushSdl();
-    const PixelBox box = oneToOne ? PixelBox{x, y, src.w, src.h}
-                                  : PixelBox{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                                             static_cast<int>(dst.h)};
+  const OwnPlacement at = placementOf(c);
+  if (p.white || p.flat) {
+    const PixelBox box = at.oneToOne ? PixelBox{at.x, at.y, src.w, src.h}
+                                     : PixelBox{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                                                static_cast<int>(dst.h)};
     const std::uint32_t colour = p.white ? render::premultiplied(tint.r, tint.g, tint.b, tint.a)
                                          : render::tintPixel(*p.flat, tint);
     render::fillBlend(t, box, clip, colour);
     return;
   }
-  if (oneToOne && c.flip == SDL_FLIP_NONE) {
+  render::copyBlend(t, at.x, at.y, {p.pixels.data(), p.width, p.height, p.width}, {src.x, src.y, src.w, src.h}, clip,
+                    tint);
+}
+
+PixelBox clipBox(const std::optional<SDL_Rect>& clip, const PixelBox& region) {
+  return render::intersect(clip ? PixelBox{clip->x, clip->y, clip->w, clip->h} : region, region);
+}
+}  // namespace
+
+void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t, const PixelBox& region) {
+  const PixelBox clip = clipBox(clip_, region);
+  if (t.pixels && !sdlBlits_ && drawnByOwnLoops(c)) {
     flushSdl();
-    render::copyBlend(t, x, y, {p.pixels.data(), p.width, p.height, p.width}, {src.x, src.y, src.w, src.h}, clip, tint);
+    drawWithOwnLoops(c, t, clip);
     return;
   }
+  if (clip.x != sdlClipBox_.x || clip.y != sdlClipBox_.y || clip.w != sdlClipBox_.w || clip.h != sdlClipBox_.h) {
+    sdlClipBox_ = clip;
+    sdlClipStale_ = true;
+  }
   drawWithSdl(c);
+}
+
+bool RenderBackend::drawInBands(const PixelTarget& t, const PixelBox& region, const std::vector<PixelBox>& boxes) {
+  const long pixels = static_cast<long>(region.w) * region.h;
+  const int bands = static_cast<int>(std::min<long>(drawThreads_, pixels / bandPixels_));
+  if (!t.pixels || sdlBlits_ || bands < 2) return false;
+  int calls = 0;
+  for (std::size_t i = 0; i < list_.commands.size(); ++i) {
+    const DrawCommand& c = list_.commands[i];
+    if (c.kind == DrawCommand::Kind::Clip || render::intersect(boxes[i], region).empty()) continue;
+    if (!drawnByOwnLoops(c)) return false;  // SDL's renderer draws on one thread
+    ++calls;
+  }
+  flushSdl();
+  const Color bg = list_.clear;
+  const std::uint32_t background = 0xFF000000u | (static_cast<std::uint32_t>(byteOf(bg.r)) << 16) |
+                                   (static_cast<std::uint32_t>(byteOf(bg.g)) << 8) | byteOf(bg.b);
+  auto drawBand = [&](PixelBox band) {
+    render::fillBlend(t, band, band, background);
+    std::optional<SDL_Rect> clip;
+    for (std::size_t i = 0; i < list_.commands.size(); ++i) {
+      const DrawCommand& c = list_.commands[i];
+      if (c.kind == DrawCommand::Kind::Clip) clip = c.clip;
+      else if (!render::intersect(boxes[i], band).empty()) drawWithOwnLoops(c, t, clipBox(clip, band));
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int b = 1; b < bands; ++b) {
+    const int y0 = region.y + region.h * b / bands, y1 = region.y + region.h * (b + 1) / bands;
+    helpers.emplace_back(drawBand, PixelBox{region.x, y0, region.w, y1 - y0});
+  }
+  drawBand({region.x, region.y, region.w, region.h / bands});
+  for (std::thread& h : helpers) h.join();
+  drawCalls_ += calls;
+  return true;
 }
 
 void RenderBackend::clearRegion(const PixelTarget& t, const PixelBox& region) {
@@ -314,6 +381,7 @@ bool RenderBackend::endFrame(bool force) {
   drawCalls_ = 0;
   for (const PixelBox& region : redrawn_) {
     redrawnPixels_ += static_cast<long>(region.w) * region.h;
+    if (drawInBands(t, region, boxes)) continue;
     clip_.reset();
     sdlClipStale_ = true;
     sdlClipBox_ = {-1, -1, -1, -1};

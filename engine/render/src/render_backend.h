@@ -7,6 +7,7 @@
 // reaches public headers).
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -61,6 +62,14 @@ class RenderBackend {
   bool endFrame(bool force);
   // Off: every frame is drawn whole (comparisons).
   void setPartialRedraw(bool on) { partialRedraw_ = on; }
+  // A band is worth a thread from about half a million pixels (a 1080p frame makes four).
+  static constexpr long kBandPixels = 1L << 19;
+  // Large parts of a frame drawn only by our loops are drawn in bands on up to this many threads.
+  void setDrawThreads(int n, long minBandPixels = kBandPixels) {
+    drawThreads_ = std::max(1, n);
+    bandPixels_ = std::max(1L, minBandPixels);
+  }
+  static int defaultDrawThreads();
   // Pixels drawn again in the last frame (the whole frame when it was drawn whole).
   long lastRedrawnPixels() const { return redrawnPixels_; }
   void present();
@@ -81,6 +90,10 @@ class RenderBackend {
   void applySdlClip();
   void draw(const render::DrawCommand& c, const render::PixelTarget& t, const render::PixelBox& region);
   void clearRegion(const render::PixelTarget& t, const render::PixelBox& region);
+  bool drawInBands(const render::PixelTarget& t, const render::PixelBox& region,
+                   const std::vector<render::PixelBox>& boxes);
+  int drawThreads_ = defaultDrawThreads();
+  long bandPixels_ = kBandPixels;
   void drawWithSdl(const render::DrawCommand& c);
   void waitForDisplay();
 

@@ -30,6 +30,9 @@ Vec2i Renderer::measureText(const std::string& text, const TextStyle& style) { r
 int Renderer::rasterisations() const { return textures_->rasterisations(); }
 void Renderer::setSdlBlits(bool on) { backend_->setSdlBlits(on); }
 void Renderer::setPartialRedraw(bool on) { backend_->setPartialRedraw(on); }
+void Renderer::setDrawThreads(int n, long minBandPixels) {
+  backend_->setDrawThreads(n, minBandPixels > 0 ? minBandPixels : RenderBackend::kBandPixels);
+}
 long Renderer::lastRedrawnPixels() const { return backend_->lastRedrawnPixels(); }
 bool Renderer::sdlBlits() const { return backend_->sdlBlits(); }
 std::string Renderer::drawPath() const { return backend_->pathName(); }

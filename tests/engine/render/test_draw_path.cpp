@@ -116,11 +116,18 @@ class PartialRedrawTest : public UiWorld {
     sr->sortingOrder = order;
     return sr;
   }
+  // The frame drawn whole on one thread, then whole in three bands on three threads: the same.
   std::vector<std::uint32_t> wholeFrame() {
     renderer->setPartialRedraw(false);
+    renderer->setDrawThreads(1);
     world.step();
+    const std::vector<std::uint32_t> one = renderer->readPixels();
+    renderer->setDrawThreads(3, 1000);
+    world.step();
+    const std::vector<std::uint32_t> banded = renderer->readPixels();
+    EXPECT_EQ(one, banded) << "drawn in bands";
     renderer->setPartialRedraw(true);
-    return renderer->readPixels();
+    return one;
   }
 };
 
@@ -133,6 +140,7 @@ TEST_F(PartialRedrawTest, EqualsTheFrameDrawnWhole) {
   SpriteRenderer* mover = spriteAt(disc, {-1, 0, 0}, 0);
   SpriteRenderer* tinted = spriteAt(bar, {1, 1, 0}, 1);
   SpriteRenderer* turner = spriteAt(bar, {0, -1, 0}, 2);
+  turner->color = Color{1, 1, 1, 0.6f};  // see-through: drawn twice over a pixel, it would show
   SpriteRenderer* leaver = spriteAt(disc, {2, -1, 0}, 3);
   Object* canvas = makeCanvas();
   Object* panel = makeRect("Panel", canvas, {0, 100}, {200, 60});
