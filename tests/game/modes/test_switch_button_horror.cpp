@@ -31,7 +31,7 @@ class TrayTest : public StageTest {
   // A tray of n icons (the last one inactive), each with its picture child "Active" and, when
   // asked, a "Dark" layer; two decorations with the children the colouring needs.
   void buildTray(int n, bool darkLayers = true, int firstDecorationChildren = 2) {
-    world.beginConstruction();
+    world.engine().beginConstruction();
     tray = world.createObject("Tray");
     sw = tray->addComponent<SwitchButtonHorror>();
     Object* row = world.createObject("Icons", tray);
@@ -53,7 +53,7 @@ class TrayTest : public StageTest {
       decorationPictures.push_back(world.createObject("Line" + std::to_string(i), deco0)->addComponent<Image>());
     decorationPictures.push_back(world.createObject("Glyph", deco1)->addComponent<Image>());
     sw->_imageUI = {deco0->addComponent<Image>(), deco1->addComponent<Image>()};
-    world.endConstruction();
+    world.engine().endConstruction();
   }
 
   Image& pictureOf(int i) const {
