@@ -69,17 +69,29 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   // From here on every frame is drawn, as in a window.
   renderer->setDrawOnDemand(false);
   for (int i = 0; i < 5; ++i) world.step();
-  std::vector<double> ms;
+  std::vector<double> ms, steady;  // every frame; frames that rasterised no new picture
   ms.reserve(kFrames);
+  int rasterising = 0;
+  double redrawn = 0;
   for (auto _ : state) {
+    const int before = renderer->rasterisations();
     const auto t0 = std::chrono::steady_clock::now();
     world.step();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ms.push_back(t);
+    if (renderer->rasterisations() == before) steady.push_back(t);
+    else ++rasterising;
+    redrawn += static_cast<double>(renderer->lastRedrawnPixels());
   }
   std::sort(ms.begin(), ms.end());
   state.counters["min_ms"] = ms.front();
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["max_ms"] = ms.back();
+  // New pictures (a performer's next pose seen for the first time) are rasterised in the frame
+  // that first draws them; the worst frame without one shows the drawing alone.
+  state.counters["rasterising_frames"] = rasterising;
+  state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
+  state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);
   state.counters["draw_calls"] = renderer->lastDrawCount();
   const char* path = std::getenv("VRINKO_SDL_BLITS");
   const char* full = std::getenv("VRINKO_FULL_REDRAW");

@@ -19,14 +19,24 @@ struct Picture : std::enable_shared_from_this<Picture> {
   std::optional<std::uint32_t> flat;
   SDL_Texture* texture = nullptr;     // SDL's copy, made on first use by SDL
 
-  // Notes whether every pixel is the same.
-  void findFlat() {
+  // Set when no pixel lets anything through (a background): copied row by row, and nothing
+  // under it needs drawing.
+  bool opaque = false;
+
+  // Notes whether every pixel is the same, and whether every pixel is opaque.
+  void analyse() {
     flat.reset();
+    opaque = false;
     if (pixels.empty()) return;
+    std::uint32_t alphaAll = 0xFF000000u;
+    bool same = true;
     const std::uint32_t first = pixels.front();
-    for (std::uint32_t p : pixels)
-      if (p != first) return;
-    flat = first;
+    for (std::uint32_t p : pixels) {
+      alphaAll &= p;
+      same = same && p == first;
+    }
+    opaque = alphaAll == 0xFF000000u;
+    if (same) flat = first;
   }
 
   Picture() = default;

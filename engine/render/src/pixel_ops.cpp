@@ -119,7 +119,8 @@ void copyBlend(const PixelTarget& target, int x, int y, const PixelSource& pictu
   for (int row = 0; row < box.h; ++row) {
     std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(box.y + row) * target.pitch + box.x;
     const std::uint32_t* s = picture.pixels + static_cast<std::ptrdiff_t>(sy + row) * picture.pitch + sx;
-    blendRow(d, s, box.w, tinted, k);
+    if (picture.opaque && !tinted) std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(box.w));
+    else blendRow(d, s, box.w, tinted, k);
   }
 }
 

@@ -23,6 +23,7 @@ struct PixelTarget {
 struct PixelSource {
   const std::uint32_t* pixels = nullptr;  // premultiplied
   int width = 0, height = 0, pitch = 0;
+  bool opaque = false;  // every pixel opaque: untinted, its rows are plain copies
 };
 
 // Colour and alpha modulation as bytes (255 = unchanged).

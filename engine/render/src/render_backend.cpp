@@ -291,8 +291,34 @@ void drawWithOwnLoops(const DrawCommand& c, const PixelTarget& t, const PixelBox
     render::fillBlend(t, box, clip, colour);
     return;
   }
-  render::copyBlend(t, at.x, at.y, {p.pixels.data(), p.width, p.height, p.width}, {src.x, src.y, src.w, src.h}, clip,
-                    tint);
+  render::copyBlend(t, at.x, at.y, {p.pixels.data(), p.width, p.height, p.width, p.opaque},
+                    {src.x, src.y, src.w, src.h}, clip, tint);
+}
+
+// True when the first draws of the list are opaque pictures copied 1:1, side by side, that
+// cover the whole region (a background's tiles): nothing under them shows, so the region needs
+// no clearing first.
+bool coveredByOpaqueDraws(const render::DrawList& list, const PixelBox& region) {
+  long covered = 0;
+  std::vector<PixelBox> seen;
+  for (std::size_t i = 0; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
+    if (c.kind == DrawCommand::Kind::Clip) {
+      if (c.clip) return false;
+      continue;
+    }
+    if (!drawnByOwnLoops(c) || !c.picture->opaque || c.picture->white || c.tint.a < 1.0f) return false;
+    const OwnPlacement at = placementOf(c);
+    if (!at.oneToOne) return false;
+    const PixelBox part = render::intersect({at.x, at.y, c.src.w, c.src.h}, region);
+    for (const PixelBox& s : seen)
+      if (!render::intersect(s, part).empty()) return false;  // overlapping: the sum would overcount
+    if (part.empty()) continue;
+    seen.push_back(part);
+    covered += static_cast<long>(part.w) * part.h;
+    if (covered == static_cast<long>(region.w) * region.h) return true;
+  }
+  return false;
 }
 
 PixelBox clipBox(const std::optional<SDL_Rect>& clip, const PixelBox& region) {
@@ -330,7 +356,7 @@ bool RenderBackend::drawInBands(const PixelTarget& t, const PixelBox& region, co
   const std::uint32_t background = 0xFF000000u | (static_cast<std::uint32_t>(byteOf(bg.r)) << 16) |
                                    (static_cast<std::uint32_t>(byteOf(bg.g)) << 8) | byteOf(bg.b);
   auto drawBand = [&](PixelBox band) {
-    render::fillBlend(t, band, band, background);
+    if (!coveredByOpaqueDraws(list_, band)) render::fillBlend(t, band, band, background);
     std::optional<SDL_Rect> clip;
     for (std::size_t i = 0; i < list_.commands.size(); ++i) {
       const DrawCommand& c = list_.commands[i];
@@ -385,7 +411,7 @@ bool RenderBackend::endFrame(bool force) {
     clip_.reset();
     sdlClipStale_ = true;
     sdlClipBox_ = {-1, -1, -1, -1};
-    clearRegion(t, region);
+    if (!t.pixels || sdlBlits_ || !coveredByOpaqueDraws(list_, region)) clearRegion(t, region);
     for (std::size_t i = 0; i < list_.commands.size(); ++i) {
       const DrawCommand& c = list_.commands[i];
       if (c.kind == DrawCommand::Kind::Clip) {

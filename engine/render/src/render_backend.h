@@ -62,8 +62,8 @@ class RenderBackend {
   bool endFrame(bool force);
   // Off: every frame is drawn whole (comparisons).
   void setPartialRedraw(bool on) { partialRedraw_ = on; }
-  // A band is worth a thread from about half a million pixels (a 1080p frame makes four).
-  static constexpr long kBandPixels = 1L << 19;
+  // A band is worth a thread from about a million pixels (a 1080p frame makes two, 4K four).
+  static constexpr long kBandPixels = 1L << 20;
   // Large parts of a frame drawn only by our loops are drawn in bands on up to this many threads.
   void setDrawThreads(int n, long minBandPixels = kBandPixels) {
     drawThreads_ = std::max(1, n);

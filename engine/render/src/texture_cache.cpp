@@ -64,7 +64,7 @@ std::shared_ptr<Picture> pictureFromSurface(SDL_Surface* surface) {
     }
   }
   SDL_FreeSurface(argb);
-  p->findFlat();
+  p->analyse();
   return p;
 }
 
@@ -100,7 +100,7 @@ std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size,
   cairo_destroy(cr);
   cairo_surface_flush(cs);
   cairo_surface_destroy(cs);
-  pic->findFlat();
+  pic->analyse();
   ++rasterisations_;
   return pic;
 }

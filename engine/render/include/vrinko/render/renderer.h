@@ -80,7 +80,7 @@ class Renderer {
   // VRINKO_FULL_REDRAW=1 turns it off at install). Pixels drawn in the last frame.
   void setPartialRedraw(bool on);
   // Threads a large frame is drawn on, in bands of at least minBandPixels (0: the default, about
-  // half a million); VRINKO_DRAW_THREADS=N sets the number at install.
+  // a million); VRINKO_DRAW_THREADS=N sets the number at install.
   void setDrawThreads(int n, long minBandPixels = 0);
   long lastRedrawnPixels() const;
   // How frames are drawn: "own pixels", "own pixels, window surface", "accelerated", "SDL blitters".
