@@ -158,6 +158,8 @@ TEST_F(PartialRedrawTest, EqualsTheFrameDrawnWhole) {
       {"a sprite moves", [&] { mover->transform().setPosition({-0.6f, 0.3f, 0}); }},
       {"a tint changes", [&] { tinted->color = Color{1, 0.5f, 0.5f, 0.6f}; }},
       {"a sprite turns", [&] { turner->transform().setRotationZ(30); }},
+      // Only part of the turned sprite is drawn again: SDL's renderer must keep to that part.
+      {"a sprite moves over the end of a turned one", [&] { mover->transform().setPosition({0.9f, -0.7f, 0}); }},
       {"a sprite leaves", [&] { leaver->object().setActive(false); }},
       {"it comes back", [&] { leaver->object().setActive(true); }},
       {"a masked image moves", [&] { inside->rectTransform()->anchoredPosition = {60, 10}; }},
