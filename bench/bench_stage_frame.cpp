@@ -49,7 +49,8 @@ std::string sessionScript(int performers, bool settings) {
 void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool settings) {
   Log::setStderr(false);
   Random::seed(1);
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("vrinko_bench_stage_" + std::to_string(::getpid()));
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("vrinko_bench_stage_" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   World world(std::make_unique<FixedStepTimeSource>(60.0));
   EngineSetup setup;
@@ -59,13 +60,22 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   setup.dataDir = data.string();
   std::string error;
   auto host = EngineHost::install(world, setup, error);
-  if (!host) { state.SkipWithError(error.c_str()); return; }
+  if (!host) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   game::installGame(world);
-  if (const std::string e = host->loadScene(game::firstScene()); !e.empty()) { state.SkipWithError(e.c_str()); return; }
+  if (const std::string e = host->loadScene(game::firstScene()); !e.empty()) {
+    state.SkipWithError(e.c_str());
+    return;
+  }
   Renderer* renderer = world.services().get<Renderer>();
   ScriptRunner runner(world, *host, parseScript(sessionScript(performers, settings)), data);
   while (runner.advance() == ScriptRunner::Status::Running) world.step();
-  if (runner.status() == ScriptRunner::Status::Failed) { state.SkipWithError(runner.error().c_str()); return; }
+  if (runner.status() == ScriptRunner::Status::Failed) {
+    state.SkipWithError(runner.error().c_str());
+    return;
+  }
   // From here on every frame is drawn, as in a window.
   renderer->setDrawOnDemand(false);
   for (int i = 0; i < 5; ++i) world.step();
@@ -95,7 +105,8 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   state.counters["draw_calls"] = renderer->lastDrawCount();
   const char* path = std::getenv("VRINKO_SDL_BLITS");
   const char* full = std::getenv("VRINKO_FULL_REDRAW");
-  state.SetLabel(path && *path == '1' ? "SDL blitters" : (full && *full == '1' ? "own pixels, whole frames" : "default path"));
+  state.SetLabel(path && *path == '1' ? "SDL blitters"
+                                      : (full && *full == '1' ? "own pixels, whole frames" : "default path"));
   host->shutdown();
   std::filesystem::remove_all(data);
 }
@@ -107,12 +118,15 @@ void registerCases() {
   } screens[] = {{"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"4K", {3840, 2160}}};
   for (const auto& screen : screens) {
     for (int performers : {0, 1, 4, 7})
-      benchmark::RegisterBenchmark((std::string("StageFrame/") + screen.name + "/performers:" + std::to_string(performers)).c_str(),
-                                   BM_StageFrame, screen.size, performers, false)
-          ->Unit(benchmark::kMillisecond)->Iterations(kFrames);
-    benchmark::RegisterBenchmark((std::string("StageFrame/") + screen.name + "/performers:7/settings").c_str(), BM_StageFrame,
-                                 screen.size, 7, true)
-        ->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+      benchmark::RegisterBenchmark(
+          (std::string("StageFrame/") + screen.name + "/performers:" + std::to_string(performers)).c_str(),
+          BM_StageFrame, screen.size, performers, false)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(kFrames);
+    benchmark::RegisterBenchmark((std::string("StageFrame/") + screen.name + "/performers:7/settings").c_str(),
+                                 BM_StageFrame, screen.size, 7, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kFrames);
   }
 }
 

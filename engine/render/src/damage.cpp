@@ -68,8 +68,10 @@ std::vector<PixelBox> commandBoxes(const DrawList& list) {
     } else if (!c.vertices.empty()) {
       float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
       for (const SDL_Vertex& v : c.vertices) {
-        x0 = std::min(x0, v.position.x); x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y); y1 = std::max(y1, v.position.y);
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
       }
       box = around(x0, y0, x1, y1);
     }

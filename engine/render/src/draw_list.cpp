@@ -15,8 +15,7 @@ bool same(const SDL_Vertex& a, const SDL_Vertex& b) {
 bool DrawCommand::operator==(const DrawCommand& o) const {
   if (kind != o.kind || picture != o.picture) return false;
   switch (kind) {
-    case Kind::Clip:
-      return clip.has_value() == o.clip.has_value() && (!clip || same(*clip, *o.clip));
+    case Kind::Clip: return clip.has_value() == o.clip.has_value() && (!clip || same(*clip, *o.clip));
     case Kind::Picture:
       return same(src, o.src) && same(dst, o.dst) && angle == o.angle && flip == o.flip && tint == o.tint;
     case Kind::Triangles:

@@ -17,7 +17,7 @@ struct Picture : std::enable_shared_from_this<Picture> {
   bool white = false;                 // the flat-colour picture: drawn as a fill
   // Set when every pixel is the same (a plain panel or a full-screen dim): drawn as a fill too.
   std::optional<std::uint32_t> flat;
-  SDL_Texture* texture = nullptr;     // SDL's copy, made on first use by SDL
+  SDL_Texture* texture = nullptr;  // SDL's copy, made on first use by SDL
 
   // Set when no pixel lets anything through (a background): copied row by row, and nothing
   // under it needs drawing.

@@ -62,7 +62,10 @@ void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, bool tint, const 
 }
 
 void fillRow(std::uint32_t* d, int n, std::uint32_t colour) {
-  if ((colour >> 24) == 255) { std::fill_n(d, n, colour); return; }
+  if ((colour >> 24) == 255) {
+    std::fill_n(d, n, colour);
+    return;
+  }
   if (colour == 0) return;
   for (int i = 0; i < n; ++i) d[i] = over(colour, d[i]);
 }

@@ -21,7 +21,10 @@ bool ensureSdlStarted(bool video, std::string& error) {
   static bool drawingUp = false;
   if (!startPlatform(video, error)) return false;
   if (!drawingUp) {
-    if (TTF_Init() != 0) { error = TTF_GetError(); return false; }
+    if (TTF_Init() != 0) {
+      error = TTF_GetError();
+      return false;
+    }
     IMG_Init(IMG_INIT_PNG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     drawingUp = true;
@@ -70,10 +73,17 @@ int RenderBackend::defaultDrawThreads() {
 std::unique_ptr<RenderBackend> RenderBackend::createOffscreen(Vec2i size, std::string& error) {
   if (!ensureSdlStarted(false, error)) return nullptr;
   std::unique_ptr<RenderBackend> b(new RenderBackend());
-  b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, size.x), std::max(1, size.y), 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!b->surface_) { error = SDL_GetError(); return nullptr; }
+  b->surface_ =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, size.x), std::max(1, size.y), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!b->surface_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
   b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
-  if (!b->renderer_) { error = SDL_GetError(); return nullptr; }
+  if (!b->renderer_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
   b->ownPixels_ = true;
   if (!b->finishSetup(error)) return nullptr;
   return b;
@@ -109,17 +119,24 @@ bool RenderBackend::useSoftwareWindow(SDL_Window* window, std::string& error) {
   // The plain window surface (X11 shared memory), not one SDL would put on an OpenGL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window, softwareDriverIndex(), SDL_RENDERER_SOFTWARE);
-  if (!renderer_) { error = SDL_GetError(); return false; }
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
   softwareWindow_ = true;
   ownPixels_ = true;
   SDL_DisplayMode mode{};
   const int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-  displayPeriod_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
+  displayPeriod_ =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
   return true;
 }
 
 bool RenderBackend::finishSetup(std::string& error) {
-  if (SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND) != 0) { error = SDL_GetError(); return false; }
+  if (SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
   return true;
 }
 
@@ -152,12 +169,15 @@ SDL_Texture* RenderBackend::sdlTexture(Picture& p) {
   for (std::size_t i = 0; i < p.pixels.size(); ++i) {
     const std::uint32_t c = p.pixels[i];
     const std::uint32_t a = c >> 24;
-    if (a == 0 || a == 255) { straight[i] = c; continue; }
+    if (a == 0 || a == 255) {
+      straight[i] = c;
+      continue;
+    }
     auto un = [a](std::uint32_t v) { return std::min<std::uint32_t>(255, (v * 255 + a / 2) / a); };
     straight[i] = (a << 24) | (un((c >> 16) & 0xFF) << 16) | (un((c >> 8) & 0xFF) << 8) | un(c & 0xFF);
   }
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), p.width, p.height, 32, p.width * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surf =
+      SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surf) {
     p.texture = SDL_CreateTextureFromSurface(renderer_, surf);
     if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
@@ -238,7 +258,8 @@ void RenderBackend::drawWithSdl(const DrawCommand& c) {
     // A picture of the drawn size goes 1:1 on whole pixels: a plain blit, not a scaled one.
     if (std::abs(dst.w - static_cast<float>(src.w)) < 0.75f && std::abs(dst.h - static_cast<float>(src.h)) < 0.75f) {
       const SDL_Rect whole{static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(src.w)) / 2)),
-                           static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(src.h)) / 2)), src.w, src.h};
+                           static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(src.h)) / 2)), src.w,
+                           src.h};
       SDL_RenderCopy(renderer_, tex, &src, &whole);
     } else {
       SDL_RenderCopyF(renderer_, tex, &src, &dst);
@@ -284,10 +305,10 @@ void drawWithOwnLoops(const DrawCommand& c, const PixelTarget& t, const PixelBox
   const OwnPlacement at = placementOf(c);
   if (p.white || p.flat) {
     const PixelBox box = at.oneToOne ? PixelBox{at.x, at.y, src.w, src.h}
-                                     : PixelBox{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                                                static_cast<int>(dst.h)};
-    const std::uint32_t colour = p.white ? render::premultiplied(tint.r, tint.g, tint.b, tint.a)
-                                         : render::tintPixel(*p.flat, tint);
+                                     : PixelBox{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                                                static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    const std::uint32_t colour =
+        p.white ? render::premultiplied(tint.r, tint.g, tint.b, tint.a) : render::tintPixel(*p.flat, tint);
     render::fillBlend(t, box, clip, colour);
     return;
   }

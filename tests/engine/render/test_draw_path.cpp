@@ -35,7 +35,8 @@ std::uint32_t reference(std::uint32_t src, std::uint32_t dst, render::Tint t) {
 int largestDifference(std::uint32_t a, std::uint32_t b) {
   int worst = 0;
   for (int i = 0; i < 4; ++i)
-    worst = std::max(worst, std::abs(static_cast<int>((a >> (8 * i)) & 0xFF) - static_cast<int>((b >> (8 * i)) & 0xFF)));
+    worst =
+        std::max(worst, std::abs(static_cast<int>((a >> (8 * i)) & 0xFF) - static_cast<int>((b >> (8 * i)) & 0xFF)));
   return worst;
 }
 
@@ -62,11 +63,14 @@ TEST(PixelOps, CopiesAndFillsBlendLikeStraightAlphaOverWithinRounding) {
       std::vector<std::uint32_t> src(static_cast<std::size_t>(n), c.src), dst(static_cast<std::size_t>(n) + 2, c.dst);
       src[0] = 0xFF000000u;  // an opaque pixel and a transparent one in every run
       if (n > 1) src[static_cast<std::size_t>(n) - 1] = 0;
-      render::copyBlend({dst.data(), n + 2, 1, n + 2}, 1, 0, {src.data(), n, 1, n}, {0, 0, n, 1}, {0, 0, n + 2, 1}, c.tint);
+      render::copyBlend({dst.data(), n + 2, 1, n + 2}, 1, 0, {src.data(), n, 1, n}, {0, 0, n, 1}, {0, 0, n + 2, 1},
+                        c.tint);
       EXPECT_EQ(dst[0], c.dst) << c.name << ": drawn outside its box";
       EXPECT_EQ(dst[static_cast<std::size_t>(n) + 1], c.dst) << c.name << ": drawn outside its box";
       for (int i = 0; i < n; ++i)
-        EXPECT_LE(largestDifference(dst[static_cast<std::size_t>(i) + 1], reference(src[static_cast<std::size_t>(i)], c.dst, c.tint)), 1)
+        EXPECT_LE(largestDifference(dst[static_cast<std::size_t>(i) + 1],
+                                    reference(src[static_cast<std::size_t>(i)], c.dst, c.tint)),
+                  1)
             << c.name << ", run of " << n << ", pixel " << i;
     }
     // The same colour as a fill.
@@ -76,7 +80,8 @@ TEST(PixelOps, CopiesAndFillsBlendLikeStraightAlphaOverWithinRounding) {
     EXPECT_EQ(row[1], c.dst);
     EXPECT_EQ(row[19], c.dst);
     for (int i = 2; i < 19; ++i)
-      EXPECT_LE(largestDifference(row[static_cast<std::size_t>(i)], reference(c.src, c.dst, c.tint)), 1) << c.name << " fill";
+      EXPECT_LE(largestDifference(row[static_cast<std::size_t>(i)], reference(c.src, c.dst, c.tint)), 1)
+          << c.name << " fill";
   }
 }
 
@@ -87,7 +92,8 @@ TEST(PixelOps, ClipsToTheClipAndTheTarget) {
   render::copyBlend({frame.data(), 8, 8, 8}, -2, -2, {pic.data(), 6, 6, 6}, {0, 0, 6, 6}, {0, 0, 3, 8}, {});
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
-      EXPECT_EQ(frame[static_cast<std::size_t>(y * 8 + x)], (x < 3 && y < 4) ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+      EXPECT_EQ(frame[static_cast<std::size_t>(y * 8 + x)], (x < 3 && y < 4) ? 0xFFFFFFFFu : 0xFF000000u)
+          << x << "," << y;
 }
 
 // A frame drawn again only where it changed must equal the same frame drawn whole: sprites that
@@ -135,8 +141,12 @@ TEST_F(PartialRedrawTest, EqualsTheFrameDrawnWhole) {
   makeCamera(2.5f, Color{0.2f, 0.3f, 0.4f, 1});
   auto disc = svg("disc", "<circle cx='32' cy='32' r='30' fill='#e04060' fill-opacity='0.7'/>", 64, 64);
   auto bar = svg("bar", "<rect width='96' height='32' rx='8' fill='#40c080'/>", 96, 32);
-  spriteAt(svg("back", "<rect width='400' height='300' fill='#f0e0c0'/><circle cx='200' cy='150' r='120' fill='#3060a0'/>", 400, 300),
-           {0, 0, 0}, -10)->transform().setLocalScale(1.2f);
+  spriteAt(
+      svg("back", "<rect width='400' height='300' fill='#f0e0c0'/><circle cx='200' cy='150' r='120' fill='#3060a0'/>",
+          400, 300),
+      {0, 0, 0}, -10)
+      ->transform()
+      .setLocalScale(1.2f);
   SpriteRenderer* mover = spriteAt(disc, {-1, 0, 0}, 0);
   SpriteRenderer* tinted = spriteAt(bar, {1, 1, 0}, 1);
   SpriteRenderer* turner = spriteAt(bar, {0, -1, 0}, 2);
@@ -155,14 +165,26 @@ TEST_F(PartialRedrawTest, EqualsTheFrameDrawnWhole) {
     std::function<void()> apply;
   };
   const Change changes[] = {
-      {"a sprite moves", [&] { mover->transform().setPosition({-0.6f, 0.3f, 0}); }},
-      {"a tint changes", [&] { tinted->color = Color{1, 0.5f, 0.5f, 0.6f}; }},
+      {"a sprite moves",
+       [&] {
+         mover->transform().setPosition({-0.6f, 0.3f, 0});
+       }},
+      {"a tint changes",
+       [&] {
+         tinted->color = Color{1, 0.5f, 0.5f, 0.6f};
+       }},
       {"a sprite turns", [&] { turner->transform().setRotationZ(30); }},
       // Only part of the turned sprite is drawn again: SDL's renderer must keep to that part.
-      {"a sprite moves over the end of a turned one", [&] { mover->transform().setPosition({0.9f, -0.7f, 0}); }},
+      {"a sprite moves over the end of a turned one",
+       [&] {
+         mover->transform().setPosition({0.9f, -0.7f, 0});
+       }},
       {"a sprite leaves", [&] { leaver->object().setActive(false); }},
       {"it comes back", [&] { leaver->object().setActive(true); }},
-      {"a masked image moves", [&] { inside->rectTransform()->anchoredPosition = {60, 10}; }},
+      {"a masked image moves",
+       [&] {
+         inside->rectTransform()->anchoredPosition = {60, 10};
+       }},
       {"nothing changes", [] {}},
   };
   for (const Change& c : changes) {
