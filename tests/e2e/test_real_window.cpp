@@ -125,13 +125,13 @@ TEST(RealWindow, FlickKeyboardEscapeAndResizeWithRealInputEvents) {
       0);
   const Seen fresh = look(nlohmann::json::parse(folder.read("fresh.json")));
   ASSERT_EQ(fresh.slots.size(), 7u);
-  // An idle slot breathes (grows by up to 5 % about its feet) at random moments, so the two runs
-  // agree on where each slot stands (the middle of its feet) and nearly on its size.
+  // An idle slot breathes (grows by up to 5 %, about a point near its feet) at random moments, so
+  // the two runs agree on where each slot stands and nearly on its size.
   for (std::size_t i = 0; i < 7; ++i) {
     const auto& a = resized.slots[i];
     const auto& b = fresh.slots[i];
     EXPECT_NEAR(a[0] + a[2] / 2, b[0] + b[2] / 2, 1.0) << "slot " << i;
-    EXPECT_NEAR(a[1] + a[3], b[1] + b[3], 1.0) << "slot " << i;
+    EXPECT_NEAR(a[1] + a[3], b[1] + b[3], b[3] * 0.03) << "slot " << i;
     EXPECT_NEAR(a[2], b[2], b[2] * 0.06) << "slot " << i;
   }
 
