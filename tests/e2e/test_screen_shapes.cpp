@@ -87,6 +87,8 @@ TEST_F(ScreenShapes, APortraitScreenLetterboxesTheWholeStage) {
   };
   EXPECT_EQ(pixel(360, 10), "0,0");
   EXPECT_EQ(pixel(360, 1270), "0,0");
+  EXPECT_EQ(pixel(360, 925), "0,0") << "nothing of the stage is drawn on the bar below it";
+  EXPECT_EQ(pixel(360, 355), "0,0") << "nor on the bar above it";
   EXPECT_NE(pixel(360, 400), "0,0") << "the stage in the middle";
 }
 

@@ -201,6 +201,7 @@ void RenderBackend::beginFrame(Color clear) {
   const Vec2i out = outputSize();
   originX_ = static_cast<float>(v.x);
   originY_ = static_cast<float>(v.y);
+  letterbox_.reset();
   if (v.w == out.x && v.h == out.y) {
     list_.reset(out, clear);
     return;
@@ -220,6 +221,8 @@ void RenderBackend::beginFrame(Color clear) {
   c.dst = {originX_, originY_, static_cast<float>(v.w), static_cast<float>(v.h)};
   c.tint = Color{clear.r, clear.g, clear.b, 1};
   list_.commands.push_back(std::move(c));
+  letterbox_ = v;
+  setClip(std::nullopt);  // nothing of the stage is drawn on the bars
 }
 
 void RenderBackend::setClip(const std::optional<SDL_Rect>& clip) {
@@ -229,6 +232,12 @@ void RenderBackend::setClip(const std::optional<SDL_Rect>& clip) {
   if (c.clip) {
     c.clip->x += static_cast<int>(originX_);
     c.clip->y += static_cast<int>(originY_);
+  }
+  if (letterbox_) {
+    // Within the stage's area, whatever the clip asks for.
+    SDL_Rect inside = *letterbox_;
+    if (c.clip && !SDL_IntersectRect(&*c.clip, &*letterbox_, &inside)) inside = {letterbox_->x, letterbox_->y, 0, 0};
+    c.clip = inside;
   }
   list_.commands.push_back(std::move(c));
 }

@@ -119,6 +119,7 @@ class RenderBackend {
   // This frame's viewport origin: every draw of the frame is moved by it.
   float originX_ = 0, originY_ = 0;
   std::shared_ptr<render::Picture> letterboxFill_;  // the stage's clear colour inside the bars
+  std::optional<SDL_Rect> letterbox_;                // this frame's stage area, when letterboxed
   SDL_Renderer* renderer_ = nullptr;
   bool ownPixels_ = false;
   bool softwareWindow_ = false;
