@@ -32,12 +32,21 @@ class Sprite {
   // Relative to rect, from its lower left: (0.5, 0.5) is the centre.
   Vec2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100.0f;
-  // The decoded picture the renderer rasterises from (an SVG document or a PNG surface).
-  std::shared_ptr<void> decoded;
+  // The decoded picture the renderer rasterises from (an SVG document or a PNG surface). An SVG
+  // whose root states its size in pixels is parsed only when it is first drawn (picture()), so a
+  // scene loads without parsing drawings it does not show yet.
+  mutable std::shared_ptr<void> decoded;
+
+  // The decoded picture, parsing the SVG file now if it has not been yet; null (with one log
+  // line) when the file cannot be read.
+  const std::shared_ptr<void>& picture() const;
 
   Vec2 size() const { return {rect.width, rect.height}; }
   // The sprite's size in world units.
   Vec2 worldSize() const { return size() / pixelsPerUnit; }
+
+ private:
+  mutable bool pictureFailed_ = false;  // parsed once and failed: not tried again every frame
 };
 
 }  // namespace vrinko
