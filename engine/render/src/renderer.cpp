@@ -141,6 +141,8 @@ void Renderer::drawScene() {
 void Renderer::renderFrame() {
   if (drawOnDemand_ && !backend_->windowed()) {
     ++frames_;  // counted as shown: a capture draws it when it is asked for
+    // Pictures age by shown frames here too, so what no capture has drawn for a while is freed.
+    textures_->endFrame();
     return;
   }
   drawScene();

@@ -81,12 +81,18 @@ std::optional<Vec2> statedSvgSize(const std::filesystem::path& file) {
 }
 }  // namespace
 
-const std::shared_ptr<void>& Sprite::picture() const {
-  if (!decoded && !pictureFailed_ && source == Source::Svg && !file.empty()) {
-    decoded = parseSvg(file);
-    pictureFailed_ = !decoded;
+DecodedPicture DecodedPicture::svgFile(std::filesystem::path file) {
+  DecodedPicture p;
+  p.svgFile_ = std::move(file);
+  return p;
+}
+
+void* DecodedPicture::get() const {
+  if (!picture_ && !svgFile_.empty()) {
+    picture_ = parseSvg(svgFile_);
+    svgFile_.clear();  // parsed, or failed and logged: not tried again every frame
   }
-  return decoded;
+  return picture_.get();
 }
 
 std::shared_ptr<Sprite> Sprite::load(const std::filesystem::path& file, const std::string& assetPath) {
@@ -99,6 +105,7 @@ std::shared_ptr<Sprite> Sprite::load(const std::filesystem::path& file, const st
       s->source = Source::Svg;
       s->textureSize = *stated;
       s->rect = {0, 0, stated->x, stated->y};
+      s->decoded = DecodedPicture::svgFile(file);
       return s;
     }
     std::shared_ptr<void> doc = parseSvg(file);

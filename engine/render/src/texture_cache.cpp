@@ -59,7 +59,7 @@ TextureCache::~TextureCache() {
 }
 
 SDL_Texture* TextureCache::rasteriseSvg(const Sprite& s, int w, int h) {
-  auto* handle = static_cast<RsvgHandle*>(s.picture().get());
+  auto* handle = static_cast<RsvgHandle*>(s.decoded.get());
   cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(cs);
   // Scaled on each axis, so a stretched sprite is rasterised stretched.
@@ -103,7 +103,7 @@ SDL_Texture* TextureCache::cached(const Sprite& s, int tw, int th) {
 }
 
 SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
-  if (s.source == Sprite::Source::Solid || !s.picture() || s.rect.width <= 0 || s.rect.height <= 0) return {};
+  if (s.source == Sprite::Source::Solid || !s.decoded || s.rect.width <= 0 || s.rect.height <= 0) return {};
   int tw = static_cast<int>(s.textureSize.x), th = static_cast<int>(s.textureSize.y);
   if (s.source == Sprite::Source::Svg) {
     const int dw = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.x))));
