@@ -8,6 +8,7 @@
 
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -79,7 +80,7 @@ Settings Settings::load(const Overrides& commandLine, const std::filesystem::pat
 
 Settings& Settings::install(World& world, Settings settings) {
   auto p = std::make_shared<Settings>(std::move(settings));
-  world.services().set<Settings>(p);
+  world.engine().services().set<Settings>(p);
   return *p;
 }
 
