@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up and memory of the real game binary, before and after, side by side.
 
-Runs `vrinko` on the first stage in three modes and reports, per binary, min / median / max over
+Runs `vrinko` on the Original stage (`--scene scenes/stage_original.json`) in three modes and reports, per binary, min / median / max over
 repeated runs of:
   - first frame: wall time from starting the process to its "first frame drawn" log line
     (read from the pipe as it is written, so it includes loading the program and its libraries);
@@ -65,16 +65,19 @@ def run_once(binary, args, env, workdir):
     return first, load, usage.ru_maxrss / 1024.0, proc.returncode == 0
 
 
+STAGE = ["--scene", "scenes/stage_original.json"]  # the game itself opens on the main menu
+
+
 def mode_args(mode, out):
     if mode == "headless":
-        return ["--headless", "--frames", "300"]
+        return STAGE + ["--headless", "--frames", "300"]
     if mode == "headless-draw":
         script = os.path.join(out, "draw.txt")
         with open(script, "w") as f:
             f.write(DRAW_SESSION.format(out=out))
-        return ["--headless", "--script", script]
+        return STAGE + ["--headless", "--script", script]
     if mode == "window":
-        return ["--frames", "300"]
+        return STAGE + ["--frames", "300"]
     raise ValueError(mode)
 
 

@@ -1,5 +1,7 @@
 #include "game/menus/ui_manager.h"
 
+#include "game/catalogue/remote_load_scene.h"
+
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
 #include "game/stage/beat_manager.h"
@@ -260,15 +262,14 @@ void UiManager::MainMenu() {
   if (handExitToRecorder(false)) return;
   setListenerVolume(1);
   haptic(false);
-  // The scene loader (main menu, build index 0) takes over from here once it exists.
-  Log::info("UiManager: leaving for the main menu: no scene loader yet");
+  RemoteLoadScene::LoadMainMenuScene();
 }
 
 void UiManager::SelectMod() {
   if (handExitToRecorder(true)) return;
   setListenerVolume(1);
   haptic(false);
-  Log::info("UiManager: leaving for the mode catalogue: no scene loader yet");
+  RemoteLoadScene::LoadSelectModeScene();
 }
 
 // ---------------------------------------------------------------- helpers

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/catalogue/remote_load_scene.h"
+#include "game/menus/my_beats_manager.h"
 #include "game/recording/recording_names.h"
 #include "game/recording/rekko.h"
 #include "vrinko/anim/animator.h"
@@ -319,14 +321,14 @@ void RecorderManager::Share(const AudioClipInfo* audio) {
 // ---------------------------------------------------------------- leaving
 
 void RecorderManager::leaveToRememberedScreen() {
-  // The scene loader takes this over; until it exists the recording is dropped and the player
-  // stays where they are.
-  Log::info(std::string("Leaving the recording for the ") + (_exitToModSelect ? "mode catalogue" : "main menu") +
-            ": no scene loader yet");
+  if (_exitToModSelect) RemoteLoadScene::LoadSelectModeScene();
+  else RemoteLoadScene::LoadMainMenuScene();
 }
 
 void RecorderManager::openLibrary() {
-  Log::info("Opening the saved beats: no library screen yet");
+  // After saving, the library's back button leads to the main menu.
+  MyBeatsManager::backToSceneIndex = 0;
+  RemoteLoadScene::LoadMyBeats();
 }
 
 void RecorderManager::describe(TypeBuilder<RecorderManager>& b) {

@@ -66,7 +66,7 @@ TEST(RecordingSession, RecordsThirtySecondsSavesAndFindsItAgain) {
                "wait 3\n"
                "dump saved.json\n"
                "quit\n");
-  const auto first = folder.run("--headless --data-dir data --script record.txt --size 640x360 --mix-out mix.wav");
+  const auto first = folder.run("--headless --scene scenes/stage_original.json --data-dir data --script record.txt --size 640x360 --mix-out mix.wav");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_EQ(first.output.find("[error]"), std::string::npos) << first.output;
   EXPECT_EQ(first.output.find("[warning]"), std::string::npos) << first.output;

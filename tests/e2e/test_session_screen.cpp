@@ -103,6 +103,9 @@ TEST_F(ScreenSessionTest, RealWindowUnderXvfbRendersAndScreenshots) {
   ASSERT_GT(p.width, 0) << r.output;
   EXPECT_GT(distinctColours(p), 1u);
   EXPECT_EQ(p.at(p.width / 8, p.height / 2), kRed);
+  // Xvfb has no graphics card: its OpenGL is a software rasteriser, so the window is drawn by our
+  // own loops on the plain window surface.
+  EXPECT_NE(r.output.find("Drawing path: own pixels, window surface"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Takes the stage pictures under docs/screenshots/ with headless sessions. Run by hand from the
 # repository root after changing the stage:  tools/stage_assets/screenshots.sh [path/to/vrinko]
+# (VRINKO_SHOTS_OUT=DIR writes them elsewhere, e.g. to compare two builds).
 set -eu
 VRINKO=${1:-build/app/vrinko}
-OUT=$(pwd)/docs/screenshots
+OUT=${VRINKO_SHOTS_OUT:-$(pwd)/docs/screenshots}
+mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -11,7 +13,7 @@ trap 'rm -rf "$WORK"' EXIT
 # theme starts light, with no accent) and writes $OUT/NAME.png.
 shot() {
   sed "s|@OUT@|$OUT/$1.png|" > "$WORK/$1.txt"
-  "$VRINKO" --headless --size "$2" --data-dir "$WORK/data_$1" --script "$WORK/$1.txt" > "$WORK/$1.log" 2>&1 ||
+  "$VRINKO" --headless --scene scenes/stage_original.json --size "$2" --data-dir "$WORK/data_$1" --script "$WORK/$1.txt" > "$WORK/$1.log" 2>&1 ||
     { cat "$WORK/$1.log"; exit 1; }
   echo "$OUT/$1.png"
 }

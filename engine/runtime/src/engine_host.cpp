@@ -9,6 +9,7 @@
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
+#include "vrinko/catalogue/asset_catalogue.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
@@ -114,6 +115,7 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   if (Resources* res = Resources::of(world)) registerAssetLoaders(*res);
   Animator::install(world);
   Tween::install(world);
+  AssetCatalogue::install(world);
 
   AudioOptions audio;
   audio.output = setup.headless ? AudioOptions::Output::Offline : AudioOptions::Output::Device;

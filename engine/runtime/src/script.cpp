@@ -11,12 +11,12 @@ namespace vrinko {
 
 namespace {
 
-constexpr std::array<std::pair<CommandKind, const char*>, 13> kNames{{
+constexpr std::array<std::pair<CommandKind, const char*>, 14> kNames{{
     {CommandKind::Wait, "wait"},   {CommandKind::Load, "load"},         {CommandKind::Tap, "tap"},
     {CommandKind::Drag, "drag"},   {CommandKind::Down, "down"},         {CommandKind::Move, "move"},
     {CommandKind::Up, "up"},       {CommandKind::Type, "type"},         {CommandKind::Pause, "pause"},
     {CommandKind::Resume, "resume"}, {CommandKind::Screenshot, "screenshot"}, {CommandKind::Dump, "dump"},
-    {CommandKind::Quit, "quit"},
+    {CommandKind::Quit, "quit"},   {CommandKind::WaitFor, "waitfor"},
 }};
 
 std::optional<CommandKind> kindOf(std::string_view word) {
@@ -84,6 +84,7 @@ Arity arityOf(CommandKind k) {
     case CommandKind::Screenshot: return {1, "screenshot FILE.png"};
     case CommandKind::Dump: return {1, "dump FILE.json"};
     case CommandKind::Quit: return {0, "quit"};
+    case CommandKind::WaitFor: return {2, "waitfor SELECTOR SECONDS"};
   }
   return {0, ""};
 }
@@ -150,8 +151,8 @@ Script parseScript(const std::string& source) {
       fail(std::string("expected ") + arity.usage);
       return script;
     }
-    if (*kind == CommandKind::Wait) {
-      const std::string& w = words[0];
+    if (*kind == CommandKind::Wait || *kind == CommandKind::WaitFor) {
+      const std::string& w = words.back();
       double s = 0;
       auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), s);
       if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(s) || s < 0) {

@@ -53,6 +53,14 @@ ScriptRunner::Status ScriptRunner::advance() {
       if (now + kTimeSlack < until_) return status_;
       progress_ = Progress::None;
       break;
+    case Progress::WaitingFor:
+      if (!select(world_, waitingFor_->args[0]).object) {
+        if (std::chrono::steady_clock::now() < waitDeadline_) return status_;
+        fail(*waitingFor_, "still nothing matches after " + waitingFor_->args[1] + " s");
+        return status_;
+      }
+      progress_ = Progress::None;
+      break;
     case Progress::TapUp:
     case Progress::DragUp:
       host_.pointerUp();
@@ -114,6 +122,13 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
       if (c.seconds <= 0) return Step::Next;
       until_ = world_.time().time + c.seconds;
       progress_ = Progress::Waiting;
+      return Step::Frame;
+    case CommandKind::WaitFor:
+      waitingFor_ = &c;
+      waitDeadline_ = std::chrono::steady_clock::now() +
+                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(std::min(c.seconds, 3600.0)));
+      progress_ = Progress::WaitingFor;
       return Step::Frame;
     case CommandKind::Load:
       why = host_.loadScene(c.args[0]);

@@ -103,6 +103,25 @@ TEST_F(ScriptRunnerTest, WaitLetsExactlyThatMuchGameTimePass) {
   EXPECT_EQ(world.time().frameCount, 121u);
 }
 
+// waitfor goes on as soon as the object exists (here after a routine-free 30 frames), and a
+// selector that never matches stops the session naming the line once its wall time is up.
+TEST_F(ScriptRunnerTest, WaitForGoesOnWhenTheObjectAppearsAndFailsWhenItNeverDoes) {
+  runner = std::make_unique<ScriptRunner>(world, host, parseScript("waitfor **/Late 60\nquit\n"), dir);
+  std::uint64_t frames = 0;
+  while (runner->advance() == ScriptRunner::Status::Running && frames < 1000) {
+    world.step();
+    if (++frames == 30) world.createObject("Late", canvas);
+  }
+  EXPECT_EQ(runner->status(), ScriptRunner::Status::Finished);
+  EXPECT_EQ(frames, 30u);
+
+  run("waitfor **/Never 0.05\nquit\n", 100000000);
+  EXPECT_EQ(runner->status(), ScriptRunner::Status::Failed);
+  EXPECT_EQ(runner->error(), "line 1: `waitfor **/Never 0.05`: still nothing matches after 0.05 s");
+  EXPECT_FALSE(parseScript("waitfor **/X").ok());
+  EXPECT_FALSE(parseScript("waitfor **/X soon").ok());
+}
+
 TEST_F(ScriptRunnerTest, TapPressesAndReleasesAtTheCentreOnConsecutiveFrames) {
   run("tap Canvas/From\ntap **/To\n");
   ASSERT_EQ(host.names(), (std::vector<std::string>{"down", "up", "down", "up"}));

@@ -4,6 +4,8 @@
 // text is taken as written). Selectors and paths that contain blanks go in double quotes.
 //
 //   wait SECONDS        let this much game time pass
+//   waitfor SEL SECONDS step frames until the selector matches, for at most this much wall-clock
+//                       time: for what hangs on the world outside (a download), not on game time
 //   load SCENE          a build index, a scene name or the path of a scene file
 //   tap SEL             press and release at the centre of the object on screen
 //   drag SEL SEL        press on the first, move over 0.3 s in frame steps, release on the second
@@ -17,7 +19,7 @@
 
 namespace vrinko {
 
-enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit };
+enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit, WaitFor };
 
 const char* commandName(CommandKind k);
 
@@ -25,7 +27,7 @@ struct ScriptCommand {
   CommandKind kind = CommandKind::Quit;
   int line = 0;                   // 1-based line number in the script
   std::string text;               // the line as written, for error messages
-  double seconds = 0;             // wait
+  double seconds = 0;             // wait, waitfor
   std::vector<std::string> args;  // selectors, the scene, the text or the file
 };
 
