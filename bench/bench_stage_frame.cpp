@@ -65,7 +65,7 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
     return;
   }
   game::installGame(world);
-  if (const std::string e = host->loadScene(game::firstScene()); !e.empty()) {
+  if (const std::string e = host->loadScene("scenes/stage_original.json"); !e.empty()) {
     state.SkipWithError(e.c_str());
     return;
   }

@@ -1,6 +1,7 @@
 #include "game/stage/character.h"
 
 #include "game/animation/animation_test.h"
+#include "game/stage/performer_poses.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_player.h"
@@ -8,6 +9,7 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
+#include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite_renderer.h"
 
 namespace vrinko::game {
@@ -37,6 +39,16 @@ void Character::resolvePictures() {
   animationTest = object().getComponentInChildren<AnimationTest>();
   if (!Sound2 && Sound1) Sound2 = Sound1;
   if (AnimationTest* a = animationTest.get()) a->SetSounds(Sound1, Sound2);
+  preparePoses();
+}
+
+void Character::preparePoses() {
+  // Every pose is rasterised now, at the size it will be shown, so the frames of its loops draw
+  // from pictures in hand; they are kept for as long as this performer is on stage.
+  Renderer* renderer = world().services().get<Renderer>();
+  if (!renderer) return;
+  for (const PerformerPose& pose : performerPoses(animationTest.get(), animator.get()))
+    renderer->prepare(*pose.shownOn, *pose.sprite, posesKeeper_);
 }
 
 void Character::onDisable() {

@@ -82,6 +82,10 @@ class Character : public Component {
   // play before its start step, so Play resolves them too.
   void resolvePictures();
   bool picturesResolved_ = false;
+  // Rasterises every pose the picture player can show (see performer_poses.h).
+  void preparePoses();
+  // Keeps those pictures while the performer lives.
+  std::shared_ptr<const void> posesKeeper_ = std::make_shared<int>(0);
   void startSound(std::size_t playerIndex, const std::shared_ptr<AudioClip>& clip, bool schedueled, double time);
   Color currentColour() const;
   void applyColour(Color c);

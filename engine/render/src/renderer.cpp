@@ -97,15 +97,26 @@ bool drawTiled(RenderBackend& backend, TextureCache& cache, const Sprite& s, con
   return true;
 }
 
+// The size in pixels `s` is drawn at on the sprite renderer's object; nothing when too small or
+// without a usable camera.
+std::optional<Vec2> drawnSize(const SpriteRenderer& sr, const Sprite& s, const Camera& cam) {
+  const Vec2 ws = s.worldSize();
+  const Vec3 ls = sr.transform().lossyScale();
+  const float upp = cam.unitsPerPixel();
+  if (upp <= 0) return std::nullopt;
+  const float w = std::abs(ws.x * ls.x) / upp, h = std::abs(ws.y * ls.y) / upp;
+  if (w < 0.01f || h < 0.01f) return std::nullopt;
+  return Vec2{w, h};
+}
+
 void drawSprite(RenderBackend& backend, TextureCache& cache, const SpriteRenderer& sr, const Camera& cam, Vec2i screen) {
   const Sprite& s = *sr.sprite;
   const Transform& t = sr.transform();
   const Vec2 ws = s.worldSize();
   const Vec3 ls = t.lossyScale();
-  const float upp = cam.unitsPerPixel();
-  if (upp <= 0) return;
-  const float w = std::abs(ws.x * ls.x) / upp, h = std::abs(ws.y * ls.y) / upp;
-  if (w < 0.01f || h < 0.01f) return;
+  const std::optional<Vec2> size = drawnSize(sr, s, cam);
+  if (!size) return;
+  const float w = size->x, h = size->y;
   const Vec3 centreWorld = t.transformPoint({(0.5f - s.pivot.x) * ws.x, (0.5f - s.pivot.y) * ws.y, 0});
   const Vec3 c = cam.worldToScreenPoint(centreWorld);
   Color tint = sr.color;
@@ -154,6 +165,15 @@ void drawSprite(RenderBackend& backend, TextureCache& cache, const SpriteRendere
   }
 }
 }  // namespace
+
+bool Renderer::prepare(const SpriteRenderer& on, const Sprite& pose, const std::weak_ptr<const void>& keepWhile) {
+  const Camera* cam = Camera::main();
+  if (!cam || pose.source == Sprite::Source::Solid) return false;
+  const std::optional<Vec2> size = drawnSize(on, pose, *cam);
+  const Vec2i screen = backend_->size();
+  if (!size || size->x > static_cast<float>(screen.x) || size->y > static_cast<float>(screen.y)) return false;
+  return textures_->sprite(pose, *size, keepWhile).picture != nullptr;
+}
 
 bool Renderer::drawScene(bool force) {
   const Vec2i screen = backend_->size();

@@ -105,7 +105,8 @@ std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size,
   return pic;
 }
 
-std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const PixelBox& part) {
+std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const PixelBox& part,
+                                              const std::weak_ptr<const void>& keeper) {
   const Key key{s.file.string(), size.x, size.y, part.x, part.y, part.w, part.h};
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
@@ -113,9 +114,17 @@ std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const
     if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part);
     else pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
     if (!pic) return nullptr;
-    it = sprites_.emplace(key, Entry{std::move(pic), frame_}).first;
+    it = sprites_.emplace(key, Entry{std::move(pic), frame_, {}}).first;
   }
   it->second.lastUsed = frame_;
+  if (!keeper.expired()) {
+    auto& keepers = it->second.keepers;
+    std::erase_if(keepers, [](const std::weak_ptr<const void>& k) { return k.expired(); });
+    const bool known = std::any_of(keepers.begin(), keepers.end(), [&](const std::weak_ptr<const void>& k) {
+      return !k.owner_before(keeper) && !keeper.owner_before(k);
+    });
+    if (!known) keepers.push_back(keeper);
+  }
   return it->second.picture;
 }
 
@@ -130,7 +139,7 @@ bool TextureCache::sizeKeepsChanging(const Sprite& s, int w, int h) {
   return changes.count > kChangingSizes && seen.frames < 3;
 }
 
-SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
+SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize, const std::weak_ptr<const void>& keeper) {
   if (s.source == Sprite::Source::Solid || !s.decoded || s.rect.width <= 0 || s.rect.height <= 0) return {};
   int tw = static_cast<int>(s.textureSize.x), th = static_cast<int>(s.textureSize.y);
   if (s.source == Sprite::Source::Svg) {
@@ -143,7 +152,7 @@ SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
     tw = std::max(1, static_cast<int>(std::lround(s.textureSize.x * sx)));
     th = std::max(1, static_cast<int>(std::lround(s.textureSize.y * sy)));
   }
-  std::shared_ptr<Picture> pic = cached(s, {tw, th}, {0, 0, tw, th});
+  std::shared_ptr<Picture> pic = cached(s, {tw, th}, {0, 0, tw, th}, keeper);
   if (!pic) return {};
   const double kx = tw / static_cast<double>(s.textureSize.x), ky = th / static_cast<double>(s.textureSize.y);
   SDL_Rect src{static_cast<int>(std::lround(s.rect.x * kx)), static_cast<int>(std::lround(s.rect.y * ky)),
@@ -292,8 +301,11 @@ void TextureCache::endFrame(int keepFrames) {
   ++frame_;
   const auto keep = static_cast<std::uint64_t>(keepFrames);
   if (frame_ % 60 != 0) return;
+  auto kept = [](const Entry& e) {
+    return std::any_of(e.keepers.begin(), e.keepers.end(), [](const std::weak_ptr<const void>& k) { return !k.expired(); });
+  };
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (frame_ - it->second.lastUsed > keep) it = sprites_.erase(it);
+    if (frame_ - it->second.lastUsed > keep && !kept(it->second)) it = sprites_.erase(it);
     else ++it;
   }
   for (auto it = seen_.begin(); it != seen_.end();) {

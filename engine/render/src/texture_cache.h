@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "picture.h"
 #include "pixel_ops.h"
@@ -44,7 +45,9 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   // The picture for drawing the sprite about drawSize pixels large (Solid sprites: none).
-  SpriteTexture sprite(const Sprite& sprite, Vec2 drawSize);
+  // With a keeper, the picture is kept for as long as the keeper lives even when not drawn (a
+  // performer's poses, rasterised when it is placed and shown some loops later).
+  SpriteTexture sprite(const Sprite& sprite, Vec2 drawSize, const std::weak_ptr<const void>& keeper = {});
   // The part `visible` (pixels, relative to the sprite's top left) of the sprite rasterised at
   // exactly `size` pixels: a picture of the visible part only. None for sprites that are not
   // whole SVG pictures.
@@ -66,9 +69,11 @@ class TextureCache {
   struct Entry {
     std::shared_ptr<render::Picture> picture;
     std::uint64_t lastUsed = 0;
+    std::vector<std::weak_ptr<const void>> keepers;
   };
   std::shared_ptr<render::Picture> rasteriseSvg(const Sprite& s, Vec2i size, const render::PixelBox& part);
-  std::shared_ptr<render::Picture> cached(const Sprite& s, Vec2i size, const render::PixelBox& part);
+  std::shared_ptr<render::Picture> cached(const Sprite& s, Vec2i size, const render::PixelBox& part,
+                                          const std::weak_ptr<const void>& keeper = {});
   bool sizeKeepsChanging(const Sprite& s, int w, int h);
   TextTexture renderText(const std::string& text, const TextStyle& style, bool makePicture);
 

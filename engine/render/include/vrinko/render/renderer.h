@@ -17,6 +17,8 @@ class Object;
 class World;
 
 class RenderBackend;
+class Sprite;
+class SpriteRenderer;
 class TextureCache;
 
 struct RenderOptions {
@@ -67,6 +69,12 @@ class Renderer {
   bool fullscreen() const;
   // Window mode: where the window stands now (to open there next time); nothing offscreen.
   std::optional<WindowPlacement> windowPlacement() const;
+
+  // Rasterises `pose` at the size it will have when shown on `on` as things stand (its
+  // transform, the main camera), so the frame that first shows it finds it ready. The picture
+  // is kept while `keepWhile` lives. False when nothing was made: no camera, a flat-colour
+  // sprite, or a sprite larger than the screen (drawn in tiles, as it becomes visible).
+  bool prepare(const SpriteRenderer& on, const Sprite& pose, const std::weak_ptr<const void>& keepWhile = {});
 
   // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
   std::uint64_t framesDrawn() const { return frames_; }
