@@ -71,7 +71,14 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   }
   Renderer* renderer = world.services().get<Renderer>();
   ScriptRunner runner(world, *host, parseScript(sessionScript(performers, settings)), data);
-  while (runner.advance() == ScriptRunner::Status::Running) world.step();
+  // Placing performers rasterises their poses (in the frame each is dropped): the slowest frame
+  // of the scripted session, which draws no frame, is reported as placement_max_ms.
+  double placementMax = 0;
+  while (runner.advance() == ScriptRunner::Status::Running) {
+    const auto t0 = std::chrono::steady_clock::now();
+    world.step();
+    placementMax = std::max(placementMax, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
   if (runner.status() == ScriptRunner::Status::Failed) {
     state.SkipWithError(runner.error().c_str());
     return;
@@ -100,6 +107,7 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   // New pictures (a performer's next pose seen for the first time) are rasterised in the frame
   // that first draws them; the worst frame without one shows the drawing alone.
   state.counters["rasterising_frames"] = rasterising;
+  state.counters["placement_max_ms"] = placementMax;
   state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
   state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);
   state.counters["draw_calls"] = renderer->lastDrawCount();
