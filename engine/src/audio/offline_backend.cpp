@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "audio/backend.h"
@@ -26,15 +27,22 @@ class OfflineBackend final : public Backend {
       if (missing <= 0) break;
       const int n = static_cast<int>(std::min<std::int64_t>(missing, bufferFrames_));
       mixer_.renderFrames(buffer_.data(), n);
-      if (file_) sf_writef_float(file_, buffer_.data(), n);
+      if (file_ && sf_writef_float(file_, buffer_.data(), n) != n && error_.empty())
+        error_ = std::string("The mix could not be written in full: ") + sf_strerror(file_);
     }
   }
 
   void stop() override {
     stopped_ = true;
-    if (file_) sf_close(file_);
+    if (file_) {
+      // Closing writes the final sizes into the header: a failure here loses the whole file.
+      const int rc = sf_close(file_);
+      if (rc != 0 && error_.empty()) error_ = std::string("The mix could not be closed: ") + sf_error_number(rc);
+    }
     file_ = nullptr;
   }
+
+  std::string writeError() const override { return error_; }
 
  private:
   Mixer& mixer_;
@@ -42,6 +50,7 @@ class OfflineBackend final : public Backend {
   std::vector<float> buffer_;
   int bufferFrames_;
   bool stopped_ = false;
+  std::string error_;
 };
 
 }  // namespace
@@ -53,12 +62,16 @@ std::unique_ptr<Backend> openOfflineBackend(Mixer& mixer, const std::string& wav
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    // A plain WAV counts its bytes in 32 bits, which a session of 6 h 12 min overflows. RF64
+    // with auto-downgrade writes a plain WAV header, and turns it into RF64 on closing only
+    // when the data grew past 4 GB, so every reader of short mixes keeps working.
+    info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
     file = sf_open(wavPath.c_str(), SFM_WRITE, &info);
     if (!file) {
       error = "Cannot write the mix to " + wavPath + ": " + sf_strerror(nullptr);
       return nullptr;
     }
+    sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   }
   return std::make_unique<OfflineBackend>(mixer, file, bufferFrames);
 }

@@ -2,8 +2,13 @@
 
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "render_backend.h"
 #include "texture_cache.h"
@@ -19,6 +24,60 @@
 #include "vrinko/ui/ui_layout_pass.h"
 
 namespace vrinko {
+
+namespace {
+
+// SDL_image writes a file through stdio and drops the result of closing it, so a full disk
+// (or /dev/full) looked like a saved screenshot. The PNG is made in memory instead and written
+// here, where every write and the close are checked.
+bool encodePng(SDL_Surface* s, std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    // Only "where am I" is answered: the encoder writes straight through.
+    const auto size = static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+    return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? size : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t num) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * num);
+    return num;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return IMG_SavePNG_RW(s, rw, 1) == 0;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = std::strerror(n < 0 ? errno : ENOSPC);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 using render::RenderBackend;
 using render::TextureCache;
@@ -167,10 +226,19 @@ bool Renderer::screenshot(const std::string& pngPath) {
     Log::error("Cannot read the frame for a screenshot: " + std::string(SDL_GetError()));
     return false;
   }
-  const bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+  std::string png;
+  const bool encoded = encodePng(s, png);
   SDL_FreeSurface(s);
-  if (!ok) Log::error("Cannot write the screenshot " + pngPath + ": " + IMG_GetError());
-  return ok;
+  if (!encoded) {
+    Log::error("Cannot encode the screenshot " + pngPath + ": " + IMG_GetError());
+    return false;
+  }
+  std::string why;
+  if (!writeWholeFile(pngPath, png, why)) {
+    Log::error("Cannot write the screenshot " + pngPath + ": " + why);
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::uint32_t> Renderer::readPixels() {
@@ -190,6 +258,11 @@ std::vector<std::uint32_t> Renderer::readPixels() {
 
 std::optional<Rect> Renderer::findScreenRect(const Object& obj) const {
   if (auto* rt = obj.getComponent<RectTransform>()) return rt->worldRect();
+  // Finding the main camera walks the scene: only objects drawn or hit through it pay for that,
+  // so a dump of every object stays linear in the number of plain ones.
+  auto* sr = obj.getComponent<SpriteRenderer>();
+  auto* col = obj.getComponent<Collider2D>();
+  if (!(sr && sr->sprite) && !col) return std::nullopt;
   Camera* cam = Camera::main();
   if (!cam) return std::nullopt;
   auto toScreen = [cam](Rect worldBox) {
@@ -197,7 +270,7 @@ std::optional<Rect> Renderer::findScreenRect(const Object& obj) const {
     const Vec3 b = cam->worldToScreenPoint({worldBox.x + worldBox.width, worldBox.y + worldBox.height, 0});
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   };
-  if (auto* sr = obj.getComponent<SpriteRenderer>(); sr && sr->sprite) {
+  if (sr && sr->sprite) {
     Vec3 c[4];
     sr->worldCorners(c);
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -207,7 +280,7 @@ std::optional<Rect> Renderer::findScreenRect(const Object& obj) const {
     }
     return toScreen({x0, y0, x1 - x0, y1 - y0});
   }
-  if (auto* col = obj.getComponent<Collider2D>()) return toScreen(col->worldBounds());
+  if (col) return toScreen(col->worldBounds());
   return std::nullopt;
 }
 

@@ -25,6 +25,10 @@ std::optional<CommandKind> kindOf(std::string_view word) {
   return std::nullopt;
 }
 
+// One wait of an hour at most: a session runs as fast as it computes, and a mistyped exponent
+// (wait 1e9) would otherwise keep it busy for weeks. Longer sessions repeat the wait.
+constexpr double kMaxWaitSeconds = 3600;
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
@@ -154,8 +158,8 @@ Script parseScript(const std::string& source) {
       const std::string& w = words[0];
       double s = 0;
       auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), s);
-      if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(s) || s < 0) {
-        fail("expected a number of seconds, 0 or more");
+      if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(s) || s < 0 || s > kMaxWaitSeconds) {
+        fail("expected a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
         return script;
       }
       cmd.seconds = s;
