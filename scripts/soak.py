@@ -29,33 +29,31 @@ import time
 COLOURS = ["Orange", "Purple", "Blue", "Red", "Daybo", "Green", "Grey", "Gold", "Lime", "Pink", "Tan",
            "White", "SkyBlue", "Siver", "Brown", "Barkel", "Gizmet", "Yellow", "Zestor"]
 HOLDERS = [f"PositionParent/Holder{i}/Vocel" for i in range(7)]
-SCENES = ["scenes/stage_original.json", "scenes/backdrop.json", "0", "stage_original"]
+SCENES = ["scenes/stage_original.json", "scenes/backdrop.json", "stage_original", "backdrop"]
 SETTINGS = ["**/SettingsButton", "**/Close", "**/DarkMode_On", "**/DarkMode_Off", "**/CuteMode_Button",
             "**/RedBtn", "**/GreenBtn", "**/BlueBtn", "**/YellowBtn", "**/PurpleBtn", "**/NoneBtn"]
 
 
-def stage_command(rng):
-    """One command on the Original stage."""
+def stage_commands(rng):
+    """A few commands on the Original stage, as a player would make them."""
     r = rng.random()
-    if r < 0.30:
-        return f"drag **/Icon_{rng.choice(COLOURS)} {rng.choice(HOLDERS)}"
-    if r < 0.42:
-        return f"tap {rng.choice(HOLDERS)}"
-    if r < 0.52:
-        return f"tap Button[{rng.randrange(4)}]"
-    if r < 0.60:
-        return f"tap {rng.choice(SETTINGS)}"
-    if r < 0.66:
-        return f"drag {rng.choice(HOLDERS)} **/Icon_{rng.choice(COLOURS)}"
+    holder = rng.choice(HOLDERS)
+    if r < 0.35:
+        # Drop a performer, open its overlay, press mute or only-me, close it (Button[0] is the
+        # settings button; the overlay's are 1 mute, 2 only-me, 3 close).
+        out = [f"drag **/Icon_{rng.choice(COLOURS)} {holder}", f"wait {rng.choice([0.1, 0.5, 1, 2])}"]
+        if rng.random() < 0.5:
+            out += [f"tap {holder}", "wait 0.5", f"tap Button[{rng.choice([1, 2])}]", "wait 0.25", "tap Button[3]"]
+        return out
+    if r < 0.45:
+        return [f"drag {holder} **/Icon_{rng.choice(COLOURS)}"]
+    if r < 0.55:
+        return ["tap Button[0]", "wait 0.5", f"tap {rng.choice(SETTINGS)}", "wait 0.25", "tap Button[0]"]
+    if r < 0.62:
+        return [rng.choice(["pause", "resume"])]
     if r < 0.70:
-        return rng.choice(["pause", "resume"])
-    if r < 0.74:
-        return f"down **/Icon_{rng.choice(COLOURS)}"
-    if r < 0.77:
-        return f"move {rng.choice(HOLDERS)}"
-    if r < 0.80:
-        return "up"
-    return f"wait {rng.choice([0, 0.05, 0.1, 0.25, 0.5, 1, 2, 4])}"
+        return [f"down **/Icon_{rng.choice(COLOURS)}", f"move {holder}", rng.choice(["up", f"move {rng.choice(HOLDERS)}"]), "up"]
+    return [f"wait {rng.choice([0, 0.05, 0.1, 0.25, 0.5, 1, 2, 4, 8])}"]
 
 
 def generate(rng, commands):
@@ -74,7 +72,7 @@ def generate(rng, commands):
             if lines[-1].startswith("load"):
                 scene = "backdrop" if "backdrop" in lines[-1] else "stage"
             continue
-        lines.append(stage_command(rng))
+        lines.extend(stage_commands(rng))
     lines.append("quit")
     return "\n".join(lines) + "\n"
 

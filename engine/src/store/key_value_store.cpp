@@ -1,6 +1,7 @@
 #include "vrinko/store/key_value_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -105,17 +106,25 @@ KeyValueStore& KeyValueStore::install(World& world, const DataFolder& folder) {
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) {
   std::unique_ptr<KeyValueStore> s(new KeyValueStore(path));
   std::string why;
+  int rc = SQLITE_OK;
+  // A FIFO or a folder at the store's name would block or fail deep inside SQLite: it is not a
+  // store, so it is set aside like a corrupt one.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    rc = SQLITE_NOTADB;
+  }
   // A lock held by another instance is waited for; SQLite's busy handler covers most waits, but
   // not all (changing the journal mode, recovering a journal), so the whole open is retried.
   const auto giveUp = std::chrono::steady_clock::now() + kBusyWait;
-  int rc;
-  for (;;) {
+  while (rc == SQLITE_OK) {
     rc = s->openDatabase(why, false);
     if (rc == SQLITE_OK) return s;
     s->closeDatabase();
     s->values_.clear();
     if (!isBusy(rc) || std::chrono::steady_clock::now() >= giveUp) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rc = SQLITE_OK;
   }
 
   if (!isCorruption(rc)) {
