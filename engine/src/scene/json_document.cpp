@@ -176,6 +176,9 @@ class JsonParser {
             const std::uint32_t lo = hex4();
             if (lo < 0xDC00 || lo > 0xDFFF) fail("the second half of a surrogate pair");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            // A second half alone is no character; written out it would not be UTF-8.
+            fail("a surrogate pair, not its second half alone");
           }
           appendUtf8(out, cp);
           break;
