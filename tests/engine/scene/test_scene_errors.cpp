@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "scene/scene_fixture.h"
 #include "vrinko/core/log.h"
@@ -18,6 +19,9 @@ struct BadSceneCase {
   const char* json;
   const char* expected;
 };
+
+// Past the parser's depth of 256 within one file.
+const std::string kDeeplyNested = std::string(300, '[') + std::string(300, ']');
 
 const BadSceneCase kBadScenes[] = {
     {"TrailingComma", "{\"objects\": [{\"name\": \"A\",}]}",
@@ -56,9 +60,21 @@ const BadSceneCase kBadScenes[] = {
      "scenes/bad.json:1:27: expected a template that loads: templates/BadInside.json:1:85: expected a whole number for SceneLamp.level"},
     {"TemplateThatContainsItself", "{\"objects\": [{\"template\": \"templates/Loop.json\"}]}",
      "scenes/bad.json:1:27: expected a template that loads: templates/Loop.json:1:54: expected a template that loads: \"templates/Loop.json\" contains itself"},
+    // Limits. A chain of templates each holding the next is bounded across files (the parser
+    // bounds each file's own depth), and one that multiplies is bounded by its object count.
+    {"TemplateChainTooDeep", "{\"objects\": [{\"template\": \"templates/Chain0.json\"}]}", "scenes/bad.json:1:27: expected a template that loads: templates/Chain0.json:1:54: expected a template that loads: templates/Chain1.json:1:54: expected a template that loads: templates/Chain2.json:1:54: expected a template that loads: templates/Chain3.json:1:54: expected a template that loads: templates/Chain4.json:1:54: expected a template that loads: templates/Chain5.json:1:54: expected a template that loads: templates/Chain6.json:1:54: expected a template that loads: templates/Chain7.json:1:54: expected a template that loads: templates/Chain8.json:1:54: expected a template that loads: templates/Chain9.json:1:54: expected a template that loads: templates/Chain10.json:1:54: expected a template that loads: templates/Chain11.json:1:54: expected a template that loads: templates/Chain12.json:1:54: expected a template that loads: templates/Chain13.json:1:54: expected a template that loads: templates/Chain14.json:1:54: expected a template that loads: templates/Chain15.json:1:54: expected a template that loads: \"templates/Chain16.json\" is nested 17 files deep; at most 16 are allowed"},
+    {"TemplatesThatMultiply", "{\"objects\": [{\"template\": \"templates/Fan0.json\"}]}", "scenes/bad.json:1:27: expected a template that loads: templates/Fan0.json:1:54: expected a template that loads: templates/Fan6.json:1:14: expected at most 100000 objects in one scene or template instance"},
+    {"CameraOfNoHeight", "{\"objects\": [{\"name\": \"C\", \"components\": [{\"type\": \"Camera\", \"fields\": {\"orthographicSize\": 0}}]}]}",
+     "scenes/bad.json:1:93: expected a size above 0 for Camera.orthographicSize"},
+    {"FloatPastItsRange", "{\"objects\": [{\"name\": \"C\", \"components\": [{\"type\": \"Camera\", \"fields\": {\"depth\": 1e300}}]}]}",
+     "scenes/bad.json:1:82: expected a number in the float range for Camera.depth"},
+    {"NumberPastTheDoubleRange", "{\"objects\": [{\"name\": \"C\", \"components\": [{\"type\": \"Camera\", \"fields\": {\"depth\": 1e999}}]}]}",
+     "scenes/bad.json:1:82: expected a number in range"},
+    {"LoneSecondHalfOfASurrogate", "{\"objects\": [{\"name\": \"bad\\udc00\"}]}", "scenes/bad.json:1:33: expected a surrogate pair, not its second half alone"},
+    {"DeeplyNested", kDeeplyNested.c_str(), "scenes/bad.json:1:258: expected less deeply nested values"},
 };
 
-class BadScene : public SceneFixture, public ::testing::WithParamInterface<BadSceneCase> {
+class SceneFiles : public SceneFixture {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("vrinko-bad-scenes-" + std::to_string(::getpid()));
@@ -66,12 +82,27 @@ class BadScene : public SceneFixture, public ::testing::WithParamInterface<BadSc
     std::filesystem::create_directories(dir_ / "templates");
     write("templates/BadInside.json", "{\"objects\": [{\"name\": \"T\", \"components\": [{\"type\": \"SceneLamp\", \"fields\": {\"level\": true}}]}]}");
     write("templates/Loop.json", "{\"objects\": [{\"name\": \"L\", \"children\": [{\"template\": \"templates/Loop.json\"}]}]}");
+    for (int i = 0; i < 40; ++i)
+      write("templates/Chain" + std::to_string(i) + ".json",
+            "{\"objects\": [{\"name\": \"C\", \"children\": [{\"template\": \"templates/Chain" + std::to_string(i + 1) +
+                ".json\"}]}]}");
+    write("templates/Chain40.json", "{\"objects\": [{\"name\": \"End\"}]}");
+    // Ten of the next in each of six levels: a million objects from seven small files.
+    for (int i = 0; i < 6; ++i) {
+      std::string children;
+      for (int k = 0; k < 10; ++k)
+        children += std::string(k ? ", " : "") + "{\"template\": \"templates/Fan" + std::to_string(i + 1) + ".json\"}";
+      write("templates/Fan" + std::to_string(i) + ".json", "{\"objects\": [{\"name\": \"F\", \"children\": [" + children + "]}]}");
+    }
+    write("templates/Fan6.json", "{\"objects\": [{\"name\": \"Leaf\"}]}");
     res.addRoot(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   std::filesystem::path dir_;
 };
+
+class BadScene : public SceneFiles, public ::testing::WithParamInterface<BadSceneCase> {};
 
 TEST_P(BadScene, IsRefusedWithItsPositionAndTheRunningSceneStays) {
   ASSERT_EQ(scenes.loadSceneNow("scenes/second.json"), "");
@@ -109,6 +140,16 @@ TEST_F(SceneFixture, AMissingSceneFileAndADeferredFailureKeepTheSceneToo) {
   Log::endCapture();
   EXPECT_EQ(failures, (std::vector<std::string>{"scenes/absent.json: expected a scene file (not found in the asset folders)"}));
   EXPECT_EQ(world.activeScene().name, "second");
+}
+
+TEST_F(SceneFiles, SizesPastTheLimitsAreRefusedWithTheFileNamed) {
+  // A name a byte past a megabyte, and a file a byte past 16 MB.
+  write("scenes/long_name.json", "{\"objects\": [{\"name\": \"" + std::string((1u << 20) + 1, 'n') + "\"}]}");
+  EXPECT_EQ(scenes.loadSceneNow("scenes/long_name.json"), "scenes/long_name.json:1:1048600: expected a text of at most 1048576 bytes");
+  write("scenes/huge.json", "{\"objects\": []}" + std::string((16u << 20) + 1, ' '));
+  const std::string error = scenes.loadSceneNow("scenes/huge.json");
+  EXPECT_EQ(error.rfind("scenes/huge.json: expected a readable file of at most 16777216 bytes (", 0), 0u) << error;
+  EXPECT_NE(error.find("is larger than 16777216 bytes"), std::string::npos) << error;
 }
 
 }  // namespace
