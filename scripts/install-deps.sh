@@ -11,6 +11,7 @@ PACKAGES=(
   libsndfile1-dev libsoxr-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick sox python3
+  clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-comfortaa fonts-quicksand
 )
 $SUDO apt-get update

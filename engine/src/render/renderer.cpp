@@ -258,12 +258,10 @@ std::vector<std::uint32_t> Renderer::readPixels() {
 
 std::optional<Rect> Renderer::findScreenRect(const Object& obj) const {
   if (auto* rt = obj.getComponent<RectTransform>()) return rt->worldRect();
-  // Finding the main camera walks the scene: only objects drawn or hit through it pay for that,
-  // so a dump of every object stays linear in the number of plain ones.
   auto* sr = obj.getComponent<SpriteRenderer>();
   auto* col = obj.getComponent<Collider2D>();
   if (!(sr && sr->sprite) && !col) return std::nullopt;
-  Camera* cam = Camera::main();
+  Camera* cam = mainCameraForRects();
   if (!cam) return std::nullopt;
   auto toScreen = [cam](Rect worldBox) {
     const Vec3 a = cam->worldToScreenPoint({worldBox.x, worldBox.y, 0});
@@ -282,6 +280,21 @@ std::optional<Rect> Renderer::findScreenRect(const Object& obj) const {
   }
   if (col) return toScreen(col->worldBounds());
   return std::nullopt;
+}
+
+Camera* Renderer::mainCameraForRects() const {
+  // Finding the main camera walks every object, and a dump asks for thousands of rectangles
+  // between two frames: the answer holds until the frame or the scene changes, or the camera
+  // is gone or switched off.
+  const void* scene = &world_.activeScene();
+  Camera* cam = rectCamera_.get();
+  if (!cam || !cam->enabled() || rectCameraFrame_ != world_.time().frameCount || rectCameraScene_ != scene) {
+    cam = Camera::main();
+    rectCamera_ = cam;
+    rectCameraFrame_ = world_.time().frameCount;
+    rectCameraScene_ = scene;
+  }
+  return cam;
 }
 
 Rect Renderer::screenRectOf(const Object& obj) const { return findScreenRect(obj).value_or(Rect{}); }

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "vrinko/core/handle.h"
 #include "vrinko/core/math.h"
 
 namespace vrinko {
 
+class Camera;
 class Object;
 class World;
 
@@ -76,6 +78,11 @@ class Renderer {
   void drawForCapture();
   int lastDrawCount_ = 0;
   bool fullscreen_ = false;
+  // The main camera as findScreenRect last found it, for the frame and scene it was found in.
+  Camera* mainCameraForRects() const;
+  mutable Handle<Camera> rectCamera_;
+  mutable std::uint64_t rectCameraFrame_ = 0;
+  mutable const void* rectCameraScene_ = nullptr;
 };
 
 }  // namespace vrinko
