@@ -57,31 +57,37 @@ const std::map<std::string, RolePatterns>& patterns() {
   return p;
 }
 
-const std::vector<std::pair<std::string, std::string>>& identityRoles() {
-  static const std::vector<std::pair<std::string, std::string>> r = {
-      {"Orange", "beats"},    {"Brown", "beats"},    {"Grey", "beats"},     {"Tan", "beats"},
-      {"Purple", "bass"},     {"Gold", "bass"},      {"Blue", "chords"},    {"SkyBlue", "chords"},
-      {"Green", "chords"},    {"Yellow", "melodies"}, {"Lime", "melodies"}, {"Pink", "melodies"},
-      {"White", "melodies"},  {"Red", "voices"},     {"Gizmet", "voices"},  {"Barkel", "voices"},
-      {"Zestor", "voices"},   {"Daybo", "voices"},   {"Siver", "effects"},  {"Black", "effects"},
-  };
-  return r;
-}
-
 }  // namespace
+
+const std::vector<PerformerIdentity>& performerTable() {
+  using D = PerformerDrawing;
+  static const std::vector<PerformerIdentity> t = {
+      {"Orange", "beats", D::FrameKeys},          {"Brown", "beats", D::FrameKeys},
+      {"Grey", "beats", D::FrameKeys},            {"Tan", "beats", D::FrameKeys},
+      {"Purple", "bass", D::FrameKeys},           {"Gold", "bass", D::FrameKeys},
+      {"Blue", "chords", D::FrameKeys},           {"SkyBlue", "chords", D::FrameKeys},
+      {"Green", "chords", D::FrameKeys},          {"Yellow", "melodies", D::FrameKeys},
+      {"Lime", "melodies", D::FrameKeys},         {"Pink", "melodies", D::FrameKeys},
+      {"White", "melodies", D::FrameKeys},        {"Red", "voices", D::StateMachine},
+      {"Gizmet", "voices", D::StateMachine},      {"Barkel", "voices", D::FrameKeys},
+      {"Zestor", "voices", D::StateMachine},      {"Daybo", "voices", D::Pair},
+      {"Siver", "effects", D::FrameKeys},         {"Black", "effects", D::HorrorSwitch},
+  };
+  return t;
+}
 
 const std::vector<std::string>& performerIdentities() {
   static const std::vector<std::string> ids = [] {
     std::vector<std::string> out;
-    for (const auto& [id, role] : identityRoles()) out.push_back(id);
+    for (const auto& p : performerTable()) out.push_back(p.name);
     return out;
   }();
   return ids;
 }
 
 std::string performerRole(const std::string& identity) {
-  for (const auto& [id, role] : identityRoles())
-    if (id == identity) return role;
+  for (const auto& p : performerTable())
+    if (p.name == identity) return p.role;
   return {};
 }
 
@@ -99,8 +105,12 @@ std::string performerSpritePath(const std::string& identity, const std::string& 
   return "art/performers/" + identity + "_" + look + "_" + key + ".svg";
 }
 
-nlohmann::json performerKeysJson(const std::string& identity, const std::string& look, int loop) {
-  nlohmann::json out = nlohmann::json::array();
+std::string performerSoundPath(const std::string& identity, const std::string& look, int loop) {
+  return "sounds/" + identity + "_sound" + (look == "horror" ? "Dark" : "Cut") + std::to_string(loop) + ".wav";
+}
+
+nlohmann::ordered_json performerKeysJson(const std::string& identity, const std::string& look, int loop) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const auto& k : performerFrameKeys(identity, loop))
     out.push_back({{"index", performerSpritePath(identity, look, k.key)}, {"duration", k.duration}});
   return out;

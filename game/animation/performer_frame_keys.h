@@ -1,5 +1,7 @@
 #pragma once
-// The frame-key sequences of the performers drawn by the frame-key player (AnimationTest).
+// Every performer identity, its role, how it is drawn, and the frame-key sequences it dances to.
+// This table is the one place these facts live: tools/performer_assets writes the performer
+// templates and their animation controllers from it at build time.
 //
 // Every performer has seven pictures, art/performers/<Identity>_<cute|horror>_<key>.svg with key
 // idle, mouth_open, mouth_wide, lean_left, lean_right, blink, muted (muted is the mute picture,
@@ -23,16 +25,35 @@ struct FrameKeySpec {
 inline constexpr float kPerformerLoopLength = 5.0f;  // seconds; 240000 samples at 48 kHz
 inline constexpr float kPerformerBeat = 0.625f;      // 96 BPM
 
+// How a performer's picture moves and who starts its sounds.
+enum class PerformerDrawing {
+  FrameKeys,     // AnimationTest steps through the key sequences and starts each loop's sound
+  StateMachine,  // an Animator plays the same sequences as clips whose events start the sounds
+  Pair,          // frame keys, with a smaller twin that dances along without a voice of its own
+  // No stock template: the black performer flips the stage into horror, and its template comes
+  // with that switch. Its pictures and sounds exist already.
+  HorrorSwitch,
+};
+
+struct PerformerIdentity {
+  std::string name;  // "Orange"; the stem of its pictures, sounds and templates
+  std::string role;  // "beats", "bass", "chords", "melodies", "voices" or "effects"
+  PerformerDrawing drawing;
+};
+
 // Every identity with performer pictures, in tray order.
+const std::vector<PerformerIdentity>& performerTable();
 const std::vector<std::string>& performerIdentities();
-// The role of an identity ("beats", "bass", "chords", "melodies", "voices", "effects"); "" when
-// the identity is unknown.
+// The role of an identity; "" when the identity is unknown.
 std::string performerRole(const std::string& identity);
 // The keys of loop 1 or 2 (loop = 1 or 2) for an identity; empty for an unknown identity.
 std::vector<FrameKeySpec> performerFrameKeys(const std::string& identity, int loop);
 // "art/performers/<identity>_<look>_<key>.svg"; look is "cute" or "horror".
 std::string performerSpritePath(const std::string& identity, const std::string& look, const std::string& key);
-// One sequence as the value of an animationKeys1 / animationKeys2 field.
-nlohmann::json performerKeysJson(const std::string& identity, const std::string& look, int loop);
+// "sounds/<identity>_sound<Cut|Dark><loop>.wav", the loop the synthesiser renders for that look.
+std::string performerSoundPath(const std::string& identity, const std::string& look, int loop);
+// One sequence as the value of an animationKeys1 / animationKeys2 field ("index" before
+// "duration", as people write them).
+nlohmann::ordered_json performerKeysJson(const std::string& identity, const std::string& look, int loop);
 
 }  // namespace vrinko::game

@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "game/animation/performer_frame_keys.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kArt = std::string(VRINKO_GENERATED_DIR) + "/art/";
 
-const std::vector<std::string> kIdentities = {"Black",  "Blue",   "Brown", "Gizmet", "Gold",    "Green", "Grey",
-                                              "Lime",   "Barkel", "Zestor", "Daybo", "Orange",  "Pink",  "Purple",
-                                              "Red",    "Siver",  "SkyBlue", "Tan",  "White",   "Yellow"};
+// Every identity in the performer table has its pictures, the black one included.
+const std::vector<std::string>& kIdentities = vrinko::game::performerIdentities();
 const std::vector<std::string> kLooks = {"cute", "horror"};
 const std::vector<std::string> kKeys = {"idle", "mouth_open", "mouth_wide", "lean_left", "lean_right", "blink", "muted"};
 const std::vector<std::string> kStageModes = {"Original", "Zindle", "Drema", "Pupsa", "Snorvel", "generic"};

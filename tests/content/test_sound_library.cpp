@@ -16,6 +16,8 @@
 
 #include <vrinko/audio/master_bus.h>
 
+#include "game/animation/performer_frame_keys.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,16 +92,15 @@ void expectSeamless(const Wav& w, const std::string& name) {
   EXPECT_LE(seam, std::max(*p99, around)) << name << ": click at the loop wrap";
 }
 
-const std::array<const char*, 20> kIdentities{"Black", "Blue",   "Brown", "Gizmet", "Gold",   "Green", "Grey",
-                                              "Lime",  "Barkel", "Zestor", "Daybo", "Orange", "Pink",  "Purple",
-                                              "Red",   "Siver",  "SkyBlue", "Tan",  "White",  "Yellow"};
+// Every identity in the performer table has its four loops, the black one included.
+const std::vector<std::string>& kIdentities = vrinko::game::performerIdentities();
 const std::array<const char*, 4> kLoopKinds{"_soundCut1", "_soundCut2", "_soundDark1", "_soundDark2"};
 
-class IdentityLoops : public ::testing::TestWithParam<const char*> {};
+class IdentityLoops : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(IdentityLoops, FourLoopsOfExactlyTwoBarsLevelledAndSeamless) {
   for (const char* kind : kLoopKinds) {
-    const std::string name = std::string(GetParam()) + kind + ".wav";
+    const std::string name = GetParam() + kind + ".wav";
     SCOPED_TRACE(name);
     const Wav w = readWav(kSounds / name);
     ASSERT_EQ(w.frames, kLoopFrames) << "missing or wrong length";
@@ -116,10 +117,10 @@ TEST_P(IdentityLoops, FourLoopsOfExactlyTwoBarsLevelledAndSeamless) {
 INSTANTIATE_TEST_SUITE_P(SoundLibrary, IdentityLoops, ::testing::ValuesIn(kIdentities));
 
 TEST(SoundLibrary, LoopTwoIsAVariationNotACopy) {
-  for (const char* id : kIdentities) {
+  for (const std::string& id : kIdentities) {
     for (const char* mood : {"_soundCut", "_soundDark"}) {
-      const Wav one = readWav(kSounds / (std::string(id) + mood + "1.wav"));
-      const Wav two = readWav(kSounds / (std::string(id) + mood + "2.wav"));
+      const Wav one = readWav(kSounds / (id + mood + "1.wav"));
+      const Wav two = readWav(kSounds / (id + mood + "2.wav"));
       ASSERT_EQ(one.samples.size(), two.samples.size()) << id << mood;
       double diff = 0.0, energy = 0.0;
       for (std::size_t i = 0; i < one.samples.size(); ++i) {
