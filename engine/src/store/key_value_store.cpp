@@ -128,8 +128,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) 
   }
 
   if (!isCorruption(rc)) {
-    // A fault of the moment: keep the file as it is, run on what can be read, save nothing.
+    // A fault of the moment: keep the file as it is, run on what can be read, save nothing. The
+    // line below says so; refused saves add nothing to it.
     s->writable_ = false;
+    s->refusalLogged_ = true;
     std::string readWhy;
     const bool readable = s->openDatabase(readWhy, true) == SQLITE_OK;
     s->closeDatabase();
@@ -145,6 +147,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) 
   std::filesystem::rename(path, aside, ec);
   if (ec) {
     s->writable_ = false;
+    s->refusalLogged_ = true;
     Log::error("The key-value store " + path + " cannot be used (" + why + ") and cannot be moved aside (" +
                ec.message() + "); the game runs without its saved values, and nothing will be saved this session");
     return s;
@@ -161,6 +164,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) 
     s->closeDatabase();
     s->values_.clear();
     s->writable_ = false;
+    s->refusalLogged_ = true;
     Log::error("The new key-value store " + path + " cannot be opened either: " + again);
   }
   return s;

@@ -91,7 +91,7 @@ int expectKeptUntouched(const fs::path& file, bool valuesReadable) {
   s->setInt("DarkMode", 0);
   Log::beginCapture();
   if (s->save() || s->save()) return 5;
-  if (Log::endCapture().size() != 1) return 6;  // refused saves are said once
+  if (!Log::endCapture().empty()) return 6;  // the opening line said it all
   if (s->getInt("DarkMode") != 0) return 7;     // the game goes on with what it set
   return 0;
 }
