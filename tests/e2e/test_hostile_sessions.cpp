@@ -55,6 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "missing/v.csv"},
         HostileRun{"screenshot_to_full_disk", "wait 0.1\nscreenshot /dev/full\n", "--script session.txt", 1,
                    "line 2: `screenshot /dev/full`: cannot write /dev/full"},
+        HostileRun{"dump_to_full_disk", "wait 0.1\ndump /dev/full\n", "--script session.txt", 1,
+                   "line 2: `dump /dev/full`: cannot write /dev/full"},
+        HostileRun{"screenshot_to_a_fifo", "wait 0.1\nscreenshot a_fifo\n", "--script session.txt", 1,
+                   "line 2: `screenshot a_fifo`: cannot write"},
+        HostileRun{"dump_to_a_fifo", "wait 0.1\ndump a_fifo\n", "--script session.txt", 1,
+                   "line 2: `dump a_fifo`: cannot write"},
         HostileRun{"timeout_not_a_number", "quit\n", "--script session.txt --set web.timeoutSeconds=nan", 0,
                    "\"web.timeoutSeconds\" in --set should be a number, not \"nan\""}),
     [](const auto& c) { return std::string(c.param.name); });

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "vrinko/core/file_read.h"
+#include "vrinko/core/file_io.h"
 
 namespace vrinko {
 

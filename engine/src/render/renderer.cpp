@@ -2,17 +2,13 @@
 
 #include <SDL_image.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "render_backend.h"
 #include "texture_cache.h"
 #include "ui_painter.h"
+#include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 #include "vrinko/input/collider2d.h"
@@ -29,7 +25,7 @@ namespace {
 
 // SDL_image writes a file through stdio and drops the result of closing it, so a full disk
 // (or /dev/full) looked like a saved screenshot. The PNG is made in memory instead and written
-// here, where every write and the close are checked.
+// by writeWholeFile, which checks every write and the close.
 bool encodePng(SDL_Surface* s, std::string& out) {
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return false;
@@ -51,30 +47,6 @@ bool encodePng(SDL_Surface* s, std::string& out) {
     return 0;
   };
   return IMG_SavePNG_RW(s, rw, 1) == 0;
-}
-
-bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = std::strerror(n < 0 ? errno : ENOSPC);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "runtime/engine_host.h"
-#include "vrinko/core/file_read.h"
+#include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/world.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "vrinko/core/file_read.h"
+#include "vrinko/core/file_io.h"
 
 namespace vrinko {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "vrinko/core/file_read.h"
+#include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 

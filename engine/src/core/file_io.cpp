@@ -1,4 +1,4 @@
-#include "vrinko/core/file_read.h"
+#include "vrinko/core/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +47,32 @@ bool readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, st
   ::close(fd);
   if (!ok) out.clear();
   return ok;
+}
+
+bool writeWholeFile(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
+  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = std::strerror(n < 0 ? errno : ENOSPC);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vrinko
