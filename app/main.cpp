@@ -9,16 +9,16 @@
 #include "vrinko/runtime/options.h"
 
 int main(int argc, char** argv) {
-  const auto parsed = vrinko::runtime::parseOptions(argc, argv);
+  const auto parsed = vrinko::parseOptions(argc, argv);
   if (!parsed.ok()) {
     std::cerr << "vrinko: " << parsed.error << "\n";
-    return vrinko::runtime::kExitUsage;
+    return vrinko::kExitUsage;
   }
-  vrinko::runtime::GameHooks game;
+  vrinko::GameHooks game;
   game.install = [](vrinko::World& world) {
     vrinko::Log::info(std::string(vrinko::game::productName()) + " " + vrinko::game::productVersion());
     vrinko::game::installGame(world);
   };
   game.firstScene = vrinko::game::firstScene();
-  return vrinko::runtime::runApp(parsed.options, game);
+  return vrinko::runApp(parsed.options, game);
 }

@@ -26,9 +26,9 @@ const char* kController = R"({"states": [{"name": "Loop", "clip": {"length": 2.0
 void BM_Frame200Animators5TracksAnd100Tweens(benchmark::State& state) {
   Log::setEnabled(false);
   World w(std::make_unique<FixedStepTimeSource>(60));
-  anim::install(w);
-  tween::install(w);
-  auto controller = anim::AnimatorController::parse(kController);
+  Animator::install(w);
+  Tween::install(w);
+  auto controller = AnimatorController::parse(kController);
   for (int i = 0; i < 200; ++i) {
     Object* o = w.createObject("Performer" + std::to_string(i));
     w.createObject("Head", o);
@@ -42,8 +42,8 @@ void BM_Frame200Animators5TracksAnd100Tweens(benchmark::State& state) {
   auto startTweens = [&] {
     for (int i = 0; i < 100; ++i) {
       Object& o = *tweened[static_cast<std::size_t>(i)];
-      if (i % 2 == 0) tween::moveLocal(o, {1, 2, 0}, 1000.0).setEase(Ease::InOutCubic).setCycles(-1, CycleMode::BackAndForth);
-      else tween::value(o, 0.0f, 1.0f, 1000.0, [&o](float v) { o.transform().setLocalRotationZ(v); });
+      if (i % 2 == 0) Tween::moveLocal(o, {1, 2, 0}, 1000.0).setEase(Ease::InOutCubic).setCycles(-1, CycleMode::BackAndForth);
+      else Tween::value(o, 0.0f, 1.0f, 1000.0, [&o](float v) { o.transform().setLocalRotationZ(v); });
     }
   };
   startTweens();

@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "audio/src/mixer.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
 
-using namespace vrinko::audio;
+using namespace vrinko;
 
 namespace {
 

@@ -13,12 +13,14 @@
 
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
-#include "vrinko/render/render_install.h"
 #include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite_renderer.h"
+#include "vrinko/services/haptics.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/canvas.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/graphic.h"
 #include "vrinko/ui/rect_transform.h"
 
@@ -106,10 +108,19 @@ void buildStage(World& w) {
   benchmark::DoNotOptimize(elements);
 }
 
+// What the runtime installs for a stage: input, the renderer and the interface's event system.
+Renderer* installStageModules(World& w) {
+  Haptics::install(w);
+  Input::install(w);
+  Renderer* r = Renderer::install(w, RenderOptions{windowed(), {1920, 1080}});
+  EventSystem::install(w);
+  return r;
+}
+
 void BM_StageFrame1080p(benchmark::State& state) {
   Log::setStderr(false);
   World w(std::make_unique<FixedStepTimeSource>(60.0));
-  Renderer* r = render::install(w, render::RenderOptions{windowed(), {1920, 1080}});
+  Renderer* r = installStageModules(w);
   if (!r) { state.SkipWithError("no renderer"); return; }
   buildStage(w);
   w.stepFrames(3);
@@ -128,7 +139,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   Log::setStderr(false);
   for (auto _ : state) {
     World w(std::make_unique<FixedStepTimeSource>(60.0));
-    render::install(w, render::RenderOptions{windowed(), {1920, 1080}});
+    installStageModules(w);
     buildStage(w);
     w.step();
   }

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto file = fuzzsupport::writeScratch("clip.wav", data, size);
   std::string error;
-  const auto clip = vrinko::audio::AudioClip::load(file.string(), error, 48000);
+  const auto clip = vrinko::AudioClip::load(file.string(), error, 48000);
   if (!clip && error.empty()) __builtin_trap();
   if (clip && (clip->channels() < 1 || clip->channels() > 2 || clip->frequency() != 48000)) __builtin_trap();
   return 0;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[i] == 0) args.emplace_back();
     else args.back() += static_cast<char>(data[i]);
   }
-  const auto p = vrinko::runtime::parseOptions(args);
+  const auto p = vrinko::parseOptions(args);
   if (p.ok()) {
     const auto& o = p.options;
     if (o.width < 1 || o.width > 8192 || o.height < 1 || o.height > 8192) __builtin_trap();

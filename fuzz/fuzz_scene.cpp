@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "scene/json_document.h"
-#include "scene/scene_builder.h"
-#include "scene/scene_plan.h"
+#include "json_document.h"
+#include "scene_builder.h"
+#include "scene_plan.h"
 #include "vrinko/core/world.h"
 #include "vrinko/scene/resources.h"
 

@@ -2,25 +2,25 @@
 # Builds and runs every test: the normal build, then the sanitizer build (address + undefined
 # behaviour), then a random-input soak under the sanitizers (SOAK_SECONDS, default 300; 0 skips
 # it) and a short run of every fuzz target (FUZZ_SECONDS each, default 20; 0 skips it; needs
-# clang-14). The window test runs under Xvfb when xvfb-run is present.
+# clang-14). The window test runs under Xvfb when xvfb-run is present. The normal build also
+# compiles the benchmarks (it does not run them), so they cannot rot unnoticed.
 #
 # Both builds trade optimisation and debug info for compile time (CI has two cores): the normal
 # one at -O1 without debug info, the sanitizer one at -O0 with line tables only, reusing the
-# sounds and pictures that the normal build generated.
+# sounds, pictures and templates that the normal build generated. The settings are the presets
+# "test" and "asan" of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" -DVRINKO_WERROR=ON
-cmake --build build-test -j"$JOBS"
-(cd build-test && ctest --output-on-failure -j"$JOBS")
+cmake --preset test
+cmake --build --preset test -j"$JOBS"
+ctest --preset test -j"$JOBS"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-      -DVRINKO_SANITIZE=ON -DVRINKO_WERROR=ON -DVRINKO_CONTENT_FROM="$PWD/build-test"
-cmake --build build-asan -j"$JOBS"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j"$JOBS")
+cmake --preset asan
+cmake --build --preset asan -j"$JOBS"
+ctest --preset asan -j"$JOBS"
 
 SOAK_SECONDS=${SOAK_SECONDS:-300}
 if [ "$SOAK_SECONDS" != 0 ]; then

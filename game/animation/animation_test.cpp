@@ -65,7 +65,7 @@ void AnimationTest::onDisable() {
 
 void AnimationTest::Play_1() {
   if (!audioSource) {
-    auto* p = object().addComponent<audio::AudioPlayer>();
+    auto* p = object().addComponent<AudioPlayer>();
     p->playOnAwake = false;
     audioSource = p;
   }
@@ -78,7 +78,7 @@ void AnimationTest::Play_2() {
   PlayLoop(animationKeys2, sound2);
 }
 
-void AnimationTest::PlayLoop(const std::vector<AnimatioKey>& loopKeys, std::shared_ptr<audio::AudioClip> sound) {
+void AnimationTest::PlayLoop(const std::vector<AnimatioKey>& loopKeys, std::shared_ptr<AudioClip> sound) {
   if (isPlaying) {
     isPlaying = false;
     currentKeyIndex = 0;
@@ -89,7 +89,7 @@ void AnimationTest::PlayLoop(const std::vector<AnimatioKey>& loopKeys, std::shar
   }
   // loopKeys may be one of our own sequences: copy before anything else touches them.
   keys = loopKeys;
-  audio::AudioPlayer* player = audioSource.get();
+  AudioPlayer* player = audioSource.get();
   if (player) player->clip = std::move(sound);
   if (!keys.empty()) {
     onFrameIndexIncreased.invoke();
@@ -142,16 +142,16 @@ void AnimationTest::EndLoop() {
   }
 }
 
-void AnimationTest::setAudioSource(audio::AudioPlayer* player) { audioSource = player; }
+void AnimationTest::setAudioSource(AudioPlayer* player) { audioSource = player; }
 
-void AnimationTest::SetSounds(std::shared_ptr<audio::AudioClip> s1, std::shared_ptr<audio::AudioClip> s2) {
+void AnimationTest::SetSounds(std::shared_ptr<AudioClip> s1, std::shared_ptr<AudioClip> s2) {
   if (s1) sound1 = std::move(s1);
   if (s2) sound2 = std::move(s2);
 }
 
 void AnimationTest::Initialize(SpriteRenderer* mainSprite, std::vector<AnimatioKey> keys1,
-                               std::vector<AnimatioKey> keys2, std::shared_ptr<audio::AudioClip> clip1,
-                               std::shared_ptr<audio::AudioClip> clip2) {
+                               std::vector<AnimatioKey> keys2, std::shared_ptr<AudioClip> clip1,
+                               std::shared_ptr<AudioClip> clip2) {
   spriteRenderer = mainSprite;
   animationKeys1 = std::move(keys1);
   animationKeys2 = std::move(keys2);

@@ -27,10 +27,8 @@ template <class T>
 class TypeBuilder;
 template <class T>
 struct RecordBuilder;
-namespace audio {
 class AudioClip;
 class AudioPlayer;
-}  // namespace audio
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -52,7 +50,7 @@ class AnimationTest : public Component {
   // A frame trigger: a one-shot sound and/or an event when a given key is reached in a loop.
   struct SoundAndFrame {
     Loop loop = Loop::Loop1;
-    std::shared_ptr<audio::AudioClip> clip;
+    std::shared_ptr<AudioClip> clip;
     bool lookForIndex = false;  // match the key index (true) or the sprite name (false)
     std::string frameName;      // the index as decimal text, or the sprite name
     Event<> eventToInvoke;
@@ -62,7 +60,7 @@ class AnimationTest : public Component {
 
   // --- scene fields ---
   Handle<SpriteRenderer> spriteRenderer;
-  Handle<audio::AudioPlayer> audioSource;  // the performer replaces it with its player 0
+  Handle<AudioPlayer> audioSource;  // the performer replaces it with its player 0
   bool frameRateBased = false;
   int fps = 29;
   float animationSpeed = 1;
@@ -74,8 +72,8 @@ class AnimationTest : public Component {
   std::vector<AnimatioKey> animationKeys1;
   std::vector<AnimatioKey> animationKeys2;
   std::vector<SoundAndFrame> soundsAndFrames;
-  std::shared_ptr<audio::AudioClip> sound1;
-  std::shared_ptr<audio::AudioClip> sound2;
+  std::shared_ptr<AudioClip> sound1;
+  std::shared_ptr<AudioClip> sound2;
   Loop currentLoop = Loop::Loop1;
 
   Event<> onLoop1End;
@@ -94,23 +92,23 @@ class AnimationTest : public Component {
   // --- properties ---
   bool IsDown() const { return isDown; }
   void setIsDown(bool v) { isDown = v; }
-  const std::shared_ptr<audio::AudioClip>& Sound1() const { return sound1; }
-  const std::shared_ptr<audio::AudioClip>& Sound2() const { return sound2; }
+  const std::shared_ptr<AudioClip>& Sound1() const { return sound1; }
+  const std::shared_ptr<AudioClip>& Sound2() const { return sound2; }
   // The name of the current key's sprite ("" when nothing is shown).
   std::string CurrentFrameName() const;
 
   // --- operations ---
   void Play_1();
   void Play_2();
-  void PlayLoop(const std::vector<AnimatioKey>& loopKeys, std::shared_ptr<audio::AudioClip> sound);
+  void PlayLoop(const std::vector<AnimatioKey>& loopKeys, std::shared_ptr<AudioClip> sound);
   void Stop();
   void Restart();
   void EndLoop();
   // A null clip keeps the current sound.
-  void SetSounds(std::shared_ptr<audio::AudioClip> s1, std::shared_ptr<audio::AudioClip> s2);
-  void setAudioSource(audio::AudioPlayer* player);
+  void SetSounds(std::shared_ptr<AudioClip> s1, std::shared_ptr<AudioClip> s2);
+  void setAudioSource(AudioPlayer* player);
   void Initialize(SpriteRenderer* mainSprite, std::vector<AnimatioKey> keys1, std::vector<AnimatioKey> keys2,
-                  std::shared_ptr<audio::AudioClip> clip1, std::shared_ptr<audio::AudioClip> clip2);
+                  std::shared_ptr<AudioClip> clip1, std::shared_ptr<AudioClip> clip2);
   void SetLoopLength(float loopLength) { maxLoopLength = loopLength; }
   // Authoring: rebuilds both sequences from a new sprite set, matching sprites by name. Fails
   // (with an error line, changing nothing) when no sprite is named like the one now shown.

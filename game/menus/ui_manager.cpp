@@ -262,7 +262,7 @@ void UiManager::storeInt(const char* key, int value, bool save) {
 }
 
 void UiManager::setListenerVolume(float v) {
-  if (auto* audio = world().services().get<audio::AudioEngine>()) audio->setListenerVolume(v);
+  if (auto* audio = world().services().get<AudioEngine>()) audio->setListenerVolume(v);
 }
 
 void UiManager::setCameraColor(Color c) {

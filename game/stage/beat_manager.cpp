@@ -185,7 +185,7 @@ void BeatManager::ShowAds() {
 
 void BeatManager::setListenerVolume(float v) {
   if (World* w = World::current())
-    if (auto* engine = w->services().get<audio::AudioEngine>()) engine->setListenerVolume(v);
+    if (auto* engine = w->services().get<AudioEngine>()) engine->setListenerVolume(v);
 }
 
 void BeatManager::coverWithPanel(bool black, bool fade) {

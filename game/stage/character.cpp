@@ -12,8 +12,6 @@
 
 namespace vrinko::game {
 
-using audio::AudioClip;
-using audio::AudioPlayer;
 
 void Character::awake() {
   audioSources.clear();

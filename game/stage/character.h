@@ -25,10 +25,8 @@ template <class T>
 class TypeBuilder;
 class Animator;
 class SpriteRenderer;
-namespace audio {
 class AudioClip;
 class AudioPlayer;
-}  // namespace audio
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -40,8 +38,8 @@ class Character : public Component {
   float moveDistance = 10;
   float moveSpeed = 20;   // world units per second; also alpha lost per second on a fading move
   Handle<Animator> animator;
-  std::shared_ptr<audio::AudioClip> Sound1, Sound2;
-  std::vector<Handle<audio::AudioPlayer>> audioSources;
+  std::shared_ptr<AudioClip> Sound1, Sound2;
+  std::vector<Handle<AudioPlayer>> audioSources;
   bool dead = false;
   float fadeawaySpeed = 1;
   Handle<SpriteRenderer> mainSprite, muteSprite;
@@ -70,7 +68,7 @@ class Character : public Component {
   void SetOrder(int myOrder);
   void StopAudio();
   void UpdatSrits();
-  void SetSounds(std::shared_ptr<audio::AudioClip> audioClip1, std::shared_ptr<audio::AudioClip> audioClip2);
+  void SetSounds(std::shared_ptr<AudioClip> audioClip1, std::shared_ptr<AudioClip> audioClip2);
 
   void awake() override;
   void start() override;
@@ -79,12 +77,12 @@ class Character : public Component {
   static void describe(TypeBuilder<Character>& b);
 
  private:
-  audio::AudioPlayer* player(std::size_t i) const;
+  AudioPlayer* player(std::size_t i) const;
   // Finds the picture players. A performer placed in the very frame of a boundary is told to
   // play before its start step, so Play resolves them too.
   void resolvePictures();
   bool picturesResolved_ = false;
-  void startSound(std::size_t playerIndex, const std::shared_ptr<audio::AudioClip>& clip, bool schedueled, double time);
+  void startSound(std::size_t playerIndex, const std::shared_ptr<AudioClip>& clip, bool schedueled, double time);
   Color currentColour() const;
   void applyColour(Color c);
   Routine moveRoutine(Vec3 target, std::function<void()> onDoneCallback);

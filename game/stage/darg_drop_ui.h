@@ -14,7 +14,7 @@
 #include "vrinko/core/math.h"
 #include "vrinko/core/routine.h"
 #include "vrinko/core/template.h"
-#include "vrinko/input/pointer_events.h"
+#include "vrinko/ui/pointer_events.h"
 
 namespace vrinko {
 template <class T>

@@ -12,7 +12,7 @@
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
 #include "vrinko/input/collider2d.h"
-#include "vrinko/input/event_system.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
 #include "vrinko/render/sprite_renderer.h"
@@ -22,7 +22,6 @@
 
 namespace vrinko::game {
 
-using audio::AudioPlayer;
 
 std::vector<Handle<Vocel>> Vocel::vocels;
 Handle<BeatManager> Vocel::beatManager;

@@ -18,7 +18,7 @@
 #include "vrinko/core/handle.h"
 #include "vrinko/core/routine.h"
 #include "vrinko/core/template.h"
-#include "vrinko/input/pointer_events.h"
+#include "vrinko/ui/pointer_events.h"
 
 namespace vrinko {
 template <class T>
@@ -26,9 +26,7 @@ class TypeBuilder;
 class Animator;
 class SpriteRenderer;
 class Sprite;
-namespace audio {
 class AudioPlayer;
-}
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -52,7 +50,7 @@ class Vocel : public Component, public IColliderPointerDown {
   // --- fields ---
   Handle<SpriteRenderer> spriteRenderer;  // the empty-slot picture
   Handle<Animator> animator;              // taken at creation
-  std::vector<Handle<audio::AudioPlayer>> audioSources;  // slot and ancestors, nearest first
+  std::vector<Handle<AudioPlayer>> audioSources;  // slot and ancestors, nearest first
   bool isTouching = false;
   bool ImOccupied = false;
   Handle<ButtonsVocel> MyCanvas;

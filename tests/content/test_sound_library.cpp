@@ -198,11 +198,11 @@ TEST(SoundLibrary, SevenLoopsTogetherStayUnderTheMasterKnee) {
     long bent = 0;  // samples the soft clipper had to bend
     for (double x : sum) {
       const auto in = static_cast<float>(x);
-      loudest = std::max(loudest, static_cast<double>(std::fabs(in * vrinko::audio::kMasterHeadroom)));
-      if (vrinko::audio::masterBus(in) != in * vrinko::audio::kMasterHeadroom) ++bent;
+      loudest = std::max(loudest, static_cast<double>(std::fabs(in * vrinko::kMasterHeadroom)));
+      if (vrinko::masterBus(in) != in * vrinko::kMasterHeadroom) ++bent;
     }
     EXPECT_EQ(bent, 0) << c.label;
-    EXPECT_LT(loudest, vrinko::audio::kMasterKnee) << c.label;
+    EXPECT_LT(loudest, vrinko::kMasterKnee) << c.label;
     EXPECT_GT(loudest, 0.3) << c.label << ": the mix is far too quiet";
   }
 }

@@ -45,10 +45,14 @@ nlohmann::ordered_json performerController(const std::string& identity, const st
   Json idleKeys = Json::array({{{"t", 0}, {"v", game::performerSpritePath(identity, look, "idle")}},
                                {{"t", 2.2}, {"v", game::performerSpritePath(identity, look, "blink")}}});
   Json idle = {{"name", "Idle"},
-               {"clip", {{"name", "Idle"}, {"length", 2.5}, {"loop", true},
-                         {"tracks", Json::array({spriteTrack(std::move(idleKeys))})}}}};
+               {"clip",
+                {{"name", "Idle"},
+                 {"length", 2.5},
+                 {"loop", true},
+                 {"tracks", Json::array({spriteTrack(std::move(idleKeys))})}}}};
   return {{"default", "Idle"},
-          {"states", Json::array({idle, loopState(identity, look, "Loop1", 1, 2), loopState(identity, look, "Loop2", 2, 1)})}};
+          {"states",
+           Json::array({idle, loopState(identity, look, "Loop1", 1, 2), loopState(identity, look, "Loop2", 2, 1)})}};
 }
 
 }  // namespace vrinko::tools

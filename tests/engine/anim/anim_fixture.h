@@ -44,7 +44,7 @@ class AnimEventReceiver : public Component {
 class AnimWorld : public ::testing::Test {
  protected:
   AnimWorld() : clock_(new ManualTimeSource), world_(std::unique_ptr<TimeSource>(clock_)) {
-    anim::install(world_);
+    Animator::install(world_);
     world_.step();  // frame 0 at time 0
   }
   // An object with an animator running `controllerJson` and an event receiver.
@@ -52,7 +52,7 @@ class AnimWorld : public ::testing::Test {
     obj_ = world_.createObject(name);
     receiver_ = obj_->addComponent<AnimEventReceiver>();
     Animator* a = obj_->addComponent<Animator>();
-    a->controller = anim::AnimatorController::parse(controllerJson);
+    a->controller = AnimatorController::parse(controllerJson);
     return *a;
   }
   void stepBy(double dt) {

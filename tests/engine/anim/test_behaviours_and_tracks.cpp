@@ -1,7 +1,7 @@
 // State behaviours (enter, update, exit, playing another state from an update) and keyframed
 // tracks on the animator's object and its descendants.
 #include "anim_fixture.h"
-#include "vrinko/anim/property_binding_helpers.h"
+#include "vrinko/core/property_binding_helpers.h"
 #include "vrinko/anim/state_behaviour_registration.h"
 
 using namespace vrinko;
@@ -106,7 +106,7 @@ TEST(ControllerFiles, FaultsAreReportedWithWhatIsWrong) {
   };
   for (const auto& c : cases) {
     try {
-      anim::AnimatorController::parse(c.json);
+      AnimatorController::parse(c.json);
       ADD_FAILURE() << "accepted: " << c.json;
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
@@ -159,8 +159,8 @@ TEST_F(AnimWorld, TracksWriteTransformsOfDescendantsWithStepLinearAndEasedKeys) 
 }
 
 TEST_F(AnimWorld, ComponentPropertiesAreAnimatedThroughTheirBinders) {
-  anim::bindColor<Tinted>("Tinted", "tint", [](Tinted& c) { return c.tint; }, [](Tinted& c, Color v) { c.tint = v; });
-  anim::bindAlphaOf<Tinted>("Tinted", [](Tinted& c) { return c.tint; }, [](Tinted& c, Color v) { c.tint = v; });
+  bindColor<Tinted>("Tinted", "tint", [](Tinted& c) { return c.tint; }, [](Tinted& c, Color v) { c.tint = v; });
+  bindAlphaOf<Tinted>("Tinted", [](Tinted& c) { return c.tint; }, [](Tinted& c, Color v) { c.tint = v; });
   Animator& a = makeAnimator(R"({"states": [{"name": "Glow", "clip": {"length": 1, "loop": true, "tracks": [
     {"component": "Tinted", "property": "tint", "keys": [{"t": 0, "v": [1, 0, 0]}, {"t": 1, "v": [0, 0, 1]}]},
     {"component": "Tinted", "property": "alpha", "keys": [{"t": 0, "v": 0}, {"t": 1, "v": 1}]}]}}]})");

@@ -14,7 +14,7 @@ namespace {
 
 class RenderBindings : public AnimWorld {
  protected:
-  RenderBindings() { tween::install(world_); }
+  RenderBindings() { Tween::install(world_); }
 };
 
 TEST_F(RenderBindings, FadesReachSpriteRenderersAndCanvasGroups) {
@@ -22,8 +22,8 @@ TEST_F(RenderBindings, FadesReachSpriteRenderersAndCanvasGroups) {
   auto* sr = o->addComponent<SpriteRenderer>();
   sr->color = {1, 0.5f, 0.25f, 1};
   auto* group = o->addComponent<CanvasGroup>();
-  tween::fade(*sr, 0.0f, 1.0).setEase(Ease::Linear);
-  tween::fade(*group, 0.5f, 1.0).setEase(Ease::Linear);
+  Tween::fade(*sr, 0.0f, 1.0).setEase(Ease::Linear);
+  Tween::fade(*group, 0.5f, 1.0).setEase(Ease::Linear);
   stepBy(0.5);
   EXPECT_NEAR(sr->color.a, 0.5f, 1e-5);
   EXPECT_FLOAT_EQ(sr->color.g, 0.5f);  // only the alpha moves
@@ -34,7 +34,7 @@ TEST_F(RenderBindings, RectangleOffsetsTweenFromWhereTheyAre) {
   Object* page = world_.createObject("Page");
   auto* rect = page->addComponent<RectTransform>();
   const Vec2 high = rect->offsetMax();
-  tween::offsetMin(*page, Vec2{650, rect->offsetMin().y}, 0.5).setEase(Ease::Linear);
+  Tween::offsetMin(*page, Vec2{650, rect->offsetMin().y}, 0.5).setEase(Ease::Linear);
   const float startX = rect->offsetMin().x;
   stepBy(0.25);
   EXPECT_NEAR(rect->offsetMin().x, startX + (650 - startX) / 2, 1e-3);

@@ -5,7 +5,7 @@
 
 #include "vrinko/audio/audio_clip.h"
 
-namespace vrinko::audio::testing {
+namespace vrinko::testing {
 
 // A mono clip whose every sample is `level` (after the master bus's headroom: level / 2).
 inline std::shared_ptr<AudioClip> constantClip(const char* name, float level, int frames) {
@@ -21,4 +21,4 @@ inline std::shared_ptr<AudioClip> rampClip(const char* name, int frames) {
   return AudioClip::fromSamples(name, 1, 48000, std::move(d));
 }
 
-}  // namespace vrinko::audio::testing
+}  // namespace vrinko::testing

@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/component.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
 
-namespace vrinko::audio::testing {
+namespace vrinko::testing {
 
 // Runs actions at exact game times, as scheduled calls: each one's due time is its time.
 class Timeline : public Component {
@@ -55,7 +54,7 @@ class AudioWorldTest : public ::testing::Test {
     o.output = AudioOptions::Output::Offline;
     o.voiceLogPath = (dir_ / "voices.csv").string();
     o.mixOutPath = (dir_ / "mix.wav").string();
-    engine_ = &install(*world_, o);
+    engine_ = &AudioEngine::install(*world_, o);
     engine_->setOutputFilter([this](float* d, int frames, int channels) {
       for (int i = 0; i < frames * channels; i += channels) {
         left_.push_back(d[i]);
@@ -109,4 +108,4 @@ class AudioWorldTest : public ::testing::Test {
   std::vector<float> left_, right_;
 };
 
-}  // namespace vrinko::audio::testing
+}  // namespace vrinko::testing

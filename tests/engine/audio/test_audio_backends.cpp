@@ -9,15 +9,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio/audio_clock_time_source.h"
-#include "audio/backend.h"
+#include "audio/src/audio_clock_time_source.h"
+#include "audio/src/backend.h"
 #include "audio_test_util.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 namespace {
 
 // Waits (up to a generous bound, so a loaded machine does not fail the test) for a condition the
@@ -91,7 +90,7 @@ TEST(AudioClockTimeSource, WindowGameTimeStaysOnTheDeviceClock) {
   {
     World world;
     AudioOptions o;  // device output
-    AudioEngine& engine = install(world, o);
+    AudioEngine& engine = AudioEngine::install(world, o);
     ASSERT_TRUE(eventually([&] { return engine.renderedSamples() > 0; }));
     double worstGap = 0;
     for (int frame = 0; frame < 90; ++frame) {
@@ -109,4 +108,4 @@ TEST(AudioClockTimeSource, WindowGameTimeStaysOnTheDeviceClock) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio
+}  // namespace vrinko

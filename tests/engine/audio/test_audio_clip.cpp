@@ -11,7 +11,7 @@
 
 #include "vrinko/audio/audio_clip.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,4 +156,4 @@ TEST(ClipLoad, TheFuzzFindingIsRefused) {
 
 
 }  // namespace
-}  // namespace vrinko::audio
+}  // namespace vrinko

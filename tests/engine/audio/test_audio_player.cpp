@@ -9,7 +9,7 @@
 #include "vrinko/core/reflect.h"
 #include "vrinko/core/routine.h"
 
-namespace vrinko::audio::testing {
+namespace vrinko::testing {
 namespace {
 
 using AudioPlayerTest = AudioWorldTest;
@@ -241,9 +241,9 @@ TEST_F(AudioPlayerTest, DisablingStopsAndEnablingPlaysOnAwake) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio::testing
+}  // namespace vrinko::testing
 
-namespace vrinko::audio::testing {
+namespace vrinko::testing {
 namespace {
 
 TEST(AudioPlayerType, SceneFilesCanSetEveryField) {
@@ -256,4 +256,4 @@ TEST(AudioPlayerType, SceneFilesCanSetEveryField) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio::testing
+}  // namespace vrinko::testing

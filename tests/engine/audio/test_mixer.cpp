@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/mixer.h"
+#include "audio/src/mixer.h"
 #include "audio_test_util.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 namespace {
 
 using testing::rampClip;
@@ -168,4 +168,4 @@ TEST(Mixer, ListenerVolumeSpareVoicesThatIgnoreIt) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio
+}  // namespace vrinko

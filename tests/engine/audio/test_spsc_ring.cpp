@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <thread>
 
-#include "audio/spsc_ring.h"
+#include "audio/src/spsc_ring.h"
 
-namespace vrinko::audio {
+namespace vrinko {
 namespace {
 
 TEST(SpscRing, RefusesWhenFullAndKeepsOrder) {
@@ -40,4 +40,4 @@ TEST(SpscRing, TwoThreadsPassEveryItemOnceInOrder) {
 }
 
 }  // namespace
-}  // namespace vrinko::audio
+}  // namespace vrinko

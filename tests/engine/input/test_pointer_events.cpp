@@ -6,7 +6,7 @@
 
 #include "engine/ui/ui_fixture.h"
 #include "vrinko/input/collider2d.h"
-#include "vrinko/input/event_system.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/render/sprite_renderer.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/button.h"

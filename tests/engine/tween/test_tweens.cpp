@@ -7,8 +7,8 @@
 
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
-#include "vrinko/tween/easing.h"
-#include "vrinko/tween/easing_names.h"
+#include "vrinko/core/easing.h"
+#include "vrinko/core/easing_names.h"
 #include "vrinko/tween/tween.h"
 
 using namespace vrinko;
@@ -45,7 +45,7 @@ TEST(Easing, ValuesAtChosenPoints) {
 class Tweens : public ::testing::Test {
  protected:
   Tweens() : clock_(new ManualTimeSource), world_(std::unique_ptr<TimeSource>(clock_)) {
-    tween::install(world_);
+    Tween::install(world_);
     world_.step();
     obj_ = world_.createObject("Target");
   }
@@ -61,7 +61,7 @@ class Tweens : public ::testing::Test {
 TEST_F(Tweens, AValueTweenWritesTheEasedValueEveryFrameAndCompletesOnce) {
   std::vector<float> values;
   int completed = 0;
-  tween::value(*obj_, 0.0f, 10.0f, 1.0, [&](float v) { values.push_back(v); })
+  Tween::value(*obj_, 0.0f, 10.0f, 1.0, [&](float v) { values.push_back(v); })
       .setEase(Ease::InQuad)
       .onComplete([&] { ++completed; });
   stepTo(0.0);  // same time as creation
@@ -70,7 +70,7 @@ TEST_F(Tweens, AValueTweenWritesTheEasedValueEveryFrameAndCompletesOnce) {
   stepTo(2.0);
   EXPECT_EQ(values, (std::vector<float>{0.0f, 2.5f, 10.0f}));
   EXPECT_EQ(completed, 1);
-  EXPECT_EQ(tween::countOf(*obj_), 0);
+  EXPECT_EQ(Tween::countOf(*obj_), 0);
 }
 
 struct CycleCase {
@@ -83,7 +83,7 @@ class TweenCycles : public Tweens, public ::testing::WithParamInterface<CycleCas
 
 TEST_P(TweenCycles, ValuesAtChosenTimes) {
   float last = -1;
-  tween::value(*obj_, 0.0f, 10.0f, 1.0, [&](float v) { last = v; }).setEase(Ease::Linear).setCycles(3, GetParam().mode);
+  Tween::value(*obj_, 0.0f, 10.0f, 1.0, [&](float v) { last = v; }).setEase(Ease::Linear).setCycles(3, GetParam().mode);
   for (const auto& [t, v] : GetParam().samples) {
     stepTo(t);
     EXPECT_NEAR(last, v, 1e-4) << GetParam().name << " at " << t;
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Tweens, BackAndForthOverAnEvenNumberOfCyclesEndsWhereItStarted) {
   float last = -1;
-  tween::value(*obj_, 0.0f, 10.0f, 1.0, [&](float v) { last = v; }).setCycles(2, CycleMode::BackAndForth);
+  Tween::value(*obj_, 0.0f, 10.0f, 1.0, [&](float v) { last = v; }).setCycles(2, CycleMode::BackAndForth);
   stepTo(3.0);
   EXPECT_FLOAT_EQ(last, 0.0f);
 }
@@ -107,7 +107,7 @@ TEST_F(Tweens, BackAndForthOverAnEvenNumberOfCyclesEndsWhereItStarted) {
 TEST_F(Tweens, StartAndEndDelaysHoldTheTweenAndItsCompletion) {
   std::vector<float> values;
   bool done = false;
-  tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { values.push_back(v); })
+  Tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { values.push_back(v); })
       .setEase(Ease::Linear)
       .setDelay(0.5, 0.25)
       .onComplete([&] { done = true; });
@@ -124,7 +124,7 @@ TEST_F(Tweens, StartAndEndDelaysHoldTheTweenAndItsCompletion) {
 
 TEST_F(Tweens, UnscaledTweensRunOnRealTime) {
   float last = -1;
-  tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { last = v; }).setEase(Ease::Linear).setUnscaledTime(true);
+  Tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { last = v; }).setEase(Ease::Linear).setUnscaledTime(true);
   clock_->advanceRealTime(0.5);  // real time runs ahead of game time (a paused or slowed game)
   stepTo(0.0);
   EXPECT_FLOAT_EQ(last, 0.5f);
@@ -133,8 +133,8 @@ TEST_F(Tweens, UnscaledTweensRunOnRealTime) {
 TEST_F(Tweens, StopEndsWithoutCompletionAndCompleteJumpsToTheEnd) {
   float a = -1, b = -1;
   bool aDone = false, bDone = false;
-  auto ha = tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { a = v; }).setEase(Ease::Linear).onComplete([&] { aDone = true; });
-  auto hb = tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { b = v; }).setEase(Ease::Linear).onComplete([&] { bDone = true; });
+  auto ha = Tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { a = v; }).setEase(Ease::Linear).onComplete([&] { aDone = true; });
+  auto hb = Tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float v) { b = v; }).setEase(Ease::Linear).onComplete([&] { bDone = true; });
   stepTo(0.5);
   ha.stop();
   hb.complete();
@@ -149,8 +149,8 @@ TEST_F(Tweens, StopEndsWithoutCompletionAndCompleteJumpsToTheEnd) {
 TEST_F(Tweens, ATweenOnADestroyedTargetStopsQuietly) {
   int writes = 0;
   bool done = false;
-  auto h = tween::moveLocal(*obj_, {5, 0, 0}, 1.0).onComplete([&] { done = true; });
-  tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float) { ++writes; });
+  auto h = Tween::moveLocal(*obj_, {5, 0, 0}, 1.0).onComplete([&] { done = true; });
+  Tween::value(*obj_, 0.0f, 1.0f, 1.0, [&](float) { ++writes; });
   stepTo(0.5);
   const int before = writes;
   world_.destroy(obj_);
@@ -164,9 +164,9 @@ TEST_F(Tweens, ATweenOnADestroyedTargetStopsQuietly) {
 TEST_F(Tweens, TransformTweensRunFromTheCurrentValue) {
   obj_->transform().setLocalPosition({2, 0, 0});
   obj_->transform().setLocalScale(1.0f);
-  tween::moveLocal(*obj_, {4, 2, 0}, 1.0).setEase(Ease::Linear);
-  tween::scale(*obj_, 3.0f, 2.0).setEase(Ease::Linear);
-  tween::rotateZ(*obj_, 90, 1.0).setEase(Ease::Linear);
+  Tween::moveLocal(*obj_, {4, 2, 0}, 1.0).setEase(Ease::Linear);
+  Tween::scale(*obj_, 3.0f, 2.0).setEase(Ease::Linear);
+  Tween::rotateZ(*obj_, 90, 1.0).setEase(Ease::Linear);
   stepTo(0.5);
   EXPECT_NEAR(obj_->transform().localPosition().x, 3, 1e-5);
   EXPECT_NEAR(obj_->transform().localPosition().y, 1, 1e-5);
@@ -181,7 +181,7 @@ TEST_F(Tweens, SettingsRecordDrivesALocalYTween) {
   s.duration = 0.5f;
   s.ease = Ease::Linear;
   s.startDelay = 0.25f;
-  tween::moveLocalY(*obj_, s);
+  Tween::moveLocalY(*obj_, s);
   stepTo(0.5);
   EXPECT_NEAR(obj_->transform().localPosition().y, 0, 1e-5);
   stepTo(1.0);  // the first one ends at 1
@@ -189,7 +189,7 @@ TEST_F(Tweens, SettingsRecordDrivesALocalYTween) {
   s.fromCurrent = true;
   s.startDelay = 0;
   obj_->transform().setLocalPosition({0, 5, 0});
-  tween::moveLocalY(*obj_, s);  // from 5, read when it begins
+  Tween::moveLocalY(*obj_, s);  // from 5, read when it begins
   stepTo(1.25);
   EXPECT_NEAR(obj_->transform().localPosition().y, 3, 1e-5);
 }
@@ -200,7 +200,7 @@ TEST_F(Tweens, AShakeStaysWithinItsStrengthAndFallsBackToRest) {
   s.frequency = 20;
   s.duration = 1;
   obj_->transform().setLocalPosition({1, 1, 0});
-  tween::shakePosition(*obj_, s);
+  Tween::shakePosition(*obj_, s);
   bool moved = false;
   for (int i = 1; i < 60; ++i) {
     stepTo(i / 60.0);

@@ -42,7 +42,7 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangleOnScreen) {
     rt->pivot = c.pivot;
     rt->anchoredPosition = c.anchored;
     rt->sizeDelta = c.sizeDelta;
-    ui::layoutAll(world, {kW, kH});
+    layoutAllCanvases(world, {kW, kH});
     expectRect(rt->worldRect(), c.screen.x, c.screen.y, c.screen.width, c.screen.height);
   }
 }
@@ -53,7 +53,7 @@ TEST_F(RectTransformTest, OffsetsMoveTheCornersOfAStretchedRectangle) {
   rt->anchorMin = {0, 0};
   rt->anchorMax = {1, 1};
   rt->sizeDelta = {0, 0};
-  ui::layoutAll(world, {kW, kH});  // the canvas covers the screen
+  layoutAllCanvases(world, {kW, kH});  // the canvas covers the screen
   rt->setOffsetMin({-650, 0});  // slid left, its right edge stays
   EXPECT_NEAR(rt->offsetMin().x, -650, 1e-3);
   EXPECT_NEAR(rt->offsetMax().x, 0, 1e-3);
@@ -62,7 +62,7 @@ TEST_F(RectTransformTest, OffsetsMoveTheCornersOfAStretchedRectangle) {
   EXPECT_NEAR(rt->offsetMax().x, 20, 1e-3);
   EXPECT_NEAR(rt->offsetMax().y, 10, 1e-3);
   EXPECT_NEAR(rt->offsetMin().x, -650, 1e-3);
-  ui::layoutAll(world, {kW, kH});
+  layoutAllCanvases(world, {kW, kH});
   expectRect(rt->worldRect(), -650, -10, 400 + 650 + 20, 310);
 }
 
@@ -71,11 +71,11 @@ TEST_F(RectTransformTest, MovingTheTransformCarriesOverToTheAnchoredPosition) {
   Object* icon = makeRect("Icon", canvas, {10, 10}, {50, 50});
   RectTransform* rt = &rectOf(icon);
   rt->anchorMin = rt->anchorMax = {0, 0};
-  ui::layoutAll(world, {kW, kH});
+  layoutAllCanvases(world, {kW, kH});
   // Anchored at the lower-left corner: the local position is relative to the canvas centre.
   EXPECT_NEAR(icon->transform().localPosition().x, -200 + 10, 1e-3);
   icon->transform().setLocalPosition({0, 0, 0});
-  ui::layoutAll(world, {kW, kH});
+  layoutAllCanvases(world, {kW, kH});
   EXPECT_NEAR(rt->anchoredPosition.x, 200, 1e-3);
   EXPECT_NEAR(rt->anchoredPosition.y, 150, 1e-3);
   rt->setAnchoredPosition({5, 6});
@@ -116,7 +116,7 @@ TEST_F(RectTransformTest, CanvasScaleFollowsTheScreenAndTheMatchFactor) {
 TEST_F(RectTransformTest, ScreenPointsBecomeCanvasLocalPointsAtAnyScale) {
   Object* o = makeCanvas();
   the<Canvas>(o).referenceResolution = {800, 600};  // scale 0.5 on the 400x300 screen
-  ui::layoutAll(world, {kW, kH});
+  layoutAllCanvases(world, {kW, kH});
   Vec2 local;
   ASSERT_TRUE(screenPointToLocalPointInRectangle(rectOf(o), {300, 75}, nullptr, local));
   // 100 px right of and 75 px above the centre, in canvas units of half a pixel.
@@ -129,7 +129,7 @@ TEST_F(RectTransformTest, WorldPointsConvertToTheCanvasThroughTheMainCamera) {
   cam->transform().setPosition({1, 0, -10});
   Object* o = makeCanvas();
   the<Canvas>(o).referenceResolution = {800, 600};
-  ui::layoutAll(world, {kW, kH});
+  layoutAllCanvases(world, {kW, kH});
   const Vec3 p = worldToCanvasPoint(the<Canvas>(o), {2, 1, 0});
   // World (2, 1) is 1 unit right and up of the camera: screen (300, 50), on the canvas
   // (interface world space, y up) at (300, 250).

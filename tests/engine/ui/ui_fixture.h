@@ -10,9 +10,10 @@
 #include "vrinko/core/world.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
-#include "vrinko/render/render_install.h"
 #include "vrinko/render/renderer.h"
+#include "vrinko/services/haptics.h"
 #include "vrinko/ui/canvas.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/graphic.h"
 #include "vrinko/ui/rect_transform.h"
 
@@ -26,9 +27,11 @@ class UiWorld : public ::testing::Test {
   Input* input = nullptr;
 
   void SetUp() override {
-    renderer = render::install(world, render::RenderOptions{false, {kW, kH}});
+    Haptics::install(world);
+    input = &Input::install(world);
+    renderer = Renderer::install(world, RenderOptions{false, {kW, kH}});
     ASSERT_NE(renderer, nullptr);
-    input = world.services().get<Input>();
+    EventSystem::install(world);
   }
 
   // A canvas whose units are screen pixels (reference resolution = the screen).

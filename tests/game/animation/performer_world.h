@@ -14,7 +14,6 @@
 
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/world.h"
 #include "vrinko/render/sprite.h"
@@ -36,19 +35,19 @@ class PerformerWorld : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(kFps));
-    audio::AudioOptions o;
-    o.output = audio::AudioOptions::Output::Offline;
+    AudioOptions o;
+    o.output = AudioOptions::Output::Offline;
     o.voiceLogPath = (dir_ / "voices.csv").string();
-    engine_ = &audio::install(*world_, o);
+    engine_ = &AudioEngine::install(*world_, o);
   }
   void TearDown() override {
     world_.reset();
     std::filesystem::remove_all(dir_);
   }
 
-  static std::shared_ptr<audio::AudioClip> clip(const char* name, double seconds = 0.1) {
+  static std::shared_ptr<AudioClip> clip(const char* name, double seconds = 0.1) {
     const auto frames = static_cast<std::size_t>(seconds * 48000);
-    return audio::AudioClip::fromSamples(name, 1, 48000, std::vector<float>(frames, 0.1f));
+    return AudioClip::fromSamples(name, 1, 48000, std::vector<float>(frames, 0.1f));
   }
   static std::shared_ptr<Sprite> sprite(const std::string& name) {
     return Sprite::solid(Color::white(), {256, 384}, name);
@@ -81,7 +80,7 @@ class PerformerWorld : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::unique_ptr<World> world_;
-  audio::AudioEngine* engine_ = nullptr;
+  AudioEngine* engine_ = nullptr;
 };
 
 }  // namespace vrinko::game::testing

@@ -21,7 +21,7 @@ class FrameKeyPlayer : public PerformerWorld {
     PerformerWorld::SetUp();
     Object* o = world_->createObject("Performer");
     renderer_ = o->addComponent<SpriteRenderer>();
-    player_ = o->addComponent<audio::AudioPlayer>();
+    player_ = o->addComponent<AudioPlayer>();
     player_->playOnAwake = false;
     anim_ = o->addComponent<AnimationTest>();
     anim_->spriteRenderer = renderer_;
@@ -50,7 +50,7 @@ class FrameKeyPlayer : public PerformerWorld {
     Loop loop;
   };
   SpriteRenderer* renderer_ = nullptr;
-  audio::AudioPlayer* player_ = nullptr;
+  AudioPlayer* player_ = nullptr;
   AnimationTest* anim_ = nullptr;
   std::vector<LoopStart> loopStarts_;
   int frameIndexEvents_ = 0;

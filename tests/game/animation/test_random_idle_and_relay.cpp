@@ -21,11 +21,11 @@ class RandomIdle : public PerformerWorld {
   void SetUp() override {
     PerformerWorld::SetUp();
     Random::seed(7);
-    anim::install(*world_);
+    Animator::install(*world_);
   }
   Animator& animator(const std::string& controllerJson) {
     auto* a = world_->createObject("Slot")->addComponent<Animator>();
-    a->controller = anim::AnimatorController::parse(controllerJson);
+    a->controller = AnimatorController::parse(controllerJson);
     animator_ = a;
     return *a;
   }
@@ -134,17 +134,17 @@ class EventRelay : public PerformerWorld {
  protected:
   void SetUp() override {
     PerformerWorld::SetUp();
-    anim::install(*world_);
+    Animator::install(*world_);
     world_->beginConstruction();
     Object* holder = world_->createObject("SlotHolder");
-    holder->addComponent<audio::AudioPlayer>()->playOnAwake = false;
+    holder->addComponent<AudioPlayer>()->playOnAwake = false;
     Object* performer = world_->createObject("Performer", holder);
     character_ = performer->addComponent<Character>();
     character_->Sound1 = clip("sing1");
     character_->Sound2 = clip("sing2");
     Object* picture = world_->createObject("Picture", performer);
     auto* a = picture->addComponent<Animator>();
-    a->controller = anim::AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"},
+    a->controller = AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"},
       {"name": "Loop1", "clip": {"length": 5, "loop": true, "events": [
         {"time": 0, "function": "PlaySound_1"}, {"time": 2.5, "function": "PlaySound_2"}]}}]})");
     relay_ = picture->addComponent<AnimatorEventCharacter>();
@@ -165,7 +165,7 @@ TEST_F(EventRelay, ClipEventsStartBothSoundsOnTheirExactSamples) {
   ASSERT_EQ(s1.size(), 3u);
   ASSERT_EQ(s2.size(), 2u);
   const std::int64_t start = s1[0].sample;
-  EXPECT_EQ(start, std::llround(1.0 * 48000) + audio::AudioEngine::kSchedulingDelay);
+  EXPECT_EQ(start, std::llround(1.0 * 48000) + AudioEngine::kSchedulingDelay);
   EXPECT_EQ(s2[0].sample - start, 120000);
   EXPECT_EQ(s1[1].sample - start, 240000);
   EXPECT_EQ(s2[1].sample - start, 360000);

@@ -14,7 +14,6 @@
 #include "game/stage/vocel.h"
 #include "game/stage/world_position.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/template.h"
 #include "vrinko/core/world.h"
@@ -52,9 +51,9 @@ class ThemeTest : public ::testing::Test {
     BeatManager::ResetStatics();
     Vocel::ResetStatics();
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
-    audio::AudioOptions o;
-    o.output = audio::AudioOptions::Output::Offline;
-    audio_ = &audio::install(*world_, o);
+    AudioOptions o;
+    o.output = AudioOptions::Output::Offline;
+    audio_ = &AudioEngine::install(*world_, o);
     dir_ = std::filesystem::temp_directory_path() /
            ("vrinko_theme_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -143,7 +142,7 @@ class ThemeTest : public ::testing::Test {
   }
 
   std::unique_ptr<World> world_;
-  audio::AudioEngine* audio_ = nullptr;
+  AudioEngine* audio_ = nullptr;
   std::filesystem::path dir_;
   std::shared_ptr<KeyValueStore> store_;
   std::shared_ptr<Haptics> haptics_;

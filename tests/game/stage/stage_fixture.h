@@ -85,16 +85,16 @@ class StageTest : public ::testing::Test {
     world.beginConstruction();
     Object* clockObj = world.createObject("BeatManager");
     clockAnimator = clockObj->addComponent<Animator>();
-    clockAnimator->controller = anim::AnimatorController::parse(kClockController, "clock");
+    clockAnimator->controller = AnimatorController::parse(kClockController, "clock");
     clock = clockObj->addComponent<BeatManager>();
     clock->mods = mods;
     clock->onVocelsInitialized.add([this] { createOverlays(); });
 
     Object* row = world.createObject("PositionParent");
-    auto slotController = anim::AnimatorController::parse(kSlotController, "slot");
+    auto slotController = AnimatorController::parse(kSlotController, "slot");
     for (int i = 0; i < slotCount; ++i) {
       Object* holder = world.createObject("Holder" + std::to_string(i), row);
-      holder->addComponent<audio::AudioPlayer>()->playOnAwake = false;
+      holder->addComponent<AudioPlayer>()->playOnAwake = false;
       Object* slotObj = world.createObject("Vocel" + std::to_string(i), holder);
       slotObj->addComponent<SpriteRenderer>();
       slotObj->addComponent<Animator>()->controller = slotController;

@@ -3,7 +3,6 @@
 
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -206,9 +205,9 @@ class BeatManagerSwitchTest : public StageTest, public ::testing::WithParamInter
 
 TEST_P(BeatManagerSwitchTest, CoversTheStageForOnePointTwoSecondsThenRestoresTheVolume) {
   const SwitchCase& c = GetParam();
-  audio::AudioOptions options;
-  options.output = audio::AudioOptions::Output::Offline;
-  audio::AudioEngine& engine = audio::install(world, options);
+  AudioOptions options;
+  options.output = AudioOptions::Output::Offline;
+  AudioEngine& engine = AudioEngine::install(world, options);
   buildStage(2, c.mods);
   world.beginConstruction();
   Object* panel = world.createObject("BlackPanel");

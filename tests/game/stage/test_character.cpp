@@ -5,7 +5,6 @@
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
-#include "vrinko/audio/audio_install.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -19,7 +18,7 @@ class CharacterTest : public ::testing::Test {
   Character* makePerformer(const std::string& name = "Performer", Object* holder = nullptr) {
     if (!holder) {
       holder = world.createObject("Holder");
-      holder->addComponent<audio::AudioPlayer>()->playOnAwake = false;
+      holder->addComponent<AudioPlayer>()->playOnAwake = false;
     }
     world.beginConstruction();
     Object* o = world.createObject(name, holder);
@@ -33,8 +32,8 @@ class CharacterTest : public ::testing::Test {
     return c;
   }
 
-  static std::shared_ptr<audio::AudioClip> clip(const std::string& name) {
-    return audio::AudioClip::fromSamples(name, 1, 48000, std::vector<float>(4800, 0.25f));
+  static std::shared_ptr<AudioClip> clip(const std::string& name) {
+    return AudioClip::fromSamples(name, 1, 48000, std::vector<float>(4800, 0.25f));
   }
 };
 
@@ -79,9 +78,9 @@ TEST_F(CharacterTest, APerformerThatFindsOnePlayerAddsASecondOfItsOwn) {
 }
 
 TEST_F(CharacterTest, SoundsGoToTheirPlayers) {
-  audio::AudioOptions options;
-  options.output = audio::AudioOptions::Output::Offline;
-  audio::install(world, options);
+  AudioOptions options;
+  options.output = AudioOptions::Output::Offline;
+  AudioEngine::install(world, options);
   Character* c = makePerformer();
   c->SetSounds(clip("one"), clip("two"));
   world.step();
@@ -151,7 +150,7 @@ TEST_F(CharacterTest, AMovingFadingExitIsTransparentAfterAFewFramesAndEndsAtTheT
 
 TEST_F(CharacterTest, AnUpwardExitLeavesTheHolderAndKeepsItsWorldPosition) {
   Object* holder = world.createObject("Holder");
-  holder->addComponent<audio::AudioPlayer>()->playOnAwake = false;
+  holder->addComponent<AudioPlayer>()->playOnAwake = false;
   holder->transform().setPosition({3, -2, 0});
   Character* c = makePerformer("Up", holder);
   c->upExit = true;

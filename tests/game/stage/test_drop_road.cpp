@@ -5,9 +5,10 @@
 #include "stage/stage_fixture.h"
 #include "vrinko/input/collider2d.h"
 #include "vrinko/input/input.h"
-#include "vrinko/input/input_install.h"
 #include "vrinko/render/camera.h"
+#include "vrinko/services/haptics.h"
 #include "vrinko/ui/canvas.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game::test {
@@ -20,8 +21,9 @@ class DropRoadTest : public StageTest {
   Input* input = nullptr;
 
   void SetUp() override {
-    input::install(world);
-    input = world.services().get<Input>();
+    Haptics::install(world);
+    input = &Input::install(world);
+    EventSystem::install(world);
     Object* camObj = world.createObject("Main Camera");
     camObj->setTag("MainCamera");
     cam = camObj->addComponent<Camera>();

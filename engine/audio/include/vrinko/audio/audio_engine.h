@@ -1,0 +1,173 @@
+#pragma once
+// The audio engine: the world's audio service (world.services().get<AudioEngine>()).
+//
+// Provides: the output rate and channel count, the audio clock, the global listener volume, the
+// output filter slot, and voices (a clip started on an exact output sample, stopped, paused,
+// resumed, re-levelled, moved) for AudioPlayer. Two outputs: an audio device (SDL; silent output
+// when there is none) with the game clock slaved to it, and offline lockstep rendering for
+// headless sessions and tests, optionally written to a WAV file, with an optional CSV log of
+// every voice the mixer starts.
+//
+// Scheduling: a voice started by a callback starts at the output sample of the callback's due
+// time plus kSchedulingDelay. The delay is the same for every voice, so voices started "on the
+// same boundary" share a sample; it is long enough (43 ms) for a command to cross to the audio
+// thread before that sample is rendered, with room for a late frame, and short enough to feel
+// immediate for a click. A voice that still arrives late starts that many samples into its clip.
+//
+// Every call here belongs to the main thread.
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vrinko/audio/audio_format.h"
+#include "vrinko/audio/output_filter.h"
+#include "vrinko/core/handle.h"
+
+namespace vrinko {
+class TimeSource;
+class World;
+}
+
+namespace vrinko {
+
+class AudioClip;
+class AudioPlayer;
+class Mixer;
+class Backend;
+struct MixerCommand;
+struct CallbackClock;
+
+struct AudioOptions {
+  enum class Output { Device, Offline };
+  Output output = Output::Device;
+  std::string mixOutPath;    // offline: the whole output mix, as a 32-bit float stereo WAV
+  std::string voiceLogPath;  // CSV: output sample, clip name, object path of each voice started
+  int maxVoices = 256;
+};
+
+struct VoiceId {
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;  // 0: no voice
+  explicit operator bool() const { return generation != 0; }
+};
+
+struct VoiceSpec {
+  std::shared_ptr<const AudioClip> clip;
+  std::int64_t at = 0;      // output sample of the first frame
+  std::int64_t offset = 0;  // clip frame to start from
+  bool loop = false;
+  float volume = 1;
+  bool mute = false;
+  bool ignoreListener = false;
+  std::string objectPath;  // for the voice log
+};
+
+class AudioEngine {
+ public:
+  // Device buffer: 512 frames = 10.7 ms. Small enough that a voice reaches the speaker soon after
+  // its sample and the recorder gets buffers often; large enough that a 60 fps frame never waits
+  // for more than two callbacks and a busy machine does not underrun.
+  static constexpr int kBufferFrames = 512;
+  static constexpr std::int64_t kSchedulingDelay = 2048;
+
+  // Creates the AudioEngine as the world's audio service and hooks it into the frame:
+  //  - play calls take the running callback's due time from the world's time;
+  //  - device output: the world's clock becomes the audio-slaved clock (setTimeSource), and the
+  //    engine is pumped after each frame;
+  //  - offline output: after each frame the mix is rendered up to the sample of the frame's time
+  //    (lockstep), so a fixed-step world gives the same output on every run.
+  static AudioEngine& install(World& world, const AudioOptions& options = {});
+
+  explicit AudioEngine(const AudioOptions& options = {});
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+
+  int outputRate() const { return kAudioOutputRate; }
+  int channels() const { return kAudioChannels; }
+  bool offline() const { return options_.output == AudioOptions::Output::Offline; }
+
+  // Where "now" comes from for play calls: the due time, in game seconds, of the callback that is
+  // running. install() points it at the world's time.
+  void setDueTimeSource(std::function<double()> dueSeconds) { due_ = std::move(dueSeconds); }
+  double dueTime() const { return due_ ? due_() : 0.0; }
+  // The output sample a voice started now begins on.
+  std::int64_t scheduleSample() const;
+  // The audio clock as a callback sees it: the output time, in seconds, at which a voice started
+  // now begins. playScheduled(dspTime() + x) therefore starts exactly x after a play() made now.
+  double dspTime() const { return static_cast<double>(scheduleSample()) / kAudioOutputRate; }
+  // Frames the mixer has produced so far (the audio thread's clock).
+  std::int64_t renderedSamples() const;
+
+  float listenerVolume() const { return listenerVolume_; }
+  void setListenerVolume(float v);
+  // Replaces the output filter (an empty function removes it); effective from the next buffer.
+  void setOutputFilter(OutputFilter filter);
+
+  VoiceId startVoice(const VoiceSpec& spec);
+  void stopVoice(VoiceId v, std::int64_t at);
+  void pauseVoice(VoiceId v, std::int64_t at);
+  void resumeVoice(VoiceId v, std::int64_t at);
+  void setVoiceParams(VoiceId v, float volume, bool mute, bool ignoreListener, bool loop, std::int64_t at);
+  void seekVoice(VoiceId v, std::int64_t frame, std::int64_t at);
+  // Waiting for its sample, sounding or paused; false once stopped or finished.
+  bool voiceActive(VoiceId v) const;
+  // Position in its clip, in frames, as of the last rendered buffer.
+  std::int64_t voicePosition(VoiceId v) const;
+  int activeVoiceCount() const { return static_cast<int>(slots_.size() - freeSlots_.size()); }
+
+  // Offline output: renders up to (not including) this output sample. Device output: nothing.
+  void renderUntil(std::int64_t sample);
+  // Once a frame: posts commands that did not fit before, takes the mixer's news (finished
+  // voices are released, started voices go to the voice log), syncs players' fields.
+  void pump();
+  // Stops the device and closes the WAV and CSV files; later calls do nothing.
+  void shutdown();
+  // Why the mix or the voice log could not be opened or written in full ("" while they are
+  // fine); checked after construction and after shutdown, so a lost output is never a success.
+  std::string outputError() const;
+
+  // Window mode: a game clock that follows the device's sample count smoothly.
+  std::unique_ptr<TimeSource> makeTimeSource();
+
+  // AudioPlayer registers itself so that fields written directly reach the mixer each frame;
+  // destroyed players drop out by themselves.
+  void addPlayer(AudioPlayer* p);
+
+ private:
+  struct Slot {
+    std::uint32_t generation = 0;
+    bool inUse = false;
+    bool stopped = false;
+    std::int64_t lastAt = 0;
+    std::shared_ptr<const AudioClip> clip;
+    std::string objectPath;
+  };
+  void post(const MixerCommand& c);
+  void drainEvents();
+  bool live(VoiceId v) const;
+  void timed(VoiceId v, MixerCommand& c, std::int64_t at);
+
+  AudioOptions options_;
+  std::function<double()> due_;
+  std::unique_ptr<Mixer> mixer_;
+  std::shared_ptr<CallbackClock> clock_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::deque<MixerCommand> overflow_;
+  float listenerVolume_ = 1;
+  std::int64_t listenerAt_ = 0;
+  // Filters handed to the mixer and not yet given back; freed when it retires them.
+  std::vector<OutputFilter*> filters_;
+  std::ofstream voiceLog_;
+  std::string outputError_;
+  std::vector<Handle<AudioPlayer>> players_;
+  bool shutDown_ = false;
+};
+
+}  // namespace vrinko

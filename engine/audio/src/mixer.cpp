@@ -1,0 +1,215 @@
+// The audio thread's side of the engine. See mixer.h for the rules it keeps.
+#include "mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vrinko/audio/master_bus.h"
+
+namespace vrinko {
+
+namespace {
+
+// Inner loops work on runs of kLane floats with a fixed trip count, which the compiler turns
+// into vector code at the project's optimisation level; the tail runs one sample at a time.
+constexpr int kLane = 16;
+
+// Adds `frames` frames of a clip to the stereo output at gain g.
+void addClip(float* __restrict out, const float* __restrict src, std::int64_t frames, int srcChannels, float g) {
+  if (srcChannels == 2) {
+    const std::int64_t n = 2 * frames;
+    std::int64_t i = 0;
+    for (; i + kLane <= n; i += kLane)
+      for (int k = 0; k < kLane; ++k) out[i + k] += g * src[i + k];
+    for (; i < n; ++i) out[i] += g * src[i];
+  } else {
+    for (std::int64_t i = 0; i < frames; ++i) {
+      const float s = g * src[i];
+      out[2 * i] += s;
+      out[2 * i + 1] += s;
+    }
+  }
+}
+
+// The master bus over a buffer: runs that stay below the knee (nearly all of them) are a plain
+// multiply; only a run with a peak goes through the soft knee sample by sample.
+void masterBusBuffer(float* buf, int n) {
+  int i = 0;
+  for (; i + kLane <= n; i += kLane) {
+    float peak = 0;
+    for (int k = 0; k < kLane; ++k) peak = std::max(peak, std::fabs(buf[i + k]));
+    if (peak * kMasterHeadroom <= kMasterKnee) {
+      for (int k = 0; k < kLane; ++k) buf[i + k] *= kMasterHeadroom;
+    } else {
+      for (int k = 0; k < kLane; ++k) buf[i + k] = masterBus(buf[i + k]);
+    }
+  }
+  for (; i < n; ++i) buf[i] = masterBus(buf[i]);
+}
+
+}  // namespace
+
+Mixer::Mixer(int maxVoices)
+    : voices_(static_cast<std::size_t>(maxVoices)),
+      status_(std::make_unique<Status[]>(static_cast<std::size_t>(maxVoices))),
+      commands_(8192),
+      // Each voice sends at most two events (started, ended) before its slot can be reused, so the
+      // ring cannot fill; the extra room is for retired filters, which the engine caps.
+      events_(2 * static_cast<std::size_t>(maxVoices) + 256) {
+  pending_.reserve(kMaxPending);
+}
+
+void Mixer::emit(const MixerEvent& e) { events_.push(e); }
+
+void Mixer::takeCommands() {
+  // Compact first so the reserved capacity is never exceeded (no allocation here).
+  if (pendingHead_ > 0) {
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingHead_));
+    pendingHead_ = 0;
+  }
+  MixerCommand c;
+  while (pending_.size() < static_cast<std::size_t>(kMaxPending) && commands_.pop(c)) {
+    // Stable insertion by sample: commands for the same sample keep the order they were posted.
+    auto it = pending_.end();
+    while (it != pending_.begin() && (it - 1)->at > c.at) --it;
+    pending_.insert(it, c);
+  }
+}
+
+void Mixer::endVoice(std::uint32_t slot, std::int64_t sample) {
+  Voice& v = voices_[slot];
+  v.state = State::Free;
+  status_[slot].position.store(0, std::memory_order_release);
+  status_[slot].ended.store(v.generation, std::memory_order_release);
+  emit({MixerEvent::Kind::Ended, slot, v.generation, sample, nullptr});
+}
+
+void Mixer::apply(const MixerCommand& c, std::int64_t now) {
+  const std::int64_t late = now - c.at;  // > 0 only for commands that reached us after their sample
+  if (c.kind == MixerCommand::Kind::ListenerVolume) {
+    listenerVolume_ = c.value;
+    return;
+  }
+  if (c.kind == MixerCommand::Kind::Filter) {
+    OutputFilter* old = filter_;
+    filter_ = c.filter;
+    if (old) emit({MixerEvent::Kind::FilterRetired, 0, 0, now, old});
+    return;
+  }
+  if (c.slot >= voices_.size()) return;
+  Voice& v = voices_[c.slot];
+  if (c.kind == MixerCommand::Kind::Start) {
+    v.generation = c.generation;
+    if (v.cancelled == c.generation) {  // stopped before it began: it never sounds
+      endVoice(c.slot, now);
+      return;
+    }
+    v.data = c.data;
+    v.frames = c.frames;
+    v.channels = c.channels;
+    v.volume = c.volume;
+    v.mute = c.mute;
+    v.ignoreListener = c.ignoreListener;
+    v.loop = c.loop;
+    // A late voice starts that many samples into its clip, so it stays on the grid.
+    std::int64_t pos = c.offset + std::max<std::int64_t>(late, 0);
+    if (v.frames > 0 && pos >= v.frames && v.loop) pos %= v.frames;
+    if (v.frames <= 0 || pos >= v.frames) {
+      endVoice(c.slot, now);
+      return;
+    }
+    v.position = pos;
+    v.state = State::Playing;
+    emit({MixerEvent::Kind::Started, c.slot, c.generation, now, nullptr});
+    return;
+  }
+  if (c.kind == MixerCommand::Kind::Stop && (v.state == State::Free || v.generation != c.generation)) {
+    v.cancelled = c.generation;  // its Start is still waiting for its sample
+    return;
+  }
+  if (v.state == State::Free || v.generation != c.generation) return;
+  switch (c.kind) {
+    case MixerCommand::Kind::Stop:
+      endVoice(c.slot, now);
+      break;
+    case MixerCommand::Kind::Pause:
+      v.state = State::Paused;
+      break;
+    case MixerCommand::Kind::Resume:
+      v.state = State::Playing;
+      break;
+    case MixerCommand::Kind::SetParams:
+      v.volume = c.volume;
+      v.mute = c.mute;
+      v.ignoreListener = c.ignoreListener;
+      v.loop = c.loop;
+      break;
+    case MixerCommand::Kind::Seek: {
+      std::int64_t pos = std::max<std::int64_t>(c.offset, 0);
+      if (pos >= v.frames && v.loop) pos %= v.frames;
+      if (pos >= v.frames) {
+        endVoice(c.slot, now);
+      } else {
+        v.position = pos;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Mixer::mixSegment(float* out, int frames, std::int64_t segStart) {
+  for (std::uint32_t slot = 0; slot < voices_.size(); ++slot) {
+    Voice& v = voices_[slot];
+    if (v.state != State::Playing) continue;
+    // A muted voice keeps moving through its clip; it only adds nothing.
+    const float g = v.mute ? 0.0f : v.volume * (v.ignoreListener ? 1.0f : listenerVolume_);
+    std::int64_t done = 0;
+    while (done < frames) {
+      const std::int64_t chunk = std::min<std::int64_t>(frames - done, v.frames - v.position);
+      if (g != 0.0f) addClip(out + 2 * done, v.data + v.position * v.channels, chunk, v.channels, g);
+      v.position += chunk;
+      done += chunk;
+      if (v.position >= v.frames) {
+        if (!v.loop) {
+          endVoice(slot, segStart + done);  // the sample after its last frame
+          break;
+        }
+        v.position = 0;
+      }
+    }
+  }
+}
+
+void Mixer::renderFrames(float* out, int frames) {
+  const std::int64_t blockStart = clock_;
+  const std::int64_t blockEnd = clock_ + frames;
+  std::fill(out, out + kAudioChannels * static_cast<std::ptrdiff_t>(frames), 0.0f);
+  takeCommands();
+
+  std::int64_t cur = blockStart;
+  while (true) {
+    while (pendingHead_ < pending_.size() && pending_[pendingHead_].at <= cur) {
+      apply(pending_[pendingHead_], cur);
+      ++pendingHead_;
+    }
+    std::int64_t segEnd = blockEnd;
+    if (pendingHead_ < pending_.size() && pending_[pendingHead_].at < blockEnd) segEnd = pending_[pendingHead_].at;
+    mixSegment(out + 2 * (cur - blockStart), static_cast<int>(segEnd - cur), cur);
+    cur = segEnd;
+    if (cur >= blockEnd) break;
+  }
+
+  masterBusBuffer(out, 2 * frames);
+  // The filter sees exactly what goes to the output, and may not change its length.
+  if (filter_ && *filter_) (*filter_)(out, frames, kAudioChannels);
+
+  for (std::uint32_t slot = 0; slot < voices_.size(); ++slot)
+    if (voices_[slot].state != State::Free)
+      status_[slot].position.store(voices_[slot].position, std::memory_order_release);
+  clock_ = blockEnd;
+  rendered_.store(blockEnd, std::memory_order_release);
+}
+
+}  // namespace vrinko

@@ -1,0 +1,126 @@
+#pragma once
+// The mixer: everything that runs on the audio thread.
+//
+// Provides: a pre-allocated voice pool, timed commands (start, stop, pause, resume, gain, seek,
+// listener volume, output filter) that take effect on an exact output sample, the master bus,
+// the output filter, and the audio clock (frames rendered so far).
+// Threads: post() and poll() belong to the main thread, renderFrames() to the audio thread; they
+// meet only in two lock-free rings and a few atomics. renderFrames() never allocates, locks,
+// waits or touches files.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "spsc_ring.h"
+#include "vrinko/audio/audio_format.h"
+#include "vrinko/audio/output_filter.h"
+
+namespace vrinko {
+
+struct MixerCommand {
+  enum class Kind : std::uint8_t { Start, Stop, Pause, Resume, SetParams, Seek, ListenerVolume, Filter };
+  Kind kind = Kind::Start;
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
+  std::int64_t at = 0;  // output sample at which the command takes effect
+  // Start: the clip's samples (kept alive by the main thread until the voice has ended).
+  const float* data = nullptr;
+  std::int64_t frames = 0;
+  int channels = 0;
+  std::int64_t offset = 0;  // Start: first clip frame; Seek: the new position
+  // Start and SetParams.
+  float volume = 1;
+  bool mute = false;
+  bool ignoreListener = false;
+  bool loop = false;
+  // ListenerVolume.
+  float value = 1;
+  // Filter: the new filter (or null); the old one comes back in a FilterRetired event.
+  OutputFilter* filter = nullptr;
+};
+
+struct MixerEvent {
+  enum class Kind : std::uint8_t { Started, Ended, FilterRetired };
+  Kind kind = Kind::Started;
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
+  std::int64_t sample = 0;  // Started: the output sample of the voice's first frame
+  OutputFilter* filter = nullptr;
+};
+
+class Mixer {
+ public:
+  static constexpr int kMaxPending = 4096;
+
+  // The output is always stereo (the device, the recorder and the WAV files are).
+  explicit Mixer(int maxVoices);
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  int channels() const { return kAudioChannels; }
+  int maxVoices() const { return static_cast<int>(voices_.size()); }
+
+  // Main thread. False when the ring is full (the caller keeps the command and retries).
+  bool post(const MixerCommand& c) { return commands_.push(c); }
+  bool poll(MixerEvent& e) { return events_.pop(e); }
+
+  // Audio thread: mixes the next `frames` frames into `out` (interleaved, overwritten).
+  void renderFrames(float* out, int frames);
+
+  // The audio clock: frames rendered so far.
+  std::int64_t renderedFrames() const { return rendered_.load(std::memory_order_acquire); }
+  // A voice's position in its clip as of the last rendered buffer (main thread reads it).
+  std::int64_t voicePosition(std::uint32_t slot) const {
+    return status_[slot].position.load(std::memory_order_acquire);
+  }
+  // Main thread, before posting a Start for a fresh slot: the position time() reads until then.
+  void presetPosition(std::uint32_t slot, std::int64_t frame) {
+    status_[slot].position.store(frame, std::memory_order_release);
+  }
+  // The generation of the voice that last ended in this slot.
+  std::uint32_t endedGeneration(std::uint32_t slot) const {
+    return status_[slot].ended.load(std::memory_order_acquire);
+  }
+
+ private:
+  enum class State : std::uint8_t { Free, Playing, Paused };
+  struct Voice {
+    State state = State::Free;
+    std::uint32_t generation = 0;
+    const float* data = nullptr;
+    std::int64_t frames = 0;
+    int channels = 0;
+    std::int64_t position = 0;
+    float volume = 1;
+    bool mute = false;
+    bool ignoreListener = false;
+    bool loop = false;
+    std::uint32_t cancelled = 0;  // generation stopped before its start sample came
+  };
+  struct alignas(64) Status {
+    std::atomic<std::int64_t> position{0};
+    std::atomic<std::uint32_t> ended{0};
+  };
+
+  void takeCommands();
+  void apply(const MixerCommand& c, std::int64_t now);
+  void mixSegment(float* out, int frames, std::int64_t segStart);
+  void endVoice(std::uint32_t slot, std::int64_t sample);
+  void emit(const MixerEvent& e);
+
+  std::vector<Voice> voices_;
+  std::unique_ptr<Status[]> status_;
+  SpscRing<MixerCommand> commands_;
+  SpscRing<MixerEvent> events_;
+  // Commands taken from the ring and waiting for their sample, ordered by `at` (stable).
+  std::vector<MixerCommand> pending_;
+  std::size_t pendingHead_ = 0;  // pending_[pendingHead_, pending_.size()) are waiting
+  float listenerVolume_ = 1;
+  OutputFilter* filter_ = nullptr;
+  std::int64_t clock_ = 0;  // audio thread's own copy of the clock
+  std::atomic<std::int64_t> rendered_{0};
+};
+
+}  // namespace vrinko

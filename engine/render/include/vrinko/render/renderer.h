@@ -1,0 +1,95 @@
+#pragma once
+// The renderer service: draws the world's sprites and canvases once a frame (Phase::Render),
+// into a window or into an offscreen surface, and takes screenshots.
+#include <memory>
+#include <optional>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vrinko/core/handle.h"
+#include "vrinko/core/math.h"
+#include "vrinko/platform/window.h"
+#include "vrinko/render/draw_context.h"
+
+namespace vrinko {
+
+class Camera;
+class Object;
+class World;
+
+class RenderBackend;
+class TextureCache;
+
+struct RenderOptions {
+  // true: a resizable window titled "Vrinko" (scaled down to fit the display when the display is
+  // smaller); false: an offscreen software surface (no display needed).
+  bool windowed = false;
+  Vec2i size{1920, 1080};
+  std::string title = "Vrinko";
+  bool vsync = false;
+  bool fullscreen = false;
+};
+
+class Renderer {
+ public:
+  // Installs the renderer as the world's service with its frame system (Phase::Render); nullptr
+  // (and a log line) when no renderer could be made. Window events feed the Input service when
+  // one is installed.
+  static Renderer* install(World& world, const RenderOptions& options = {});
+
+  Renderer(World& world, std::unique_ptr<RenderBackend> backend);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws one frame now (the Render phase calls this; window mode presents it).
+  void renderFrame();
+  // Writes the last frame drawn to a PNG file; false (and a log line) when it cannot.
+  bool screenshot(const std::string& pngPath);
+  // The frame as 0xAARRGGBB pixels, row by row from the top (tests).
+  std::vector<std::uint32_t> readPixels();
+
+  Vec2i screenSize() const;
+  bool windowed() const;
+  // Where the object is on screen (pixels, origin top left): its RectTransform for UI, its sprite
+  // for a sprite renderer, its collider otherwise; an empty rectangle when it has none.
+  Rect screenRectOf(const Object& obj) const;
+  std::optional<Rect> findScreenRect(const Object& obj) const;
+
+  // Window mode: reads the platform's events, feeding pointer, touch, wheel, key and text input
+  // to the Input service; F11 and Alt+Enter toggle full screen. Offscreen: nothing to read.
+  WindowEvents pollWindowEvents();
+  void setFullscreen(bool on);
+  bool fullscreen() const;
+
+  // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
+  std::uint64_t framesDrawn() const { return frames_; }
+  // Offscreen only: skip drawing frames nobody looks at, and draw when a screenshot or a pixel
+  // read asks for the picture. Headless sessions use it so they run far faster than real time.
+  void setDrawOnDemand(bool on) { drawOnDemand_ = on; }
+  bool drawOnDemand() const { return drawOnDemand_; }
+  int lastDrawCount() const { return lastDrawCount_; }
+  // Pictures rasterised so far (a steady scene rasterises none).
+  int rasterisations() const;
+
+  // A text's laid-out size in pixels.
+  Vec2i measureText(const std::string& text, const TextStyle& style);
+
+ private:
+  void drawScene();
+  World& world_;
+  std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<TextureCache> textures_;
+  std::uint64_t frames_ = 0;
+  bool drawOnDemand_ = false;
+  void drawForCapture();
+  int lastDrawCount_ = 0;
+  // The main camera as findScreenRect last found it, for the frame and scene it was found in.
+  Camera* mainCameraForRects() const;
+  mutable Handle<Camera> rectCamera_;
+  mutable std::uint64_t rectCameraFrame_ = 0;
+  mutable const void* rectCameraScene_ = nullptr;
+};
+
+}  // namespace vrinko

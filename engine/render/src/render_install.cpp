@@ -1,0 +1,27 @@
+#include "render_backend.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/world.h"
+#include "vrinko/render/renderer.h"
+
+namespace vrinko {
+
+Renderer* Renderer::install(World& world, const RenderOptions& options) {
+  std::string error;
+  std::unique_ptr<RenderBackend> backend =
+      options.windowed ? RenderBackend::createWindow(options.size, options.title, options.vsync, error)
+                       : RenderBackend::createOffscreen(options.size, error);
+  if (!backend) {
+    Log::error("Cannot start the renderer: " + error);
+    return nullptr;
+  }
+  auto renderer = std::make_shared<Renderer>(world, std::move(backend));
+  Renderer* raw = renderer.get();
+  world.services().set<Renderer>(renderer);
+  if (options.fullscreen) raw->setFullscreen(true);
+  world.addSystem(Phase::Render, "render", [&world] {
+    if (auto* r = world.services().get<Renderer>()) r->renderFrame();
+  });
+  return raw;
+}
+
+}  // namespace vrinko

@@ -1,0 +1,43 @@
+#pragma once
+// Session scripts: one command a line. A line whose first non-blank character is '#' is a
+// comment, and so is the rest of a line from a '#' that follows a blank (except in `type`, whose
+// text is taken as written). Selectors and paths that contain blanks go in double quotes.
+//
+//   wait SECONDS        let this much game time pass
+//   load SCENE          a build index, a scene name or the path of a scene file
+//   tap SEL             press and release at the centre of the object on screen
+//   drag SEL SEL        press on the first, move over 0.3 s in frame steps, release on the second
+//   down SEL | move SEL | up
+//   type TEXT           the text, as if typed on a keyboard
+//   pause | resume      the application pause and resume notifications
+//   screenshot FILE.png | dump FILE.json
+//   quit
+#include <string>
+#include <vector>
+
+namespace vrinko {
+
+enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit };
+
+const char* commandName(CommandKind k);
+
+struct ScriptCommand {
+  CommandKind kind = CommandKind::Quit;
+  int line = 0;                   // 1-based line number in the script
+  std::string text;               // the line as written, for error messages
+  double seconds = 0;             // wait
+  std::vector<std::string> args;  // selectors, the scene, the text or the file
+};
+
+struct Script {
+  std::vector<ScriptCommand> commands;
+  std::string error;  // the first bad line ("line 3: `tapp X`: unknown command tapp"), or empty
+  bool ok() const { return error.empty(); }
+};
+
+Script parseScript(const std::string& source);
+
+// "line N: `TEXT`: what" — the form every session error takes.
+std::string lineError(int line, const std::string& text, const std::string& what);
+
+}  // namespace vrinko

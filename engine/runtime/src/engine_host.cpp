@@ -1,0 +1,165 @@
+#include "engine_host.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "vrinko/anim/anim_resources.h"
+#include "vrinko/anim/animator.h"
+#include "vrinko/audio/audio_clip.h"
+#include "vrinko/audio/audio_engine.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/world.h"
+#include "vrinko/input/input.h"
+#include "vrinko/render/renderer.h"
+#include "vrinko/render/sprite.h"
+#include "vrinko/scene/resources.h"
+#include "vrinko/scene/scene_manager.h"
+#include "vrinko/services/haptics.h"
+#include "vrinko/settings/settings.h"
+#include "vrinko/store/data_folder.h"
+#include "vrinko/store/key_value_store.h"
+#include "vrinko/tween/tween.h"
+#include "vrinko/ui/event_system.h"
+
+namespace vrinko {
+
+namespace {
+
+// Scene files name sprites, sounds and animation assets by asset path; each module knows how to
+// read its own kind.
+void registerAssetLoaders(Resources& res) {
+  res.registerLoader(Sprite::kAssetKind, [](const std::filesystem::path& file, const std::string& assetPath) {
+    return std::static_pointer_cast<void>(Sprite::load(file, assetPath));
+  });
+  res.registerLoader(AudioClip::kAssetKind, [](const std::filesystem::path& file, const std::string&) {
+    std::string error;
+    auto clip = AudioClip::load(file.string(), error, kAudioOutputRate);
+    if (!clip) throw std::runtime_error(error);
+    return std::static_pointer_cast<void>(clip);
+  });
+  registerAnimationLoaders(res);
+}
+
+}  // namespace
+
+std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup& setup, std::string& error) {
+  std::unique_ptr<EngineHost> host(new EngineHost(world, setup));
+  error.clear();
+
+  // Settings first: every module after this may read them. A --set that does not fit is reported
+  // by the settings themselves and ignored.
+  Settings::install(world, Settings::load(setup.settings));
+  auto folder = std::make_shared<DataFolder>(setup.dataDir);
+  if (!folder->ensureExists()) {
+    error = "cannot create the data folder " + folder->path().string();
+    return nullptr;
+  }
+  world.services().set<DataFolder>(folder);
+  KeyValueStore::install(world, *folder);
+
+  // Without a display setting SDL may pick a driver that has no meaning here; headless sessions
+  // draw into a surface and need no display at all.
+  if (setup.headless) ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+
+  // Each module installs only itself; they go in dependency order (input before the renderer that
+  // feeds it window events, both before the interface's event system that reads the pointer).
+  Haptics::install(world);
+  host->input_ = &Input::install(world);
+  RenderOptions ro;
+  ro.windowed = !setup.headless;
+  ro.size = {setup.width, setup.height};
+  ro.vsync = false;  // the window loop paces itself at --fps
+  host->renderer_ = Renderer::install(world, ro);
+  EventSystem::install(world);
+  // Headless sessions draw only what a screenshot asks for.
+  if (host->renderer_ && setup.headless) host->renderer_->setDrawOnDemand(true);
+  if (!host->renderer_ && !setup.headless) {
+    error = "cannot open the window (see the log); try --headless";
+    return nullptr;
+  }
+
+  host->scenes_ = &SceneManager::install(world);
+  if (Resources* res = Resources::of(world)) registerAssetLoaders(*res);
+  Animator::install(world);
+  Tween::install(world);
+
+  AudioOptions audio;
+  audio.output = setup.headless ? AudioOptions::Output::Offline : AudioOptions::Output::Device;
+  audio.mixOutPath = setup.mixOut;
+  audio.voiceLogPath = setup.voiceLog;
+  // Device output slaves the world's clock to the audio clock (install sets it).
+  // A mix or voice log that cannot be written is found now, not when the session ends.
+  if (const std::string e = AudioEngine::install(world, audio).outputError(); !e.empty()) {
+    error = e;
+    return nullptr;
+  }
+  return host;
+}
+
+EngineHost::~EngineHost() { shutdown(); }
+
+std::string EngineHost::shutdown() {
+  auto* a = world_.services().get<AudioEngine>();
+  if (!a) return {};
+  a->shutdown();
+  return a->outputError();
+}
+
+WindowReport EngineHost::pollWindow() {
+  WindowReport r;
+  if (!renderer_) return r;
+  const WindowEvents ev = renderer_->pollWindowEvents();
+  r.quit = ev.quit;
+  if (ev.pause) r.minimised = true;
+  if (ev.resume) r.minimised = false;
+  return r;
+}
+
+void EngineHost::pointerDown(Vec2 screen) {
+  if (input_) input_->injectPointerDown(screen);
+}
+void EngineHost::pointerMove(Vec2 screen) {
+  if (input_) input_->injectPointerMove(screen);
+}
+void EngineHost::pointerUp() {
+  if (input_) input_->injectPointerUp();
+}
+void EngineHost::typeText(const std::string& text) {
+  if (input_) input_->injectText(text);
+}
+
+std::string EngineHost::screenshot(const std::filesystem::path& png) {
+  if (!renderer_) return "no renderer: the screen could not be set up (see the log)";
+  if (!renderer_->screenshot(png.string())) return "cannot write " + png.string();
+  return {};
+}
+
+std::optional<Rect> EngineHost::screenRect(const Object& obj) {
+  if (!renderer_) return std::nullopt;
+  return renderer_->findScreenRect(obj);
+}
+
+std::string EngineHost::loadScene(const std::string& scene) {
+  if (!scenes_) return "no scene manager";
+  // A number is a build index.
+  if (!scene.empty() && std::all_of(scene.begin(), scene.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    int index = 0;
+    const auto r = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+    if (r.ec != std::errc() || r.ptr != scene.data() + scene.size())
+      return "no scene with build index " + scene + " (the build list has " +
+             std::to_string(scenes_->buildList().size()) + ")";
+    return scenes_->loadSceneNow(index);
+  }
+  // A scene file on disk that is not an asset path: taken from the current directory.
+  const Resources* res = Resources::of(world_);
+  std::error_code ec;
+  if ((!res || res->resolve(scene).empty()) && std::filesystem::is_regular_file(scene, ec))
+    return scenes_->loadSceneNow(std::filesystem::absolute(scene, ec).string());
+  return scenes_->loadSceneNow(scene);
+}
+
+}  // namespace vrinko

@@ -1,0 +1,50 @@
+#pragma once
+// The event system: each frame (Phase::PointerEvents) it lays out the canvases, casts the
+// pointer into the interface and sends pointer events, and sends pointer-down to the top-most
+// 2D collider under a new press.
+//
+// Order for one press: pointer down; then, once the pointer has moved more than dragThreshold
+// pixels while held, begin drag and drag (every frame it moves); on release: pointer up, click
+// (when released over the object that took the press and no other object took a drag), drop,
+// end drag.
+#include <vector>
+
+#include "pointer_events.h"
+#include "vrinko/core/handle.h"
+
+namespace vrinko {
+
+class World;
+class Graphic;
+
+class EventSystem {
+ public:
+  explicit EventSystem(World& world) : world_(world) {}
+  // Installs the world's event system with its frame system (Phase::PointerEvents); it reads the
+  // Input service, so Input::install comes first. Idempotent.
+  static EventSystem& install(World& world);
+
+  float dragThreshold = 10.0f;
+
+  void process();
+  // The pointer (its current position) is over an interface element that takes pointer events.
+  bool isPointerOverUI() const;
+  static bool pointerOverUI();  // through the current world's event system
+
+  // Top-most graphic under a screen point, honouring canvas order, masks and canvas groups.
+  Graphic* raycastUI(Vec2 screen) const;
+  // Every graphic under the point, top-most first.
+  std::vector<Graphic*> raycastAllUI(Vec2 screen) const;
+
+  const PointerEventData& pointer() const { return data_; }
+
+ private:
+  World& world_;
+  PointerEventData data_;
+  Handle<Object> press_, drag_, current_;
+  bool held_ = false;
+  bool eligibleForClick_ = false;
+  bool potentialDrag_ = false;
+};
+
+}  // namespace vrinko

@@ -1,0 +1,50 @@
+#pragma once
+// A one-line text input. A click focuses it; while focused it takes typed text (platform text
+// input or Input::injectText), Backspace deletes, Return ends the edit. characterLimit counts
+// 16-bit text units (a character outside the basic plane counts two), 0 = no limit.
+#include <string>
+
+#include "vrinko/core/event.h"
+#include "vrinko/core/handle.h"
+#include "vrinko/ui/pointer_events.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko {
+
+template <class T>
+class TypeBuilder;
+
+class InputField : public Component, public IPointerClickHandler {
+ public:
+  std::string text;
+  int characterLimit = 0;
+  bool interactable = true;
+  Handle<Text> textComponent;
+  Handle<Graphic> placeholder;
+  Color caretColor{0.2f, 0.2f, 0.2f, 1.0f};
+  Event<std::string> onValueChanged;
+  Event<std::string> onEndEdit;
+
+  bool isFocused() const { return focused_; }
+  void activateInputField();
+  void deactivateInputField();
+  void setText(const std::string& t);
+  // Length in 16-bit text units.
+  static int utf16Length(const std::string& utf8);
+  // Visible caret (blinks twice a second while focused).
+  bool caretVisible() const;
+
+  void awake() override;
+  void update() override;
+  void onDisable() override;
+  void onPointerClick(const PointerEventData& e) override;
+
+  static void describe(TypeBuilder<InputField>& b);
+
+ private:
+  void refresh();
+  bool focused_ = false;
+  double focusTime_ = 0;
+};
+
+}  // namespace vrinko

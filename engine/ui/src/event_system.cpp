@@ -1,0 +1,211 @@
+#include "vrinko/ui/event_system.h"
+
+#include <algorithm>
+
+#include "vrinko/core/object.h"
+#include "vrinko/core/world.h"
+#include "vrinko/input/collider2d.h"
+#include "vrinko/input/input.h"
+#include "vrinko/render/camera.h"
+#include "vrinko/ui/canvas.h"
+#include "vrinko/ui/graphic.h"
+#include "vrinko/ui/layout.h"
+#include "vrinko/ui/rect_transform.h"
+#include "vrinko/ui/ui_layout_pass.h"
+
+namespace vrinko {
+
+namespace {
+
+template <class H>
+Object* findHandler(Object* o) {
+  for (; o; o = o->parent())
+    for (const auto& c : o->components())
+      if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return o;
+  return nullptr;
+}
+
+// Sends to every active, enabled handler on the object; true when there was one.
+template <class H, class F>
+bool execute(Object* o, F&& fn) {
+  if (!o) return false;
+  std::vector<Handle<Component>> targets;
+  for (const auto& c : o->components())
+    if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) targets.emplace_back(c.get());
+  for (auto& h : targets)
+    if (Component* c = h.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
+  return !targets.empty();
+}
+
+struct CanvasEntry {
+  Canvas* canvas;
+  int group, order, hierarchy;
+};
+
+void collectCanvases(Object& o, int& index, std::vector<CanvasEntry>& out) {
+  if (!o.activeSelf()) return;
+  const int here = index++;
+  if (auto* c = o.getComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) {
+    out.push_back({c, c->renderMode == CanvasRenderMode::Overlay ? 1 : 0, c->sortingOrder, here});
+    return;
+  }
+  for (Object* ch : o.children()) collectCanvases(*ch, index, out);
+}
+
+void collectHits(Object& o, Vec2 screen, bool blocks, std::vector<const RectTransform*>& masks,
+                 std::vector<Graphic*>& out) {
+  if (!o.activeSelf()) return;
+  for (CanvasGroup* g : o.getComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    blocks = g->ignoreParentGroups ? g->blocksRaycasts : (blocks && g->blocksRaycasts);
+  }
+  const RectTransform* rt = o.getComponent<RectTransform>();
+  if (blocks && rt) {
+    for (Graphic* g : o.getComponents<Graphic>()) {
+      if (!g->enabled() || !g->raycastTarget) continue;
+      if (!rt->containsScreenPoint(screen)) continue;
+      if (g->maskable && !std::all_of(masks.begin(), masks.end(),
+                                      [&](const RectTransform* m) { return m->containsScreenPoint(screen); }))
+        continue;
+      out.push_back(g);
+    }
+  }
+  Mask* mask = o.getComponent<Mask>();
+  const bool pushed = mask && mask->enabled() && rt;
+  if (pushed) masks.push_back(rt);
+  for (Object* ch : o.children()) collectHits(*ch, screen, blocks, masks, out);
+  if (pushed) masks.pop_back();
+}
+
+}  // namespace
+
+std::vector<Graphic*> EventSystem::raycastAllUI(Vec2 screen) const {
+  std::vector<CanvasEntry> canvases;
+  int index = 0;
+  for (Object* root : world_.rootsInOrder()) collectCanvases(*root, index, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+    if (a.group != b.group) return a.group > b.group;
+    if (a.order != b.order) return a.order > b.order;
+    return a.hierarchy > b.hierarchy;
+  });
+  std::vector<Graphic*> out;
+  for (const CanvasEntry& e : canvases) {
+    std::vector<Graphic*> inDrawOrder;
+    std::vector<const RectTransform*> masks;
+    collectHits(e.canvas->object(), screen, true, masks, inDrawOrder);
+    out.insert(out.end(), inDrawOrder.rbegin(), inDrawOrder.rend());
+  }
+  return out;
+}
+
+Graphic* EventSystem::raycastUI(Vec2 screen) const {
+  auto all = raycastAllUI(screen);
+  return all.empty() ? nullptr : all.front();
+}
+
+EventSystem& EventSystem::install(World& world) {
+  if (auto* es = world.services().get<EventSystem>()) return *es;
+  auto es = std::make_shared<EventSystem>(world);
+  world.services().set<EventSystem>(es);
+  world.addSystem(Phase::PointerEvents, "pointer events", [&world] {
+    if (auto* s = world.services().get<EventSystem>()) s->process();
+  });
+  return *es;
+}
+
+bool EventSystem::isPointerOverUI() const {
+  const Input* in = world_.services().get<Input>();
+  return in && raycastUI(in->pointerPosition()) != nullptr;
+}
+
+bool EventSystem::pointerOverUI() {
+  World* w = World::current();
+  EventSystem* es = w ? w->services().get<EventSystem>() : nullptr;
+  return es && es->isPointerOverUI();
+}
+
+void EventSystem::process() {
+  Input* in = world_.services().get<Input>();
+  if (!in) return;
+  layoutAllCanvases(world_, currentScreenSize());
+
+  const Vec2 pos = in->pointerPosition();
+  data_.delta = pos - data_.position;
+  data_.position = pos;
+  Graphic* hit = raycastUI(pos);
+  Object* over = hit ? &hit->object() : nullptr;
+  data_.pointerCurrent = over;
+  const bool moved = data_.delta.x != 0 || data_.delta.y != 0;
+
+  if (in->pointerPressedThisFrame()) {
+    data_.pressPosition = pos;
+    data_.delta = {};
+    data_.dragging = false;
+    data_.clickCount = 0;
+    data_.pressCamera = nullptr;
+    if (hit)
+      if (Canvas* c = hit->object().getComponentInParent<Canvas>()) data_.pressCamera = c->eventCamera();
+    eligibleForClick_ = true;
+    Object* downTarget = findHandler<IPointerDownHandler>(over);
+    execute<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.onPointerDown(data_); });
+    press_ = downTarget ? downTarget : findHandler<IPointerClickHandler>(over);
+    drag_ = findHandler<IDragHandler>(over);
+    data_.pointerPress = press_.get();
+    data_.pointerDrag = drag_.get();
+    execute<IInitializePotentialDragHandler>(drag_.get(),
+                                             [&](IInitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data_); });
+    held_ = true;
+
+    // Pointer-down on the top-most 2D collider under the press (not blocked by the interface).
+    if (Camera* cam = Camera::main()) {
+      const Vec3 w = cam->screenToWorldPoint({pos.x, pos.y, 0});
+      if (Collider2D* col = Physics2D::raycast(w.xy()))
+        execute<IColliderPointerDown>(&col->object(), [](IColliderPointerDown& h) { h.onPointerDownCollider(); });
+    }
+  }
+
+  if (held_ && in->pointerHeld()) {
+    if (Object* d = drag_.get(); d && !data_.dragging) {
+      if ((pos - data_.pressPosition).length() >= dragThreshold) {
+        data_.dragging = true;
+        execute<IBeginDragHandler>(d, [&](IBeginDragHandler& h) { h.onBeginDrag(data_); });
+        // A drag taken by another object cancels the press: no click at the end.
+        if (press_.get() != d) {
+          execute<IPointerUpHandler>(press_.get(), [&](IPointerUpHandler& h) { h.onPointerUp(data_); });
+          eligibleForClick_ = false;
+          press_.reset();
+          data_.pointerPress = nullptr;
+        }
+      }
+    }
+    if (Object* d = drag_.get(); d && data_.dragging && moved)
+      execute<IDragHandler>(d, [&](IDragHandler& h) { h.onDrag(data_); });
+  }
+
+  if (held_ && in->pointerReleasedThisFrame()) {
+    Object* pressed = press_.get();
+    execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.onPointerUp(data_); });
+    if (pressed && eligibleForClick_ && pressed == findHandler<IPointerClickHandler>(over)) {
+      data_.clickCount = 1;
+      execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.onPointerClick(data_); });
+    }
+    if (data_.dragging) {
+      execute<IDropHandler>(findHandler<IDropHandler>(over), [&](IDropHandler& h) { h.onDrop(data_); });
+      execute<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.onEndDrag(data_); });
+    }
+    press_.reset();
+    drag_.reset();
+    data_.pointerPress = data_.pointerDrag = nullptr;
+    data_.dragging = false;
+    eligibleForClick_ = false;
+    held_ = false;
+  }
+
+  if (in->scrollDelta() != 0) {
+    data_.scrollDelta = in->scrollDelta();
+    execute<IScrollHandler>(findHandler<IScrollHandler>(over), [&](IScrollHandler& h) { h.onScroll(data_); });
+    data_.scrollDelta = 0;
+  }
+}
+
+}  // namespace vrinko

@@ -1,0 +1,2 @@
+#pragma once
+#include "vrinko/a/a.h"

@@ -1,0 +1,2 @@
+#include "vrinko/a/a.h"
+#include "vrinko/b/b.h"
