@@ -27,7 +27,8 @@ class KeyValueStore {
   using Value = std::variant<int, float, std::string>;
 
   static constexpr const char* kFileName = "store.sqlite3";
-  // Opens (creating) the store of a data folder. Never fails: a broken file is moved aside.
+  // Opens (creating) the store of a data folder. Never fails: a corrupt file is moved aside, a
+  // file that cannot be written now gives a store that is not writable().
   static std::unique_ptr<KeyValueStore> open(const DataFolder& folder);
   static std::unique_ptr<KeyValueStore> openFile(const std::string& path);
   // Opens the data folder's store and makes it the world's KeyValueStore service.
