@@ -30,8 +30,8 @@ enum class PerformerDrawing {
   FrameKeys,     // AnimationTest steps through the key sequences and starts each loop's sound
   StateMachine,  // an Animator plays the same sequences as clips whose events start the sounds
   Pair,          // frame keys, with a smaller twin that dances along without a voice of its own
-  // No stock template: the black performer flips the stage into horror, and its template comes
-  // with that switch. Its pictures and sounds exist already.
+  // Frame keys; the cute one flips the stage into horror (ZindleSpecialBlack) and its horror one
+  // is the evil black performer that takes its slot.
   HorrorSwitch,
 };
 

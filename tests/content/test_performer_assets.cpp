@@ -43,13 +43,11 @@ std::vector<std::string> fieldValues(const nlohmann::json& j, const std::string&
   return out;
 }
 
-TEST(PerformerAssets, TheTrayOffersEveryPerformerWithATemplateInTableOrder) {
+TEST(PerformerAssets, TheTrayOffersEveryPerformerInTableOrder) {
   const auto scene = readJson(fs::path(VRINKO_ASSETS_DIR) / "scenes/stage_original.json");
   std::vector<std::string> expected;
-  for (const auto& who : vrinko::game::performerTable()) {
-    if (who.drawing == PerformerDrawing::HorrorSwitch) continue;
+  for (const auto& who : vrinko::game::performerTable())
     expected.push_back("templates/Performer_" + who.name + "_Cute.json");
-  }
   EXPECT_EQ(fieldValues(scene, "Template_Cute"), expected);
   for (auto& path : expected) path.replace(path.rfind("_Cute"), 5, "_Horror");
   EXPECT_EQ(fieldValues(scene, "Template_Horror"), expected);
@@ -64,12 +62,13 @@ TEST(PerformerAssets, TheGameFindsEveryTemplateAndEveryControllerItNames) {
       const std::string path = "templates/Performer_" + who.name + "_" + look + ".json";
       SCOPED_TRACE(path);
       const fs::path file = res.resolve(path);
-      if (who.drawing == PerformerDrawing::HorrorSwitch) {
-        EXPECT_TRUE(file.empty()) << "the black performer's template comes with the horror switch";
-        continue;
-      }
       ASSERT_FALSE(file.empty());
       const auto tmpl = readJson(file);
+      // Only the cute black performer switches the stage; the evil one it hands its slot to exists.
+      const bool switches = who.drawing == PerformerDrawing::HorrorSwitch && std::string(look) == "Cute";
+      EXPECT_EQ(fieldValues(tmpl, "Black_Evil_Template").size(), switches ? 1u : 0u);
+      for (const auto& t : fieldValues(tmpl, "Black_Evil_Template")) EXPECT_FALSE(res.resolve(t).empty()) << t;
+      for (const auto& t : fieldValues(tmpl, "BlackBlinkPanel_Template")) EXPECT_FALSE(res.resolve(t).empty()) << t;
       EXPECT_EQ(tmpl["objects"][0]["name"], "Performer_" + who.name + "_" + look);
       const auto controllers = fieldValues(tmpl, "controller");
       EXPECT_EQ(controllers.size(), who.drawing == PerformerDrawing::StateMachine ? 1u : 0u);

@@ -1,5 +1,5 @@
 // vrinko-performer-assets OUTDIR: writes OUTDIR/templates/Performer_<Identity>_<Cute|Horror>.json
-// for every identity with a stock template, and OUTDIR/anim/performers/<Identity>_<look>.json for
+// for every identity, and OUTDIR/anim/performers/<Identity>_<look>.json for
 // those drawn by a state machine. Files it wrote before and no longer writes are removed, so a
 // performer taken out of the table does not linger in the generated folder.
 #include <filesystem>
@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
   removeOld(out / "anim/performers", "");
   bool ok = true;
   for (const auto& who : vrinko::game::performerTable()) {
-    if (who.drawing == PerformerDrawing::HorrorSwitch) continue;
     for (const std::string look : {"cute", "horror"}) {
       const std::string name = vrinko::tools::performerTemplateName(who.name, look);
       ok &= write(out / "templates" / (name + ".json"), vrinko::tools::performerTemplate(who, look));

@@ -55,6 +55,34 @@ Json character(const std::string& id, const std::string& look, const std::string
   return {{"type", "Character"}, {"fields", fields}};
 }
 
+// The black performer's behaviour: its timers count from its first play, so it whispers its cute
+// loop for half a loop; then the jumpscare face covers the stage, the stage turns to horror and,
+// on the switch, the jumpscare sounds through the clock's mute. The face fades once the clock's
+// own black cover is gone, and the slot takes the evil black performer.
+constexpr float kBlackScareAfter = 2.5f;  // seconds after the performer starts singing
+
+Json horrorSwitch() {
+  const Json scareOnSwitch =
+      Json::array({{{"target", "."}, {"component", "ZindleSpecialBlack"}, {"method", "JumpsacreSound"}}});
+  return {{"type", "ZindleSpecialBlack"},
+          {"fields",
+           {{"jumpscareSound", "sounds/jumpscare.wav"},
+            {"offsetTimingToPlay", true},
+            {"blackScreenOnSpawn", true},
+            {"blackScreenDelay", kBlackScareAfter},
+            {"horrorModeOnSpawn", true},
+            {"horrorModeDelay", kBlackScareAfter},
+            {"fadoutBlackScreen", true},
+            {"fadeDelay", 1.2},
+            {"fadeDuration", 0.8},
+            {"destroyBlackScreen", true},
+            // The jumpscare starts on the switch itself; cutting it there would silence it at once.
+            {"destroyJumpScareSoundOnSwitch", false},
+            {"Black_Evil_Template", "templates/" + performerTemplateName("Black", "horror") + ".json"},
+            {"BlackBlinkPanel_Template", "templates/BlackBlinkPanel.json"},
+            {"onSwitchToHorror", scareOnSwitch}}}};
+}
+
 }  // namespace
 
 std::string performerTemplateName(const std::string& identity, const std::string& look) {
@@ -76,6 +104,10 @@ nlohmann::ordered_json performerTemplate(const game::PerformerIdentity& who, con
     root["components"].push_back(
         {{"type", "DoubleCharacter"}, {"fields", {{"character", "."}, {"otherCharacter", "Twin"}}}});
   }
+  // The cute black performer switches the stage; its horror self is the evil black performer,
+  // a performer like any other.
+  if (who.drawing == game::PerformerDrawing::HorrorSwitch && look == "cute")
+    root["components"].push_back(horrorSwitch());
   return {{"objects", Json::array({root})}};
 }
 

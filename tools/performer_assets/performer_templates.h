@@ -10,7 +10,8 @@ namespace vrinko::tools {
 
 // "Performer_<Identity>_<Cute|Horror>"; look is "cute" or "horror".
 std::string performerTemplateName(const std::string& identity, const std::string& look);
-// The template file's content ({"objects": [root]}). Not for PerformerDrawing::HorrorSwitch.
+// The template file's content ({"objects": [root]}). The black performer (HorrorSwitch) is drawn
+// by frame keys; its cute template also carries the switch to horror (ZindleSpecialBlack).
 nlohmann::ordered_json performerTemplate(const game::PerformerIdentity& who, const std::string& look);
 
 }  // namespace vrinko::tools

@@ -52,3 +52,17 @@ printf '%s\ntap Canvas_Settings/SettingsPanel/Popup/Close\nwait 1\nscreenshot @O
 # The accent shows most in the light scheme: the tray takes a red tint.
 printf 'wait 1\ndrag **/Icon_Lime PositionParent/Holder3/Vocel\nwait 2.5\ntap Canvas/SettingsButton\nwait 0.3\ntap Canvas_Settings/SettingsPanel/Popup/AccentRow/NoneBtn\ntap Canvas_Settings/SettingsPanel/Popup/Close\nwait 1\nscreenshot @OUT@\nquit\n' |
   shot stage_accent_red 1920x1080
+
+# The horror switch: three performers, then the black icon; its scare comes half a loop after it
+# starts singing on the next boundary (at 9.8 s here), the evil black performer a second later.
+HORROR='wait 1
+drag **/Icon_Orange PositionParent/Holder1/Vocel
+drag **/Icon_Purple PositionParent/Holder2/Vocel
+drag **/Icon_Blue PositionParent/Holder4/Vocel
+wait 4
+drag **/Icon_Black PositionParent/Holder3/Vocel
+wait 3.9'
+printf '%s\nscreenshot @OUT@\nquit\n' "$HORROR" | shot horror_black_screen 1920x1080
+printf '%s\nwait 3.4\nscreenshot @OUT@\nquit\n' "$HORROR" | shot horror_stage 1920x1080
+printf '%s\nwait 6.4\ntap Canvas/SettingsButton\nwait 0.5\ntap Canvas_Settings/SettingsPanel/Popup/CuteMode_Button\nwait 2\ndrag **/Icon_Yellow PositionParent/Holder5/Vocel\nwait 2\ndrag **/Icon_Green PositionParent/Holder6/Vocel\nwait 8\nscreenshot @OUT@\nquit\n' "$HORROR" |
+  shot horror_back_to_cute 1920x1080

@@ -6,15 +6,16 @@
 #include "vrinko/anim/animator.h"
 #include "vrinko/anim/vector_clip.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::anim {
 
 AnimationSystem& AnimationSystem::of(World& world) {
   if (auto* s = world.services().get<AnimationSystem>()) return *s;
   auto sys = std::make_shared<AnimationSystem>();
-  world.services().set<AnimationSystem>(sys);
+  world.engine().services().set<AnimationSystem>(sys);
   World* w = &world;
-  world.addSystem(Phase::Animation, "animation", [w] {
+  world.engine().addSystem(Phase::Animation, [w] {
     if (auto* s = w->services().get<AnimationSystem>()) s->step(*w);
   });
   return *sys;

@@ -7,6 +7,7 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -270,7 +271,7 @@ void Animator::processEvents(std::size_t layer, double now) {
       }
     }
     {
-      World::DueTimeScope scope(world(), due);
+      DueTimeScope scope(world(), due);
       fireEvent(event);
     }
     // A restart inside the event leaves the rest of the old pass unfired: the loop goes on with
@@ -326,7 +327,7 @@ void Animator::advance(double now) {
     processEvents(li, now);
     if (!self || !stillRunning()) return;
     {
-      World::DueTimeScope scope(world(), now);
+      DueTimeScope scope(world(), now);
       runBehaviours(li, layers_[li].state, Update, now);
     }
     if (!self || !stillRunning()) return;

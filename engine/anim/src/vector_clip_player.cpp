@@ -8,6 +8,7 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -183,7 +184,7 @@ void VectorClipController::advance(double now) {
       next = 0;
     }
     {
-      World::DueTimeScope scope(world(), anchorTime_ + static_cast<double>(shown_) / rate);
+      DueTimeScope scope(world(), anchorTime_ + static_cast<double>(shown_) / rate);
       p->setCurrentFrame(next);
     }
     if (!self || !playerHandle || !playing_ || !isActiveAndEnabled()) return;

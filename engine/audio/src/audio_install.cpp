@@ -3,23 +3,24 @@
 #include <cmath>
 
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
 AudioEngine& AudioEngine::install(World& world, const AudioOptions& options) {
   auto engine = std::make_shared<AudioEngine>(options);
   AudioEngine& e = *engine;
-  world.services().set<AudioEngine>(engine);
+  world.engine().services().set<AudioEngine>(engine);
   World* w = &world;
   e.setDueTimeSource([w] { return w->time().dueTime(); });
   std::weak_ptr<AudioEngine> weak = engine;
   if (e.offline()) {
-    world.addSystem(Phase::PostFrame, "audio", [w, weak] {
+    world.engine().addSystem(Phase::PostFrame, [w, weak] {
       if (auto a = weak.lock()) a->renderUntil(std::llround(w->time().time * kAudioOutputRate));
     });
   } else {
-    world.setTimeSource(e.makeTimeSource());
-    world.addSystem(Phase::PostFrame, "audio", [weak] {
+    world.engine().setTimeSource(e.makeTimeSource());
+    world.engine().addSystem(Phase::PostFrame, [weak] {
       if (auto a = weak.lock()) a->pump();
     });
   }

@@ -4,6 +4,7 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -13,21 +14,21 @@ World& Component::world() const { return object_->world(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (object_) object_->world().componentEnabledChanged(*this);
+  if (object_) object_->world().engine().componentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroying_ && object_ && object_->activeInHierarchy();
 }
 
-RoutineHandle Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) { return world().engine().startRoutine(*this, std::move(routine)); }
 
 void Component::stopRoutine(RoutineHandle h) { h.stop(); }
 
-void Component::stopAllRoutines() { world().stopRoutinesOf(*this); }
+void Component::stopAllRoutines() { world().engine().stopRoutinesOf(*this); }
 
 void Component::invoke(std::function<void()> fn, double delaySeconds) {
-  world().scheduleCall(*this, std::move(fn), delaySeconds);
+  world().engine().scheduleCall(*this, std::move(fn), delaySeconds);
 }
 
 void Component::invoke(const std::string& operation, double delaySeconds) {
@@ -39,7 +40,7 @@ void Component::invoke(const std::string& operation, double delaySeconds) {
   invoke([this, operation] { callOperation(*this, operation); }, delaySeconds);
 }
 
-void Component::cancelInvokes() { world().cancelCallsOf(*this); }
+void Component::cancelInvokes() { world().engine().cancelCallsOf(*this); }
 
 const TypeInfo* Component::typeInfo() const { return TypeRegistry::instance().find(std::type_index(typeid(*this))); }
 

@@ -3,13 +3,16 @@
 
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
 Object::Object(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
 Object::~Object() {
-  // Components go first so that their handles read empty before the object's own.
+  // The object's own handles read empty first, so component destructors already see it gone;
+  // then its components are destroyed in the order they were added, each one's handles going
+  // empty as it goes.
   releaseAnchor();
   for (auto& c : components_) c.reset();
 }
@@ -23,7 +26,7 @@ bool Object::activeInHierarchy() const {
 void Object::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
-  world_.objectActiveChanged(*this);
+  world_.engine().objectActiveChanged(*this);
 }
 
 std::string Object::path() const {
@@ -41,7 +44,7 @@ void Object::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.object_ = this;
   components_.push_back(std::move(c));
-  world_.componentAttached(ref);
+  world_.engine().componentAttached(ref);
 }
 
 // ---- Transform ----
@@ -127,7 +130,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPosition) {
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
   }
-  w.objectActiveChanged(owner_);
+  w.engine().objectActiveChanged(owner_);
 }
 
 std::size_t Transform::childCount() const { return owner_.children_.size(); }

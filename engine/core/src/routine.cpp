@@ -4,6 +4,7 @@
 
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -30,11 +31,11 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_typ
   return h_;
 }
 
-bool RoutineHandle::running() const { return world_ && id_ && world_->routineRunning(id_); }
-void RoutineHandle::stop() const { if (world_ && id_) world_->stopRoutine(id_); }
+bool RoutineHandle::running() const { return world_ && id_ && world_->engine().routineRunning(id_); }
+void RoutineHandle::stop() const { if (world_ && id_) world_->engine().stopRoutine(id_); }
 
 namespace {
-World& worldOf(std::coroutine_handle<Routine::promise_type>) { return World::get(); }
+WorldEngine worldOf(std::coroutine_handle<Routine::promise_type>) { return World::get().engine(); }
 }  // namespace
 
 namespace wait {

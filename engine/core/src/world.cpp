@@ -2,6 +2,8 @@
 // The whole frame order lives here (World::step), so that it can be read in one place.
 #include "vrinko/core/world.h"
 
+#include "vrinko/core/world_engine.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -25,16 +27,16 @@ World::World(std::unique_ptr<TimeSource> ts)
 }
 
 World::~World() {
-  stepping_ = true;
   // Routines first (their frames refer to components), then every object, then the services,
   // which components may still use while they are destroyed. A routine still waiting owns its
   // coroutine frame (and, through it, the frames of the children it awaits): free them here.
   for (auto& [id, rec] : routines_)
     if (rec->top) rec->top.destroy();
   routines_.clear();
-  std::vector<Object*> roots = active_->roots;
+  std::vector<Handle<Object>> roots(active_->roots.begin(), active_->roots.end());
   roots.insert(roots.end(), persistent_.roots.begin(), persistent_.roots.end());
-  for (Object* r : roots) destroyNow(r);
+  for (auto& r : roots)
+    if (r) destroyNow(r.get());  // (one root's onDestroy may have destroyed another)
   objects_.clear();
   services_.clear();
   if (g_current == this) g_current = previousCurrent_;
@@ -48,7 +50,8 @@ World& World::get() { return *g_current; }
 Object* World::createObject(std::string name, Object* parent) {
   auto obj = std::make_unique<Object>(*this, std::move(name));
   Object* raw = obj.get();
-  objects_.emplace(raw, std::move(obj));
+  raw->registryIndex_ = objects_.size();
+  objects_.push_back(std::move(obj));
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
@@ -56,7 +59,7 @@ Object* World::createObject(std::string name, Object* parent) {
     raw->scene_ = active_.get();
     active_->roots.push_back(raw);
   }
-  if (constructionDepth_ > 0 && !parent) constructed_.push_back(raw);
+  if (constructionDepth_ > 0 && !parent) constructed_.emplace_back(raw);
   return raw;
 }
 
@@ -69,7 +72,7 @@ Object* World::instantiate(const ObjectTemplate& tmpl, Object* parent) {
     endConstruction();
     throw;
   }
-  if (root && parent) constructed_.push_back(root);
+  if (root && parent) constructed_.emplace_back(root);
   endConstruction();
   return root;
 }
@@ -78,14 +81,17 @@ void World::beginConstruction() { ++constructionDepth_; }
 
 void World::endConstruction() {
   if (--constructionDepth_ > 0) return;
+  // Objects destroyed right away inside the scope read empty here and are left out.
   std::vector<Object*> built;
-  built.swap(constructed_);
+  for (auto& h : constructed_)
+    if (h) built.push_back(h.get());
+  constructed_.clear();
   // Activate each built subtree once, from its top-most object, so awake runs in hierarchy order.
   std::unordered_set<Object*> set(built.begin(), built.end());
   std::vector<Handle<Object>> tops;
   std::unordered_set<Object*> seen;
   for (Object* o : built) {
-    if (!objects_.count(o) || !seen.insert(o).second) continue;
+    if (!seen.insert(o).second) continue;
     bool nested = false;
     for (Object* a = o->parent_; a && !nested; a = a->parent_) nested = set.count(a) > 0;
     if (!nested) tops.emplace_back(o);
@@ -97,7 +103,7 @@ void World::endConstruction() {
 void World::destroy(Object* obj) {
   if (!obj || obj->destroyRequested_) return;
   obj->destroyRequested_ = true;
-  destroyQueue_.push_back(obj);
+  destroyQueue_.emplace_back(obj);
 }
 
 void World::destroy(Component* c) {
@@ -106,7 +112,7 @@ void World::destroy(Component* c) {
 }
 
 void World::destroyImmediate(Object* obj) {
-  if (obj && objects_.count(obj)) destroyNow(obj);
+  if (obj && owns(obj)) destroyNow(obj);
 }
 
 void World::dontDestroyOnLoad(Object* obj) {
@@ -158,7 +164,7 @@ void World::componentAttached(Component& c) {
   c.liveIndex_ = live_.size();
   live_.push_back(&c);
   if (constructionDepth_ == 0) deliverActivity(c, c.object_->activeInHierarchy());
-  else constructed_.push_back(c.object_);  // activated when the construction scope closes
+  else constructed_.emplace_back(c.object_);  // activated when the construction scope closes
 }
 
 void World::componentEnabledChanged(Component& c) {
@@ -206,14 +212,12 @@ void World::refreshActivity(Object& o) {
     if (k) refreshActivity(*k);
 }
 
-void World::activateSubtree(Object& o) { refreshActivity(o); }
-
 // ---------------------------------------------------------------- frame
 
 void World::setTimeSource(std::unique_ptr<TimeSource> ts) { timeSource_ = std::move(ts); }
 
-std::uint64_t World::addSystem(Phase phase, std::string name, SystemFn fn) {
-  systems_.push_back({nextSystemId_, phase, std::move(name), std::move(fn)});
+std::uint64_t World::addSystem(Phase phase, std::function<void()> fn) {
+  systems_.push_back({nextSystemId_, phase, std::move(fn)});
   return nextSystemId_++;
 }
 
@@ -222,7 +226,7 @@ void World::removeSystem(std::uint64_t id) {
 }
 
 void World::runSystems(Phase p) {
-  std::vector<SystemFn> fns;
+  std::vector<std::function<void()>> fns;
   for (const auto& s : systems_)
     if (s.phase == p) fns.push_back(s.fn);
   for (auto& fn : fns) {
@@ -232,7 +236,6 @@ void World::runSystems(Phase p) {
 }
 
 void World::step() {
-  stepping_ = true;
   const std::uint64_t index = time_.frameCount;
   const double t = timeSource_->frameTime(index);
   time_.deltaTime = index == 0 ? 0.0 : t - time_.time;
@@ -261,7 +264,6 @@ void World::step() {
   compactComponentList();
   runSystems(Phase::PostFrame);
   time_.due = t;
-  stepping_ = false;
 }
 
 void World::stepSeconds(double seconds) {
@@ -389,12 +391,14 @@ void World::scheduleCall(Component& owner, std::function<void()> fn, double dela
 }
 
 void World::cancelCallsOf(Component& owner) {
-  // Calls are dropped lazily: mark by expiring nothing; rebuild the queue without this owner.
+  // The owner is still alive, so its calls would still run: a priority queue cannot drop entries
+  // from its middle, so it is rebuilt now without them. (Calls of a destroyed owner need no
+  // cancelling: runRoutines skips them when they fall due.)
   std::vector<Timer> keep;
   while (!timers_.empty()) {
     Timer t = timers_.top();
     timers_.pop();
-    if (t.routineId == 0 && t.owner.lock() == owner.anchor()) continue;
+    if (t.routineId == 0 && t.owner == owner.anchor()) continue;
     keep.push_back(std::move(t));
   }
   for (auto& t : keep) timers_.push(std::move(t));
@@ -436,8 +440,7 @@ void World::runRoutines() {
     if (t.routineId != 0) {
       resume(t.routineId, t.leaf, t.deadline);
     } else {
-      auto anchor = t.owner.lock();
-      if (!anchor || !anchor->target) continue;  // its object is gone: the call is dropped
+      if (!t.owner.alive()) continue;  // its component is gone: the call is dropped
       DueTimeScope scope(*this, t.deadline);
       t.fn();
     }
@@ -492,10 +495,10 @@ void World::runDestruction() {
       removeFromLive(*c);
       std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
     }
-    std::vector<Object*> objs;
+    std::vector<Handle<Object>> objs;
     objs.swap(destroyQueue_);
-    for (Object* o : objs)
-      if (objects_.count(o)) destroyNow(o);
+    for (auto& h : objs)
+      if (h) destroyNow(h.get());  // (empty when it went with an ancestor)
   }
 }
 
@@ -534,11 +537,26 @@ void World::destroyNow(Object* root) {
       removeFromLive(*c);
     }
   }
-  // Children are owned by the world, not by their parent: erase each one.
+  // Children are owned by the world, not by their parent: free each one, deepest first.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     (*it)->children_.clear();
-    objects_.erase(*it);
+    freeObject(*it);
   }
+}
+
+bool World::owns(const Object* o) const {
+  return o->registryIndex_ < objects_.size() && objects_[o->registryIndex_].get() == o;
+}
+
+void World::freeObject(Object* o) {
+  // Out of the list first, then destroyed: nothing running in a destructor sees a half-freed list.
+  const std::size_t i = o->registryIndex_;
+  std::unique_ptr<Object> dying = std::move(objects_[i]);
+  if (i + 1 != objects_.size()) {
+    objects_[i] = std::move(objects_.back());
+    objects_[i]->registryIndex_ = i;
+  }
+  objects_.pop_back();
 }
 
 void World::unlinkObject(Object* o) {
@@ -551,12 +569,11 @@ void World::unlinkObject(Object* o) {
     roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
     o->scene_ = nullptr;
   }
-  std::erase(constructed_, o);
 }
 
 // ---------------------------------------------------------------- scenes
 
-void World::requestSceneChange(SceneChange change) { pendingScene_ = std::move(change); }
+void World::requestSceneChange(SceneChange change) { pendingScene_ = std::make_unique<SceneChange>(std::move(change)); }
 
 void World::runPendingScene() {
   if (!pendingScene_) return;
@@ -575,9 +592,9 @@ bool World::changeSceneNow(SceneChange change) {
     }
   }
   // Unload: every root of the active scene goes; kept objects stay with their routines.
-  std::vector<Object*> roots = active_->roots;
-  for (Object* r : roots)
-    if (objects_.count(r)) destroyNow(r);
+  std::vector<Handle<Object>> roots(active_->roots.begin(), active_->roots.end());
+  for (auto& r : roots)
+    if (r) destroyNow(r.get());
   auto scene = std::make_unique<Scene>();
   scene->handle = nextSceneHandle_++;
   scene->name = change.name;

@@ -3,6 +3,7 @@
 #include "web_worker.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/settings/settings.h"
 #include "vrinko/store/data_folder.h"
 
@@ -55,10 +56,10 @@ WebRequests& WebRequests::install(World& world, std::vector<std::filesystem::pat
 
 WebRequests& WebRequests::install(World& world, Options options) {
   auto w = std::make_shared<WebRequests>(std::move(options));
-  world.services().set<WebRequests>(w);
+  world.engine().services().set<WebRequests>(w);
   // Delivered before the frame's routines run, so a waiting routine resumes in the same frame.
   WebRequests* raw = w.get();
-  world.addSystem(Phase::Input, "web requests", [raw, weak = std::weak_ptr<WebRequests>(w)] {
+  world.engine().addSystem(Phase::Input, [raw, weak = std::weak_ptr<WebRequests>(w)] {
     if (!weak.expired()) raw->deliver();
   });
   return *w;

@@ -1,6 +1,7 @@
 #include "render_backend.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/render/renderer.h"
 
 namespace vrinko {
@@ -16,9 +17,9 @@ Renderer* Renderer::install(World& world, const RenderOptions& options) {
   }
   auto renderer = std::make_shared<Renderer>(world, std::move(backend));
   Renderer* raw = renderer.get();
-  world.services().set<Renderer>(renderer);
+  world.engine().services().set<Renderer>(renderer);
   if (options.fullscreen) raw->setFullscreen(true);
-  world.addSystem(Phase::Render, "render", [&world] {
+  world.engine().addSystem(Phase::Render, [&world] {
     if (auto* r = world.services().get<Renderer>()) r->renderFrame();
   });
   return raw;

@@ -12,6 +12,7 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/runtime/script_runner.h"
 
 namespace vrinko {
@@ -152,7 +153,7 @@ int runApp(const RunOptions& options, const GameHooks& game) {
       if (ev.quit) break;
       if (ev.minimised && *ev.minimised != minimised) {
         minimised = *ev.minimised;
-        world.notifyPause(minimised);
+        world.engine().notifyPause(minimised);
       }
     }
     if (scripted) {
@@ -169,11 +170,11 @@ int runApp(const RunOptions& options, const GameHooks& game) {
       const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - started;
       Log::info(str("first frame drawn ", static_cast<long>(ms.count() + 0.5), " ms after start"));
     }
-    if (world.quitRequested()) break;
+    if (world.engine().quitRequested()) break;
     if (pacer) pacer->waitForNextFrame();
   }
 
-  world.notifyQuit();
+  world.engine().notifyQuit();
   if (const std::string e = host->shutdown(); !e.empty() && code == kExitOk) code = fail(e);
   if (!opt.demoDir.empty() && code == kExitOk)
     std::cout << "vrinko: the demo session is in " << fs::absolute(opt.demoDir, cwdError).string() << " (mix.wav, voices.csv"

@@ -13,6 +13,7 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite.h"
@@ -58,7 +59,7 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
     error = "cannot create the data folder " + folder->path().string();
     return nullptr;
   }
-  world.services().set<DataFolder>(folder);
+  world.engine().services().set<DataFolder>(folder);
   KeyValueStore::install(world, *folder);
 
   // Without a display setting SDL may pick a driver that has no meaning here; headless sessions

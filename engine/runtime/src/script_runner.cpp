@@ -5,6 +5,7 @@
 #include "vrinko/core/file_io.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/runtime/object_dump.h"
 #include "vrinko/runtime/selector.h"
 
@@ -143,7 +144,7 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
       return Step::Frame;
     case CommandKind::Pause:
     case CommandKind::Resume:
-      world_.notifyPause(c.kind == CommandKind::Pause);
+      world_.engine().notifyPause(c.kind == CommandKind::Pause);
       return Step::Next;
     case CommandKind::Screenshot:
       why = host_.screenshot(outputPath(c.args[0]));

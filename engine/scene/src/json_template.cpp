@@ -3,6 +3,7 @@
 #include "scene_builder.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/scene/resources.h"
 
 namespace vrinko {
@@ -15,7 +16,7 @@ Object* JsonTemplate::build(World& world, Object* parent) const {
     b.finish();
     return root;
   } catch (const std::exception& e) {
-    if (root) world.destroyImmediate(root);
+    if (root) world.engine().destroyImmediate(root);
     Log::error("Template " + name_ + " could not be built: " + e.what());
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include "json_template.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/scene/data_table.h"
 
 namespace vrinko {
@@ -34,7 +35,7 @@ Resources::Resources(World& world) : world_(world) {
 Resources& Resources::install(World& world) {
   if (Resources* r = world.services().get<Resources>()) return *r;
   auto r = std::make_shared<Resources>(world);
-  world.services().set<Resources>(r);
+  world.engine().services().set<Resources>(r);
   return *r;
 }
 

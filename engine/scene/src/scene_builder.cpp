@@ -4,6 +4,7 @@
 
 #include "json_template.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/scene/resources.h"
 
 namespace vrinko {
@@ -126,7 +127,7 @@ Object* SceneBuilder::find(const std::string& path, const Scope& scope) const {
   } else if (Object* o = findFrom(sceneRoots_, path)) {
     return o;
   }
-  if (Object* o = findFrom(world_.persistentScene().roots, path)) return o;
+  if (Object* o = findFrom(world_.engine().persistentScene().roots, path)) return o;
   if (mode_ == Mode::Template) return world_.findPath(path);
   return nullptr;
 }
@@ -160,7 +161,7 @@ std::string SceneBuilder::trial(World& world, Resources& resources, Mode mode,
   } catch (const std::exception& e) {
     error = e.what();
   }
-  world.destroyImmediate(holder);
+  world.engine().destroyImmediate(holder);
   return error;
 }
 

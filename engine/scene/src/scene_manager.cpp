@@ -7,6 +7,7 @@
 #include "scene_plan.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/scene/resources.h"
 
 namespace vrinko {
@@ -28,7 +29,7 @@ SceneManager::SceneManager(World& world, Resources& resources) : world_(world), 
 SceneManager& SceneManager::install(World& world) {
   if (SceneManager* m = world.services().get<SceneManager>()) return *m;
   auto m = std::make_shared<SceneManager>(world, Resources::install(world));
-  world.services().set<SceneManager>(m);
+  world.engine().services().set<SceneManager>(m);
   return *m;
 }
 
@@ -91,7 +92,7 @@ std::string SceneManager::loadSceneNow(const std::string& nameOrPath) {
 std::string SceneManager::change(const std::string& path, int buildIndex, bool now) {
   // What prepare() reads and checks, kept for build() (the change may run a frame later).
   auto plan = std::make_shared<FilePlan>();
-  World::SceneChange c;
+  SceneChange c;
   c.name = stemOf(path);
   c.path = path;
   c.buildIndex = buildIndex;
@@ -125,10 +126,10 @@ std::string SceneManager::change(const std::string& path, int buildIndex, bool n
     sceneLoaded.invoke(world_.activeScene());
   };
   if (!now) {
-    world_.requestSceneChange(std::move(c));
+    world_.engine().requestSceneChange(std::move(c));
     return "";
   }
-  world_.changeSceneNow(std::move(c));
+  world_.engine().changeSceneNow(std::move(c));
   return *error;
 }
 

@@ -1,6 +1,7 @@
 #include "vrinko/services/haptics.h"
 
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -21,7 +22,7 @@ void Haptics::play(HapticPattern p) {
 Haptics& Haptics::install(World& world) {
   if (auto* h = world.services().get<Haptics>()) return *h;
   auto h = std::make_shared<Haptics>();
-  world.services().set<Haptics>(h);
+  world.engine().services().set<Haptics>(h);
   return *h;
 }
 

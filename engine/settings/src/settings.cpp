@@ -10,6 +10,7 @@
 #include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -85,7 +86,7 @@ Settings Settings::load(const Overrides& commandLine, const std::filesystem::pat
 
 Settings& Settings::install(World& world, Settings settings) {
   auto p = std::make_shared<Settings>(std::move(settings));
-  world.services().set<Settings>(p);
+  world.engine().services().set<Settings>(p);
   return *p;
 }
 

@@ -12,6 +12,7 @@
 
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -80,7 +81,7 @@ DataFolder::DataFolder(std::filesystem::path dir) : root_(dir.empty() ? defaultP
 DataFolder& DataFolder::install(World& world, std::filesystem::path dir) {
   auto f = std::make_shared<DataFolder>(std::move(dir));
   f->ensureExists();
-  world.services().set<DataFolder>(f);
+  world.engine().services().set<DataFolder>(f);
   return *f;
 }
 

@@ -12,6 +12,7 @@
 
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/store/data_folder.h"
 
 namespace vrinko {
@@ -99,7 +100,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const DataFolder& folder) {
 
 KeyValueStore& KeyValueStore::install(World& world, const DataFolder& folder) {
   std::shared_ptr<KeyValueStore> s(open(folder).release());
-  world.services().set<KeyValueStore>(s);
+  world.engine().services().set<KeyValueStore>(s);
   return *s;
 }
 

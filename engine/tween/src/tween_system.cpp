@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko {
 
@@ -42,9 +43,9 @@ double curve(const TweenTiming& t, long long cycle, double p) {
 TweenSystem& TweenSystem::of(World& world) {
   if (auto* s = world.services().get<TweenSystem>()) return *s;
   auto sys = std::make_shared<TweenSystem>();
-  world.services().set<TweenSystem>(sys);
+  world.engine().services().set<TweenSystem>(sys);
   World* w = &world;
-  world.addSystem(Phase::Tweens, "tweens", [w] {
+  world.engine().addSystem(Phase::Tweens, [w] {
     if (auto* s = w->services().get<TweenSystem>()) s->step(*w);
   });
   return *sys;
@@ -106,7 +107,7 @@ void TweenSystem::step(World& world) {
 int TweenSystem::stopAll(const Anchored& owner) {
   int n = 0;
   for (auto& r : tweens_) {
-    if (!r->dead && r->owner.lock() == owner.anchor()) {
+    if (!r->dead && r->owner == owner.anchor()) {
       r->dead = true;
       ++n;
     }
@@ -117,7 +118,7 @@ int TweenSystem::stopAll(const Anchored& owner) {
 int TweenSystem::countOf(const Anchored& owner) const {
   int n = 0;
   for (const auto& r : tweens_)
-    if (!r->dead && r->owner.lock() == owner.anchor()) ++n;
+    if (!r->dead && r->owner == owner.anchor()) ++n;
   return n;
 }
 

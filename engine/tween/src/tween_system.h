@@ -10,7 +10,7 @@
 namespace vrinko {
 
 struct TweenRecord {
-  std::weak_ptr<detail::Anchor> owner;
+  AnchorRef owner;
   World* world = nullptr;
   TweenTiming timing;
   double createdScaled = 0;  // due time at creation
@@ -25,10 +25,7 @@ struct TweenRecord {
   bool endWritten = false;
   bool dead = false;
 
-  bool ownerAlive() const {
-    auto a = owner.lock();
-    return a && a->target;
-  }
+  bool ownerAlive() const { return owner.alive(); }
   double endPosition() const;
   void writeEnd();
 };

@@ -4,6 +4,7 @@
 
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/input/collider2d.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
@@ -106,8 +107,8 @@ Graphic* EventSystem::raycastUI(Vec2 screen) const {
 EventSystem& EventSystem::install(World& world) {
   if (auto* es = world.services().get<EventSystem>()) return *es;
   auto es = std::make_shared<EventSystem>(world);
-  world.services().set<EventSystem>(es);
-  world.addSystem(Phase::PointerEvents, "pointer events", [&world] {
+  world.engine().services().set<EventSystem>(es);
+  world.engine().addSystem(Phase::PointerEvents, [&world] {
     if (auto* s = world.services().get<EventSystem>()) s->process();
   });
   return *es;

@@ -4,6 +4,7 @@
 
 #include "anim_fixture.h"
 #include "vrinko/core/log.h"
+#include "vrinko/core/world_engine.h"
 
 using namespace vrinko;
 using namespace vrinko::test;
@@ -29,7 +30,7 @@ TEST_P(ClipEventTiming, LoopBoundariesFallDueAtExactMultiplesOfTheLengthFromTheS
   // Started from a callback due between frames (a routine's deadline, say).
   const double start = world_.time().time + 0.0123;
   {
-    World::DueTimeScope due(world_, start);
+    DueTimeScope due(world_, start);
     a.play("Loop");
   }
   stepFor(61.0, GetParam().dt);

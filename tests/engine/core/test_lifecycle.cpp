@@ -2,6 +2,7 @@
 
 #include "core/recorder.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 using namespace vrinko;
 using test::Recorder;
@@ -71,10 +72,10 @@ TEST(Lifecycle, DisabledComponentAwakesButDoesNotEnableOrStart) {
   Calls log;  // outlives the world, whose teardown still reports
   World w;
   Object* o = w.createObject("A");
-  w.beginConstruction();
+  w.engine().beginConstruction();
   auto* r = o->addComponent<Recorder>(log, "a");
   r->setEnabled(false);
-  w.endConstruction();
+  w.engine().endConstruction();
   w.step();
   EXPECT_EQ(log, (Calls{"a.awake"}));
   r->setEnabled(true);
@@ -163,9 +164,9 @@ TEST(Lifecycle, PauseResumeQuitReachEveryComponent) {
   off->addComponent<Recorder>(log, "b");
   off->setActive(false);
   log.clear();
-  w.notifyPause(true);
-  w.notifyPause(false);
-  w.notifyQuit();
+  w.engine().notifyPause(true);
+  w.engine().notifyPause(false);
+  w.engine().notifyQuit();
   EXPECT_EQ(log, (Calls{"a.pause", "b.pause", "a.resume", "b.resume", "a.quit", "b.quit"}));
 }
 
@@ -188,9 +189,73 @@ TEST(Lifecycle, AComponentDestroyedBeforeItsFirstFrameIsNeverStarted) {
   Calls log;
   World w;
   w.createObject("A")->addComponent<Recorder>(log, "a");  // queued for start
-  World::SceneChange change;
+  SceneChange change;
   change.build = [](World& world) { world.createObject("Fresh"); };
-  ASSERT_TRUE(w.changeSceneNow(change));  // the scene is replaced before any frame ran
+  ASSERT_TRUE(w.engine().changeSceneNow(change));  // the scene is replaced before any frame ran
   w.step();
   EXPECT_EQ(log, (Calls{"a.awake", "a.onEnable", "a.onDisable", "a.onDestroy"}));
+}
+
+namespace {
+Routine recordNextFrameThenEndOfFrame(Calls* log) {
+  co_await wait::nextFrame();
+  log->push_back("routine.nextFrame");
+  co_await wait::endOfFrame();
+  log->push_back("routine.endOfFrame");
+}
+}  // namespace
+
+// The frame order of world.h's opening comment, every step in one frame: systems of each phase,
+// start, update, scheduled calls and routines, lateUpdate, end-of-frame routines, destruction,
+// the requested scene load, post-frame.
+TEST(Lifecycle, OneFrameRunsEveryStepInTheDocumentedOrder) {
+  Calls log;  // outlives the world, whose teardown still reports
+  World w;
+  // Added last phase first: the order comes from the phase; within one, from the order added.
+  const std::pair<Phase, const char*> systems[] = {
+      {Phase::PostFrame, "post-frame system"}, {Phase::Render, "render system"},
+      {Phase::Tweens, "tweens system"},        {Phase::Animation, "animation system"},
+      {Phase::PointerEvents, "pointer-events system"}, {Phase::Input, "input system"},
+      {Phase::Input, "second input system"}};
+  for (const auto& [phase, name] : systems) w.engine().addSystem(phase, [&log, name = name] { log.push_back(name); });
+
+  Object* kept = w.createObject("Kept");
+  auto* k = kept->addComponent<Recorder>(log, "k");
+  w.dontDestroyOnLoad(kept);
+  Object* victim = w.createObject("Victim");
+  victim->addComponent<Recorder>(log, "v")->recordLate = true;
+  k->recordLate = true;
+  w.step();
+
+  // Between frames: a component that starts in the next frame, a routine and a scheduled call.
+  Object* newcomer = w.createObject("Newcomer");
+  w.dontDestroyOnLoad(newcomer);
+  newcomer->addComponent<Recorder>(log, "n")->recordLate = true;
+  k->startRoutine(recordNextFrameThenEndOfFrame(&log));
+  k->invoke([&log] { log.push_back("k.scheduled call"); }, 0.0);
+  k->onUpdate = [&] {
+    k->onUpdate = nullptr;
+    w.destroy(victim);
+    SceneChange change;
+    change.name = "Next";
+    change.prepare = [&log] { log.push_back("scene.prepare"); return std::string(); };
+    change.build = [&log](World&) { log.push_back("scene.build"); };
+    change.onLoaded = [&log] { log.push_back("scene.loaded"); };
+    w.engine().requestSceneChange(std::move(change));
+  };
+  log.clear();
+  w.step();
+
+  EXPECT_EQ(log, (Calls{"input system", "second input system", "pointer-events system",
+                        "n.start",
+                        "k.update", "v.update", "n.update",
+                        "k.scheduled call", "routine.nextFrame",
+                        "animation system", "tweens system",
+                        "k.lateUpdate", "v.lateUpdate", "n.lateUpdate",
+                        "render system",
+                        "routine.endOfFrame",
+                        "v.onDisable", "v.onDestroy",
+                        "scene.prepare", "scene.build", "scene.loaded",
+                        "post-frame system"}));
+  EXPECT_EQ(w.activeScene().name, "Next");
 }

@@ -3,6 +3,7 @@
 #include "core/recorder.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 using namespace vrinko;
 
@@ -95,10 +96,10 @@ TEST(Scenes, KeptObjectsSurviveASceneChangeWithTheirRoutines) {
   w.step();
   t->startRoutine(t->run());
   Handle<Object> hg(gone);
-  World::SceneChange change;
+  SceneChange change;
   change.name = "Next";
   change.build = [](World& world) { world.createObject("Fresh"); };
-  w.requestSceneChange(change);
+  w.engine().requestSceneChange(change);
   w.step();
   EXPECT_FALSE(hg);
   EXPECT_EQ(w.activeScene().name, "Next");
@@ -114,12 +115,12 @@ TEST(Scenes, ARefusedChangeLeavesTheCurrentSceneRunning) {
   World w;
   w.createObject("Stay");
   std::string error;
-  World::SceneChange change;
+  SceneChange change;
   change.prepare = [] { return std::string("broken.json:3:5: expected a text"); };
   change.build = [](World& world) { world.createObject("Never"); };
   change.onError = [&](const std::string& e) { error = e; };
   Log::setStderr(false);
-  EXPECT_FALSE(w.changeSceneNow(change));
+  EXPECT_FALSE(w.engine().changeSceneNow(change));
   Log::setStderr(true);
   EXPECT_EQ(error, "broken.json:3:5: expected a text");
   ASSERT_EQ(w.activeScene().roots.size(), 1u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 
 using namespace vrinko;
 
@@ -85,7 +86,7 @@ TEST(Routines, WaitInsideACallbackCountsFromItsDueTime) {
   w.step();
   // Started from a callback due at 0.01 s (as a clip event inside a frame would be).
   {
-    World::DueTimeScope due(w, 0.01);
+    DueTimeScope due(w, 0.01);
     c->startRoutine(c->waitMany(0.1, 2));
   }
   w.stepSeconds(0.5);

@@ -12,6 +12,7 @@
 #include "net/local_http_server.h"
 #include "store/temp_dir.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/net/web_requests.h"
 
 using namespace vrinko;
@@ -161,7 +162,7 @@ TEST(WebRequestsInAWorld, ARoutineResumesOnTheMainThreadAndSurvivesASceneChange)
   auto* f = keeper->addComponent<Fetcher>();
   f->url = server.url("/hello");
   world.step();  // start: the request goes out
-  world.changeSceneNow(World::SceneChange{"next", "", -1, {}, {}, {}, {}});
+  world.engine().changeSceneNow(SceneChange{"next", "", -1, {}, {}, {}, {}});
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (f->log.size() < 2 && std::chrono::steady_clock::now() < until) {
     world.step();

@@ -12,6 +12,7 @@
 #include "performer_world.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/core/random.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::testing {
 namespace {
@@ -135,7 +136,7 @@ class EventRelay : public PerformerWorld {
   void SetUp() override {
     PerformerWorld::SetUp();
     Animator::install(*world_);
-    world_->beginConstruction();
+    world_->engine().beginConstruction();
     Object* holder = world_->createObject("SlotHolder");
     holder->addComponent<AudioPlayer>()->playOnAwake = false;
     Object* performer = world_->createObject("Performer", holder);
@@ -148,7 +149,7 @@ class EventRelay : public PerformerWorld {
       {"name": "Loop1", "clip": {"length": 5, "loop": true, "events": [
         {"time": 0, "function": "PlaySound_1"}, {"time": 2.5, "function": "PlaySound_2"}]}}]})");
     relay_ = picture->addComponent<AnimatorEventCharacter>();
-    world_->endConstruction();
+    world_->engine().endConstruction();
   }
   Character* character_ = nullptr;
   AnimatorEventCharacter* relay_ = nullptr;

@@ -17,6 +17,7 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/template.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/render/camera.h"
 #include "vrinko/render/sprite.h"
 #include "vrinko/scene/resources.h"
@@ -60,9 +61,9 @@ class ThemeTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     store_ = std::shared_ptr<KeyValueStore>(KeyValueStore::openFile(storePath()).release());
-    world_->services().set<KeyValueStore>(store_);
+    world_->engine().services().set<KeyValueStore>(store_);
     haptics_ = std::make_shared<Haptics>();
-    world_->services().set<Haptics>(haptics_);
+    world_->engine().services().set<Haptics>(haptics_);
   }
   void TearDown() override {
     world_.reset();
@@ -83,7 +84,7 @@ class ThemeTest : public ::testing::Test {
   // the theme and the clock before anything wakes up.
   void buildStage(Mods mods = Mods::Original, int slots = 0,
                   const std::function<void(UiManager&)>& configure = nullptr) {
-    world_->beginConstruction();
+    world_->engine().beginConstruction();
     Object* cam = object("Main Camera");
     cam->setTag("MainCamera");
     camera_ = cam->addComponent<Camera>();
@@ -122,7 +123,7 @@ class ThemeTest : public ::testing::Test {
     ui_->Disabled_AccentColorSwitcher = object("Disabled_AccentColorSwitcher", canvas, false);
     ui_->positionCanvasFollow = 1.75f;
     if (configure) configure(*ui_);
-    world_->endConstruction();
+    world_->engine().endConstruction();
     world_->step();  // start: the camera colour is recorded
   }
 
@@ -366,12 +367,12 @@ TEST_F(ThemeTest, NoOverlayWhenTheThemeComesAfterTheClock) {
     ++built;
     return w.createObject("Canvas_Follow", parent);
   }));
-  world_->beginConstruction();
+  world_->engine().beginConstruction();
   auto* clock = world_->createObject("BeatManager")->addComponent<BeatManager>();
   world_->createObject("PositionParent");
   auto* ui = world_->createObject("UiManager")->addComponent<UiManager>();
   ui->beatManager = clock;
-  world_->endConstruction();
+  world_->engine().endConstruction();
   EXPECT_EQ(built, 0);
 }
 

@@ -22,6 +22,7 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/template.h"
 #include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/render/sprite_renderer.h"
 #include "vrinko/ui/graphic.h"
 
@@ -82,7 +83,7 @@ class StageTest : public ::testing::Test {
 
   // Builds the stage in one construction scope, so awake runs in scene order: clock, then slots.
   void buildStage(int slotCount, Mods mods = Mods::Original) {
-    world.beginConstruction();
+    world.engine().beginConstruction();
     Object* clockObj = world.createObject("BeatManager");
     clockAnimator = clockObj->addComponent<Animator>();
     clockAnimator->controller = AnimatorController::parse(kClockController, "clock");
@@ -100,7 +101,7 @@ class StageTest : public ::testing::Test {
       slotObj->addComponent<Animator>()->controller = slotController;
       slots.push_back(slotObj->addComponent<Vocel>());
     }
-    world.endConstruction();
+    world.engine().endConstruction();
     BeatManager::OnUpdateCounList = [this](std::int32_t n) { counts.push_back(n); };
   }
 

@@ -3,6 +3,7 @@
 
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_engine.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -181,11 +182,11 @@ TEST_F(BeatManagerTest, StartPutsTheSlotsInOrderAndOpensWithTheAppearWave) {
 }
 
 TEST_F(BeatManagerTest, AlwaysHorrorModeOpensTheStageInHorror) {
-  world.beginConstruction();
+  world.engine().beginConstruction();
   Object* o = world.createObject("BeatManager");
   o->addComponent<BeatManager>()->alwaysHorrorMode = true;
   world.createObject("PositionParent");
-  world.endConstruction();
+  world.engine().endConstruction();
   world.step();
   EXPECT_TRUE(BeatManager::Horrormode);
 }
@@ -209,10 +210,10 @@ TEST_P(BeatManagerSwitchTest, CoversTheStageForOnePointTwoSecondsThenRestoresThe
   options.output = AudioOptions::Output::Offline;
   AudioEngine& engine = AudioEngine::install(world, options);
   buildStage(2, c.mods);
-  world.beginConstruction();
+  world.engine().beginConstruction();
   Object* panel = world.createObject("BlackPanel");
   Image* image = panel->addComponent<Image>();
-  world.endConstruction();
+  world.engine().endConstruction();
   panel->setActive(false);
   clock->BlackPanel = panel;
   stepUntil(0.5);

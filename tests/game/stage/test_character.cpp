@@ -5,6 +5,7 @@
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -20,14 +21,14 @@ class CharacterTest : public ::testing::Test {
       holder = world.createObject("Holder");
       holder->addComponent<AudioPlayer>()->playOnAwake = false;
     }
-    world.beginConstruction();
+    world.engine().beginConstruction();
     Object* o = world.createObject(name, holder);
     auto* c = o->addComponent<Character>();
     c->mainSprite = o->addComponent<SpriteRenderer>();
     Object* muted = world.createObject("Muted", o);
     c->muteSprite = muted->addComponent<SpriteRenderer>();
     muted->setActive(false);
-    world.endConstruction();
+    world.engine().endConstruction();
     c->onPlay.add([this](std::string a) { played.push_back(std::move(a)); });
     return c;
   }
@@ -176,11 +177,11 @@ TEST_F(CharacterTest, AnInPlaceExitWithoutFadeStaysOnStage) {
 TEST_F(CharacterTest, ADoubleCharacterMirrorsPlaysAndLeavesInTheSameFrame) {
   Character* first = makePerformer("First");
   Character* second = makePerformer("Second");
-  world.beginConstruction();
+  world.engine().beginConstruction();
   auto* pair = world.createObject("Pair")->addComponent<DoubleCharacter>();
   pair->character = first;
   pair->otherCharacter = second;
-  world.endConstruction();
+  world.engine().endConstruction();
 
   first->Play("Loop2");
   EXPECT_EQ(played, (std::vector<std::string>{"Loop2", "Loop2"}));

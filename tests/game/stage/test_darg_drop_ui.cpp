@@ -4,6 +4,7 @@
 #include "stage/stage_fixture.h"
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/rect_transform.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -15,7 +16,7 @@ class DargDropUITest : public StageTest {
 
   void SetUp() override {
     buildStage(1);
-    world.beginConstruction();
+    world.engine().beginConstruction();
     Object* canvasObj = world.createObject("Canvas");
     canvasObj->addComponent<RectTransform>();
     canvasObj->addComponent<Canvas>();
@@ -26,7 +27,7 @@ class DargDropUITest : public StageTest {
     icon = iconObj->addComponent<DargDropUI>();
     icon->Template_Cute = performer("Cute");
     icon->Template_Horror = performer("Horror");
-    world.endConstruction();
+    world.engine().endConstruction();
     world.step();
   }
 };

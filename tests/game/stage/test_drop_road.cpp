@@ -10,6 +10,7 @@
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/event_system.h"
 #include "vrinko/ui/rect_transform.h"
+#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -33,7 +34,7 @@ class DropRoadTest : public StageTest {
       slots[i]->object().addComponent<BoxCollider2D>()->size = {2, 2};
     }
 
-    world.beginConstruction();
+    world.engine().beginConstruction();
     Object* canvasObj = world.createObject("Canvas");
     canvasObj->addComponent<RectTransform>();
     canvasObj->addComponent<Canvas>();
@@ -45,7 +46,7 @@ class DropRoadTest : public StageTest {
     iconObj->addComponent<Image>();
     icon = iconObj->addComponent<DargDropUI>();
     icon->Template_Cute = performer("Cute");
-    world.endConstruction();
+    world.engine().endConstruction();
     world.step();
   }
 

@@ -1,4 +1,5 @@
-// Full-screen panels of the horror switch: the black cover and the jumpscare face.
+// Pictures of the horror switch: the black cover, the jumpscare face, the vignette shown while
+// the black icon is dragged, and the dark layer an icon wears on the horror stage.
 #include "library.hpp"
 #include "performer.hpp"
 
@@ -26,12 +27,44 @@ std::string jumpscare() {
   return s.str();
 }
 
+// While the black icon is carried: the screen's edges darken into a red glow, the middle stays
+// clear so the stage can still be seen, and two eyes watch from the dark corners.
+std::string dragVignette() {
+  Svg s(1920, 1080);
+  s.rect(0, 0, 1920, 1080, 0,
+         Paint::url(s.radial({{0.45, rgb(0x12000a), 0}, {0.8, rgb(0x2a0210), 0.55}, {1, rgb(0x0a0006), 0.92}}, 960, 540,
+                             1120)));
+  s.rect(0, 0, 1920, 1080, 0,
+         Paint::url(s.radial({{0.7, rgb(0xff1030), 0}, {1, rgb(0xff1030), 0.28}}, 960, 540, 1100)));
+  const std::string glow = s.blur(6);
+  for (const auto& [x, y] : {std::pair{150.0, 150.0}, std::pair{1770.0, 930.0}}) {
+    for (double dx : {-34.0, 34.0}) {
+      s.ellipse(x + dx, y, 20, 12, Paint::solid(rgb(0xff2a3a)).alpha(0.8).with("filter=\"" + glow + "\""));
+      s.circle(x + dx, y, 5, Paint::solid(rgb(0xffe0a0)));
+    }
+  }
+  return s.str();
+}
+
+// Laid over an icon's badge on the horror stage: a shadow that closes in from the rim, with a
+// thin red ring.
+std::string iconDarkLayer() {
+  Svg s(128, 128);
+  s.circle(64, 64, 60,
+           Paint::url(s.radial({{0.35, rgb(0x000000), 0}, {0.85, rgb(0x0c0008), 0.45}, {1, rgb(0x000000), 0.75}}, 64,
+                               64, 60)));
+  s.circle(64, 64, 57, Paint::line(rgb(0xd01020), 3).alpha(0.7));
+  return s.str();
+}
+
 }  // namespace
 
 int writePanels(const std::string& artDir) {
   writeFile(artDir + "/panels/black_panel.svg", blackPanel());
   writeFile(artDir + "/panels/jumpscare.svg", jumpscare());
-  return 2;
+  writeFile(artDir + "/panels/drag_fx.svg", dragVignette());
+  writeFile(artDir + "/icons/icon_dark_layer.svg", iconDarkLayer());
+  return 4;
 }
 
 }  // namespace artgen

@@ -4,7 +4,7 @@
 // Timing is exact: a state's clip time is computed from the due time at which it began, never
 // accumulated frame by frame, so a 5 s looping clip crosses its boundaries at exactly
 // start + k × 5 s however the frames fall. Clip events fire in time order during the animation
-// step, each with its own due time (World::DueTimeScope), so routines waiting and audio
+// step, each with its own due time (DueTimeScope), so routines waiting and audio
 // started inside an event count from the exact moment the clip crossed it.
 //
 // Scene fields: "controller" (asset path of an animcontroller), "speed" (default 1).

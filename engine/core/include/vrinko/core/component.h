@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "handle.h"
+#include "pool.h"
 #include "routine.h"
 
 namespace vrinko {
@@ -30,7 +31,7 @@ class Transform;
 class World;
 struct TypeInfo;
 
-class Component : public Anchored {
+class Component : public Anchored, public detail::PooledStorage {
  public:
   Component() = default;
   ~Component() override = default;

@@ -3,36 +3,61 @@
 //
 // Game code never keeps a raw pointer to another object across frames: it keeps a Handle, which
 // reports when its target is gone ("if the performer object still exists"). Every object and
-// component owns one shared Anchor; destruction clears it, so every handle to it reads empty from
-// then on. A handle is cheap to copy (one shared_ptr) and never dangles.
-#include <memory>
+// component holds one slot in the process's anchor table. A slot carries a generation number; a
+// handle remembers the slot and the generation it was taken at. Destruction moves the slot to the
+// next generation, so every handle of the old target reads empty from then on, even after the
+// slot has been handed to a new object. A handle is two words plus the target pointer, copied
+// without any reference counting, and never dangles.
+//
+// The table, like the world, belongs to the game thread.
+#include <cstdint>
 #include <type_traits>
 
 namespace vrinko {
 
 namespace detail {
-struct Anchor {
-  void* target = nullptr;  // cleared when the object or component is destroyed
-};
+// generation[i] is slot i's current generation. Slot 0 is never handed out: empty references
+// point at it with generation 0, which no slot ever has, so they never resolve.
+extern const std::uint32_t* g_anchorGenerations;
 }  // namespace detail
+
+// A weak reference to an anchor slot at one generation: alive until its target is destroyed.
+class AnchorRef {
+ public:
+  AnchorRef() = default;
+  bool alive() const { return detail::g_anchorGenerations[index_] == generation_; }
+  bool operator==(const AnchorRef& o) const = default;
+
+ private:
+  friend class Anchored;
+  AnchorRef(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
+  std::uint32_t index_ = 0;
+  std::uint32_t generation_ = 0;
+};
 
 // Base for everything a handle may point at.
 class Anchored {
  public:
-  Anchored() : anchor_(std::make_shared<detail::Anchor>()) { anchor_->target = this; }
+  Anchored();
   Anchored(const Anchored&) = delete;
   Anchored& operator=(const Anchored&) = delete;
-  virtual ~Anchored() { anchor_->target = nullptr; }
+  virtual ~Anchored() { releaseAnchor(); }
 
-  const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
+  // Stays the same for the whole life of the target; once the target is gone it no longer reads
+  // alive, but still equals every other reference taken of it.
+  AnchorRef anchor() const { return anchor_; }
 
  protected:
-  // Called by the world at the moment of destruction, before any destructor runs, so that
-  // handles read empty while the owner's other parts are being torn down.
-  void releaseAnchor() { anchor_->target = nullptr; }
+  // Empties every handle of this target at once. The destructor does it at the latest; an owner
+  // calls it earlier when its handles must read empty while its other parts are torn down (an
+  // object releases its own before its components are destroyed). Calling it twice is harmless.
+  void releaseAnchor() {
+    if (anchor_.alive()) retire(anchor_.index_);
+  }
 
  private:
-  std::shared_ptr<detail::Anchor> anchor_;
+  static void retire(std::uint32_t index);
+  AnchorRef anchor_;
 };
 
 template <class T>
@@ -42,7 +67,7 @@ class Handle {
   Handle(std::nullptr_t) {}  // NOLINT: an empty handle reads like null
   Handle(T* target) {        // NOLINT: taking a handle of a live object is the common case
     if (target) {
-      anchor_ = static_cast<const Anchored*>(target)->anchor();
+      ref_ = static_cast<const Anchored*>(target)->anchor();
       ptr_ = target;
     }
   }
@@ -50,24 +75,24 @@ class Handle {
   Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}  // NOLINT
 
   // The target, or nullptr once it has been destroyed.
-  T* get() const { return anchor_ && anchor_->target ? ptr_ : nullptr; }
+  T* get() const { return ref_.alive() ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  bool alive() const { return get() != nullptr; }
-  void reset() { anchor_.reset(); ptr_ = nullptr; }
+  explicit operator bool() const { return ref_.alive(); }
+  bool alive() const { return ref_.alive(); }
+  void reset() { ref_ = {}; ptr_ = nullptr; }
 
   // Identity comparison: two handles are equal when they were taken of the same target
   // (an expired handle still equals other handles of the same, now gone, target).
   template <class U>
-  bool operator==(const Handle<U>& o) const { return anchor_ == o.anchorPtr(); }
+  bool operator==(const Handle<U>& o) const { return ref_ == o.anchorRef(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   bool operator==(const T* p) const { return get() == p; }
 
-  const std::shared_ptr<detail::Anchor>& anchorPtr() const { return anchor_; }
+  AnchorRef anchorRef() const { return ref_; }
 
  private:
-  std::shared_ptr<detail::Anchor> anchor_;
+  AnchorRef ref_;
   T* ptr_ = nullptr;
 };
 

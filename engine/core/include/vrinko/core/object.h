@@ -15,6 +15,7 @@
 #include "component.h"
 #include "handle.h"
 #include "math.h"
+#include "pool.h"
 
 namespace vrinko {
 
@@ -68,7 +69,7 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
 };
 
-class Object : public Anchored {
+class Object : public Anchored, public detail::PooledStorage {
  public:
   Object(World& world, std::string name);
   ~Object() override;
@@ -170,6 +171,7 @@ class Object : public Anchored {
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;  // the scene whose root list holds this object's root
+  std::size_t registryIndex_ = 0;  // position in the world's object list
 };
 
 }  // namespace vrinko

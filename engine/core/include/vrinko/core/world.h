@@ -1,7 +1,8 @@
 #pragma once
-// The world: every scene object, the frame loop, time, scenes and engine services.
+// The world: every scene object, the frame loop, time and scenes, as game code sees them.
 //
-// One frame (World::step), in this order:
+// One frame (World::step), in this order (the phases are where engine systems hook in; see
+// world_engine.h):
 //   1. Phase::Input          platform events and scripted input are read
 //   2. Phase::PointerEvents  UI pointer events and collider pointer-downs are dispatched
 //   3. start                 of every component enabled since the last frame
@@ -13,25 +14,30 @@
 //   9. Phase::Render
 //  10. end-of-frame routines; deferred destruction; a requested scene load is carried out
 //  11. Phase::PostFrame      (offline audio renders up to this frame's time)
+//
+// This header is the game's side. The engine's side (systems, installing services, the time
+// source, construction scopes, scene changes, the hooks objects, components and routines call)
+// is WorldEngine in world_engine.h, reached through World::engine(); game code does not use it.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <queue>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "object.h"
 #include "routine.h"
+#include "services.h"
 #include "template.h"
 #include "time.h"
 
 namespace vrinko {
 
-enum class Phase { Input, PointerEvents, Animation, Tweens, Render, PostFrame };
+enum class Phase;         // world_engine.h
+struct SceneChange;       // world_engine.h
+struct RoutineRecord;     // world_engine.h
+class WorldEngine;
 
 // A loaded scene: its root objects in creation order.
 struct Scene {
@@ -40,31 +46,6 @@ struct Scene {
   std::string path;
   int buildIndex = -1;
   std::vector<Object*> roots;
-};
-
-// A type-indexed locator for engine services (audio, renderer, input, store, ...).
-class Services {
- public:
-  template <class T>
-  T* get() const {
-    auto it = map_.find(std::type_index(typeid(T)));
-    return it == map_.end() ? nullptr : static_cast<T*>(it->second.get());
-  }
-  template <class T>
-  void set(std::shared_ptr<T> s) { map_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(s)); }
-  template <class T>
-  void reset() { map_.erase(std::type_index(typeid(T))); }
-  void clear() { map_.clear(); }
-
- private:
-  std::unordered_map<std::type_index, std::shared_ptr<void>> map_;
-};
-
-struct RoutineRecord {
-  std::uint64_t id = 0;
-  Component* owner = nullptr;
-  Routine::Handle top;
-  bool finished = false;
 };
 
 class World {
@@ -86,15 +67,8 @@ class World {
   // Deferred to the end of the frame; children included.
   void destroy(Object* obj);
   void destroy(Component* c);
-  // Destroys right away (used when unloading scenes and by the world's own teardown).
-  void destroyImmediate(Object* obj);
   // Keeps a root object (and its subtree) across scene changes.
   void dontDestroyOnLoad(Object* obj);
-
-  // While a construction scope is open, new objects and components get no awake/onEnable;
-  // when the outermost scope closes, everything built in it is activated in hierarchy order.
-  void beginConstruction();
-  void endConstruction();
 
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
@@ -115,66 +89,44 @@ class World {
   Object* findPath(std::string_view path) const;
   // The active scene's roots, then the kept objects' roots.
   std::vector<Object*> rootsInOrder() const;
+  std::size_t objectCount() const { return objects_.size(); }
 
   // --- scenes ---
   Scene& activeScene() { return *active_; }
   const Scene& activeScene() const { return *active_; }
-  Scene& persistentScene() { return persistent_; }
-  // A scene change: prepare() runs first and may refuse (the current scene then stays, and
-  // onError hears why); only then is the current scene unloaded (kept objects stay) and build()
-  // creates the new one, which becomes the active scene.
-  struct SceneChange {
-    std::string name, path;
-    int buildIndex = -1;
-    // Validates everything that can fail before the old scene goes; returns an error text or "".
-    std::function<std::string()> prepare;
-    // Builds the new scene's objects (inside a construction scope) once the old scene is gone.
-    std::function<void(World&)> build;
-    std::function<void(const std::string& error)> onError;
-    std::function<void()> onLoaded;
-  };
-  void requestSceneChange(SceneChange change);
-  bool sceneChangePending() const { return pendingScene_.has_value(); }
-  // Carries a scene change out now (tests and start-up; the frame uses it at step 10).
-  bool changeSceneNow(SceneChange change);
 
-  // --- frame ---
+  // --- time and the frame ---
+  const Time& time() const { return time_; }
+  Time& mutableTime() { return time_; }
+  // One frame, in the order above. The runtime calls it once per frame; tests step by hand.
   void step();
   void stepFrames(std::uint64_t n) { for (std::uint64_t i = 0; i < n; ++i) step(); }
   // Steps until game time has advanced by at least this many seconds.
   void stepSeconds(double seconds);
-  const Time& time() const { return time_; }
-  Time& mutableTime() { return time_; }
-  TimeSource& timeSource() { return *timeSource_; }
-  void setTimeSource(std::unique_ptr<TimeSource> ts);
 
-  using SystemFn = std::function<void()>;
-  // Engine modules hook into the frame here; several per phase run in the order added.
-  std::uint64_t addSystem(Phase phase, std::string name, SystemFn fn);
+  // --- application ---
+  // Asks the runtime to end the session after this frame.
+  void requestQuit() { quitRequested_ = true; }
+  // Engine services (audio, input, store, ...), to look up; null when not installed.
+  const Services& services() const { return services_; }
+
+  // The engine's side of this world (world_engine.h).
+  WorldEngine engine();
+
+ private:
+  friend class WorldEngine;
+
+  // --- the engine's side, published by WorldEngine (see there for what each does) ---
+  void destroyImmediate(Object* obj);
+  void beginConstruction();
+  void endConstruction();
+  void requestSceneChange(SceneChange change);
+  bool changeSceneNow(SceneChange change);
+  std::uint64_t addSystem(Phase phase, std::function<void()> fn);
   void removeSystem(std::uint64_t id);
-
-  // Sets the due time for callbacks run inside the scope (animation events use it).
-  class DueTimeScope {
-   public:
-    DueTimeScope(World& w, double due) : w_(w), saved_(w.time_.due) { w_.time_.due = due; }
-    ~DueTimeScope() { w_.time_.due = saved_; }
-    DueTimeScope(const DueTimeScope&) = delete;
-    DueTimeScope& operator=(const DueTimeScope&) = delete;
-
-   private:
-    World& w_;
-    double saved_;
-  };
-
-  // --- application notifications ---
+  void setTimeSource(std::unique_ptr<TimeSource> ts);
   void notifyPause(bool paused);
   void notifyQuit();
-  bool quitRequested() const { return quitRequested_; }
-  void requestQuit() { quitRequested_ = true; }
-
-  Services& services() { return services_; }
-
-  // --- used by components, routines and waits ---
   RoutineHandle startRoutine(Component& owner, Routine routine);
   void stopRoutine(std::uint64_t id);
   void stopRoutinesOf(Component& owner);
@@ -189,15 +141,13 @@ class World {
   void componentAttached(Component& c);
   void componentEnabledChanged(Component& c);
   void objectActiveChanged(Object& o);
-  std::size_t objectCount() const { return objects_.size(); }
 
- private:
   struct Timer {
     double deadline;
     std::uint64_t seq;
     std::uint64_t routineId;               // 0 for a scheduled call
     Routine::Handle leaf;                   // the coroutine frame to resume
-    std::weak_ptr<detail::Anchor> owner;   // a scheduled call's owner
+    AnchorRef owner;                        // a scheduled call's owner
     std::function<void()> fn;
     bool operator>(const Timer& o) const {
       return deadline != o.deadline ? deadline > o.deadline : seq > o.seq;
@@ -210,7 +160,6 @@ class World {
   };
 
   void refreshActivity(Object& o);
-  void activateSubtree(Object& o);
   void deliverActivity(Component& c, bool parentActive);
   void runStarts();
   void runUpdates(bool late);
@@ -222,6 +171,8 @@ class World {
   void resume(std::uint64_t routineId, Routine::Handle leaf, double due);
   void destroyNow(Object* o);
   void unlinkObject(Object* o);
+  bool owns(const Object* o) const;
+  void freeObject(Object* o);
   void finishRoutine(RoutineRecord* r);
   void compactComponentList();
   void removeFromLive(Component& c);
@@ -229,18 +180,18 @@ class World {
   std::unique_ptr<TimeSource> timeSource_;
   Time time_;
   Services services_;
-  std::unordered_map<Object*, std::unique_ptr<Object>> objects_;
+  std::vector<std::unique_ptr<Object>> objects_;  // every object; each knows its own index
   std::vector<Component*> live_;           // every component, in attach order (null = removed)
   std::vector<Component*> startQueue_;
   bool liveDirty_ = false;
   Scene persistent_;
   std::unique_ptr<Scene> active_;
   int nextSceneHandle_ = 1;
-  std::optional<SceneChange> pendingScene_;
-  std::vector<Object*> destroyQueue_;
+  std::unique_ptr<SceneChange> pendingScene_;  // a requested change, carried out at step 10
+  std::vector<Handle<Object>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   int constructionDepth_ = 0;
-  std::vector<Object*> constructed_;
+  std::vector<Handle<Object>> constructed_;
 
   std::map<std::uint64_t, std::unique_ptr<RoutineRecord>> routines_;
   std::uint64_t nextRoutineId_ = 1;
@@ -254,13 +205,11 @@ class World {
   struct System {
     std::uint64_t id;
     Phase phase;
-    std::string name;
-    SystemFn fn;
+    std::function<void()> fn;
   };
   std::vector<System> systems_;
   std::uint64_t nextSystemId_ = 1;
   bool quitRequested_ = false;
-  bool stepping_ = false;
   World* previousCurrent_ = nullptr;
 };
 

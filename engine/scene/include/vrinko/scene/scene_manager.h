@@ -7,7 +7,7 @@
 // objects (World::dontDestroyOnLoad) stay with their routines. A scene that cannot be read,
 // checked or trial-built is refused with "file:line:column: expected ..." and the current
 // scene stays.
-// Depends on: Resources (installed on demand), the core's World::SceneChange.
+// Depends on: Resources (installed on demand), the core's SceneChange (world_engine.h).
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,0 +1,126 @@
+#pragma once
+// The small stage of the stage tests with what the horror switch needs around it: a black
+// performer template (a recording Character with ZindleSpecialBlack), an evil performer, a black
+// screen template that notes when it was made, and optionally the offline audio engine with a
+// voice log.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/modes/zindle_special_black.h"
+#include "stage/stage_fixture.h"
+#include "vrinko/audio/audio_clip.h"
+#include "vrinko/audio/audio_engine.h"
+#include "vrinko/ui/canvas.h"
+
+namespace vrinko::game::test {
+
+inline constexpr double kFrame = 1.0 / kFps;
+
+struct VoiceRow {
+  std::int64_t sample;
+  std::string clip;
+  std::string object;
+};
+
+class HorrorStageTest : public StageTest {
+ protected:
+  std::vector<double> blackScreensMade;  // due times at which a black screen was created
+  std::function<void(ZindleSpecialBlack&)> configureBlack = [](ZindleSpecialBlack&) {};
+  PerformerOptions blackOptions;
+  AudioEngine* engine = nullptr;
+  std::filesystem::path dir;
+
+  ~HorrorStageTest() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  void enableAudio() {
+    dir = std::filesystem::temp_directory_path() / ("vrinko_horror_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    AudioOptions o;
+    o.output = AudioOptions::Output::Offline;
+    o.voiceLogPath = (dir / "voices.csv").string();
+    engine = &AudioEngine::install(world, o);
+  }
+
+  // Every voice the mixer started (ends the audio output).
+  std::vector<VoiceRow> voices() {
+    engine->shutdown();
+    std::ifstream in(dir / "voices.csv");
+    std::string line;
+    std::getline(in, line);
+    std::vector<VoiceRow> out;
+    while (std::getline(in, line)) {
+      std::stringstream ss(line);
+      VoiceRow v;
+      std::string sample;
+      std::getline(ss, sample, ',');
+      std::getline(ss, v.clip, ',');
+      std::getline(ss, v.object, ',');
+      v.sample = std::stoll(sample);
+      out.push_back(v);
+    }
+    return out;
+  }
+
+  static std::shared_ptr<AudioClip> clip(const char* name, double seconds) {
+    const auto frames = static_cast<std::size_t>(seconds * 48000);
+    return AudioClip::fromSamples(name, 1, 48000, std::vector<float>(frames, 0.1f));
+  }
+
+  std::shared_ptr<ObjectTemplate> blackScreenTemplate() {
+    return std::make_shared<CodeTemplate>("BlackBlink", [this](World& w, Object* parent) {
+      Object* o = w.createObject("BlackBlink", parent);
+      o->addComponent<Canvas>();
+      o->addComponent<Image>()->color = Color::black();
+      blackScreensMade.push_back(w.time().dueTime());
+      return o;
+    });
+  }
+
+  // The black performer: a recording performer named "Black" with its switch behaviour.
+  std::shared_ptr<ObjectTemplate> blackTemplate() {
+    auto base = performer("Black", blackOptions);
+    auto evil = performer("Evil");
+    auto screen = blackScreenTemplate();
+    return std::make_shared<CodeTemplate>("Black", [this, base, evil, screen](World& w, Object* parent) {
+      Object* o = base->build(w, parent);
+      auto* z = o->addComponent<ZindleSpecialBlack>();
+      z->Black_Evil_Template = evil;
+      z->BlackBlinkPanel_Template = screen;
+      configureBlack(*z);
+      return o;
+    });
+  }
+
+  // Drops the black performer on a slot, as a drag would.
+  ZindleSpecialBlack* dropBlack(int slot) {
+    Vocel* v = slots.at(static_cast<std::size_t>(slot));
+    Vocel::CurrentCharacter = blackTemplate();
+    DargDropUI::IsDragging = true;
+    v->PointerTest(true, true);
+    DargDropUI::IsDragging = false;
+    DargDropUI::IsDragEnd = true;
+    v->PointerTest(false, false);
+    DargDropUI::IsDragEnd = false;
+    Character* c = v->TempCharacter.get();
+    return c ? c->object().getComponent<ZindleSpecialBlack>() : nullptr;
+  }
+
+  // The due time of every switch to horror.
+  std::vector<double> switches;
+  void recordSwitches() {
+    clock->onHorror.add([this] { switches.push_back(world.time().dueTime()); });
+  }
+};
+
+}  // namespace vrinko::game::test
