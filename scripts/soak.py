@@ -10,8 +10,9 @@ folder is kept from session to session, so the store sees every session's saves.
 
 A session may end early when a generated selector names an object that is not there at that
 moment (an overlay that closed, a performer that left): that is the script runner doing its
-job and is counted, not failed. What fails the soak: a crash (a signal), a sanitizer report, an
-exit code other than 0 (finished) or 1 (a script line failed), or a session that hangs.
+job and is counted, not failed. What fails the soak: a crash (a signal), a sanitizer report, a
+session that hangs, a start scene that does not load, a script line that fails for any other
+reason than a selector finding nothing, or an exit code other than 0 or 1.
 
 The resident memory of every session is sampled every half second; the summary gives the
 peak and final figures and the trend inside the longest sessions, and is written to
@@ -30,6 +31,7 @@ COLOURS = ["Orange", "Purple", "Blue", "Red", "Daybo", "Green", "Grey", "Gold", 
            "White", "SkyBlue", "Siver", "Brown", "Barkel", "Gizmet", "Yellow", "Zestor"]
 HOLDERS = [f"PositionParent/Holder{i}/Vocel" for i in range(7)]
 SCENES = ["scenes/stage_original.json", "scenes/backdrop.json", "stage_original", "backdrop"]
+SELECTOR_MISSES = ["no active object with a", "no object named", "no object at the path", "is not on screen"]
 SETTINGS = ["**/SettingsButton", "**/Close", "**/DarkMode_On", "**/DarkMode_Off", "**/CuteMode_Button",
             "**/RedBtn", "**/GreenBtn", "**/BlueBtn", "**/YellowBtn", "**/PurpleBtn", "**/NoneBtn"]
 
@@ -122,20 +124,27 @@ def run_session(binary, out, index, seed, commands, hang_seconds, steady=False):
         text = f.read()
     executed = script.count("\n") - 2
     stopped_at = None
+    stop_reason = ""
     for line in text.splitlines():
         if ": line " in line and "`" in line:
             try:
                 stopped_at = int(line.split(": line ")[1].split(":")[0])
+                stop_reason = line
             except (IndexError, ValueError):
                 pass
+    # The only expected early end is a selector that finds nothing at that moment; a script line
+    # failing for any other reason, or a start scene that does not load, means the soak tests
+    # nothing and fails.
+    selector_miss = stopped_at is not None and any(m in stop_reason for m in SELECTOR_MISSES)
+    broken_start = "cannot start in" in text
     if stopped_at is not None:
         executed = max(0, stopped_at - 3)  # lines before the failing one, less the header lines
     sanitizer = "ERROR: AddressSanitizer" in text or "runtime error:" in text or "ERROR: LeakSanitizer" in text
     rc = p.returncode
-    ok = not hung and not sanitizer and rc in (0, 1)
+    ok = not hung and not sanitizer and not broken_start and (rc == 0 or (rc == 1 and selector_miss))
     return {
         "index": index, "seed": seed, "rc": rc, "ok": ok, "hung": hung, "sanitizer": sanitizer,
-        "seconds": round(elapsed, 1), "commands": executed, "ended_by_selector": stopped_at is not None,
+        "seconds": round(elapsed, 1), "commands": executed, "ended_by_selector": selector_miss, "stop_reason": stop_reason if not selector_miss else "",
         "peak_kib": max((k for _, k in samples), default=0), "final_kib": samples[-1][1] if samples else 0,
         "first_kib": samples[min(len(samples) - 1, 4)][1] if samples else 0, "samples": samples,
     }
