@@ -21,10 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     auto plan = vrinko::compileFile(vrinko::JsonDocument::parse("scenes/fuzz.json", text), res);
-    const std::string error = vrinko::SceneBuilder::trial(
-        world, res, vrinko::SceneBuilder::Mode::Scene, [&](vrinko::SceneBuilder& b, vrinko::Object* holder) {
-          for (const auto& root : plan.roots) b.buildSceneRoot(root, *plan.doc, holder);
-        });
+    const std::string error = vrinko::SceneBuilder::trial(world, res, vrinko::SceneBuilder::Mode::Scene,
+                                                          [&](vrinko::SceneBuilder& b, vrinko::Object* holder) {
+                                                            for (const auto& root : plan.roots)
+                                                              b.buildSceneRoot(root, *plan.doc, holder);
+                                                          });
     if (!error.empty() && error.find("fuzz.json") == std::string::npos) __builtin_trap();
   } catch (const vrinko::SourceError& e) {
     if (std::string(e.what()).find("fuzz.json") == std::string::npos) __builtin_trap();

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string line;
   for (std::size_t i = split + 1; i <= size; ++i) {
     if (i == size || data[i] == '\n') {
-      if (const auto eq = line.find('='); eq != std::string::npos) sets.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+      if (const auto eq = line.find('='); eq != std::string::npos)
+        sets.emplace_back(line.substr(0, eq), line.substr(eq + 1));
       line.clear();
     } else {
       line += static_cast<char>(data[i]);

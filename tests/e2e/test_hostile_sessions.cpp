@@ -75,7 +75,8 @@ TEST(HostileNames, DumpWritesNamesThatAreNotUtf8) {
   const auto doc = nlohmann::json::parse(folder.read("state.json"));
   std::vector<std::string> paths;
   for (const auto& o : doc.at("objects")) paths.push_back(o.at("path").get<std::string>());
-  EXPECT_NE(std::find(paths.begin(), paths.end(), "raw\xEF\xBF\xBD\xEF\xBF\xBD/kid"), paths.end()) << folder.read("state.json");
+  EXPECT_NE(std::find(paths.begin(), paths.end(), "raw\xEF\xBF\xBD\xEF\xBF\xBD/kid"), paths.end())
+      << folder.read("state.json");
 }
 
 TEST(HostileNames, ALoneSurrogateIsRefusedWhereItIsWritten) {

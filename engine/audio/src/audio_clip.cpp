@@ -77,7 +77,8 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
           std::to_string(kMaxRate) + ")";
   else if (info.channels < 1 || info.channels > kMaxChannels)
     bad = std::to_string(info.channels) + " channels (expected 1 to " + std::to_string(kMaxChannels) + ")";
-  else if (info.frames < 0 || static_cast<std::uint64_t>(info.frames) * static_cast<std::uint64_t>(info.channels) > kMaxSamples)
+  else if (info.frames < 0 ||
+           static_cast<std::uint64_t>(info.frames) * static_cast<std::uint64_t>(info.channels) > kMaxSamples)
     bad = std::to_string(info.frames) + " frames (expected at most " + std::to_string(kMaxSamples) + " samples in all)";
   if (!bad.empty()) {
     sf_close(file);

@@ -40,8 +40,7 @@ AudioEngine::AudioEngine(const AudioOptions& options)
     voiceLog_.open(options_.voiceLogPath, std::ios::out | std::ios::trunc);
     if (voiceLog_)
       voiceLog_ << "sample,clip,object\n";
-    else
-      outputError_ = "Cannot write the voice log " + options_.voiceLogPath;
+    else outputError_ = "Cannot write the voice log " + options_.voiceLogPath;
   }
   if (offline()) {
     std::string error;
@@ -70,7 +69,8 @@ void AudioEngine::shutdown() {
   players_.clear();
   if (voiceLog_.is_open()) {
     voiceLog_.close();
-    if (!voiceLog_ && outputError_.empty()) outputError_ = "The voice log " + options_.voiceLogPath + " could not be written in full";
+    if (!voiceLog_ && outputError_.empty())
+      outputError_ = "The voice log " + options_.voiceLogPath + " could not be written in full";
   }
   if (backend_ && outputError_.empty()) outputError_ = backend_->writeError();
 }
@@ -78,7 +78,8 @@ void AudioEngine::shutdown() {
 std::string AudioEngine::outputError() const {
   if (!outputError_.empty()) return outputError_;
   // A voice log row that did not fit on the disk shows as the stream's failure.
-  if (voiceLog_.is_open() && !voiceLog_) return "The voice log " + options_.voiceLogPath + " could not be written in full";
+  if (voiceLog_.is_open() && !voiceLog_)
+    return "The voice log " + options_.voiceLogPath + " could not be written in full";
   return {};
 }
 

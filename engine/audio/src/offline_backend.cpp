@@ -17,8 +17,7 @@ namespace {
 class OfflineBackend final : public Backend {
  public:
   OfflineBackend(Mixer& mixer, SNDFILE* file, int bufferFrames)
-      : mixer_(mixer), file_(file), buffer_(2 * static_cast<std::size_t>(bufferFrames)),
-        bufferFrames_(bufferFrames) {}
+      : mixer_(mixer), file_(file), buffer_(2 * static_cast<std::size_t>(bufferFrames)), bufferFrames_(bufferFrames) {}
   ~OfflineBackend() override { stop(); }
 
   void renderUntil(std::int64_t sample) override {

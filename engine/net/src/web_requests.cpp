@@ -1,11 +1,11 @@
 #include "vrinko/net/web_requests.h"
 
-#include "web_worker.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
 #include "vrinko/settings/settings.h"
 #include "vrinko/store/data_folder.h"
+#include "web_worker.h"
 
 namespace vrinko {
 
@@ -29,15 +29,17 @@ WebRequests::Options WebRequests::optionsFrom(const Settings& s) {
   auto seconds = [&](const char* key, double& out) {
     const double v = s.getNumber(key, out);
     if (v > 0 && v <= kMaxSeconds) out = v;
-    else Log::error(str("settings: \"", key, "\" from ", s.sourceOf(key), " is ", v, "; expected seconds above 0 and up to ",
-                        kMaxSeconds, ", so ", out, " is used"));
+    else
+      Log::error(str("settings: \"", key, "\" from ", s.sourceOf(key), " is ", v,
+                     "; expected seconds above 0 and up to ", kMaxSeconds, ", so ", out, " is used"));
   };
   seconds("web.timeoutSeconds", o.timeoutSeconds);
   seconds("web.connectTimeoutSeconds", o.connectTimeoutSeconds);
   const std::int64_t bytes = s.getInt("web.maxBytes", o.maxBytes);
   if (bytes >= 0) o.maxBytes = bytes;
-  else Log::error(str("settings: \"web.maxBytes\" from ", s.sourceOf("web.maxBytes"), " is ", bytes,
-                      "; expected 0 or more bytes, so ", o.maxBytes, " is used"));
+  else
+    Log::error(str("settings: \"web.maxBytes\" from ", s.sourceOf("web.maxBytes"), " is ", bytes,
+                   "; expected 0 or more bytes, so ", o.maxBytes, " is used"));
   return o;
 }
 

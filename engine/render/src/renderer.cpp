@@ -29,7 +29,9 @@ bool encodePng(SDL_Surface* s, std::string& out) {
   if (!rw) return false;
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
   rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
     // Only "where am I" is answered: the encoder writes straight through.
     const auto size = static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());

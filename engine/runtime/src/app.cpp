@@ -177,7 +177,8 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   world.engine().notifyQuit();
   if (const std::string e = host->shutdown(); !e.empty() && code == kExitOk) code = fail(e);
   if (!opt.demoDir.empty() && code == kExitOk)
-    std::cout << "vrinko: the demo session is in " << fs::absolute(opt.demoDir, cwdError).string() << " (mix.wav, voices.csv"
+    std::cout << "vrinko: the demo session is in " << fs::absolute(opt.demoDir, cwdError).string()
+              << " (mix.wav, voices.csv"
               << " and the screenshots)\n";
   Log::closeFile();
   return code;

@@ -62,7 +62,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (const auto* v = value(); v && !parseNumber(*v, o.seed)) bad(*v, "a whole number");
     } else if (a == "--size") {
-      if (const auto* v = value(); v && !parseSize(*v, o.width, o.height)) bad(*v, "WIDTHxHEIGHT from 1x1 to 8192x8192, like 1920x1080");
+      if (const auto* v = value(); v && !parseSize(*v, o.width, o.height))
+        bad(*v, "WIDTHxHEIGHT from 1x1 to 8192x8192, like 1920x1080");
     } else if (a == "--fps") {
       if (const auto* v = value()) {
         double f = 0;

@@ -163,7 +163,8 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
 
 std::string ScriptRunner::dump(const std::filesystem::path& file) {
   std::string why;
-  if (!writeWholeFile(file, dumpObjects(world_, host_) + "\n", why)) return "cannot write " + file.string() + " (" + why + ")";
+  if (!writeWholeFile(file, dumpObjects(world_, host_) + "\n", why))
+    return "cannot write " + file.string() + " (" + why + ")";
   return {};
 }
 

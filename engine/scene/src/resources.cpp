@@ -83,8 +83,8 @@ std::shared_ptr<void> Resources::loadAsset(const std::string& kind, const std::s
   } else if (loading_.size() >= kMaxNesting) {
     // Each file's own depth is bounded by its parser; this bounds the chain of files (a
     // template whose template has a template...), which the loader walks recursively.
-    why = "\"" + assetPath + "\" is nested " + std::to_string(loading_.size() + 1) +
-          " files deep; at most " + std::to_string(kMaxNesting) + " are allowed";
+    why = "\"" + assetPath + "\" is nested " + std::to_string(loading_.size() + 1) + " files deep; at most " +
+          std::to_string(kMaxNesting) + " are allowed";
   } else {
     loading_.insert(key);
     try {

@@ -32,7 +32,10 @@ bool fromJson(const nlohmann::json& j, const Settings::Value& like, Settings::Va
   switch (like.index()) {
     case 0: if (!j.is_boolean()) return false; out = j.get<bool>(); return true;
     case 1: if (!j.is_number_integer()) return false; out = j.get<std::int64_t>(); return true;
-    case 2: if (!j.is_number() || !std::isfinite(j.get<double>())) return false; out = j.get<double>(); return true;
+    case 2:
+      if (!j.is_number() || !std::isfinite(j.get<double>())) return false;
+      out = j.get<double>();
+      return true;
     default: if (!j.is_string()) return false; out = j.get<std::string>(); return true;
   }
 }

@@ -187,7 +187,8 @@ int KeyValueStore::openDatabase(std::string& why, bool readOnly) {
   sqlite3_busy_timeout(db_->db, kBusyTimeoutMs);
   if (!readOnly) {
     if ((rc = exec(db_->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", why)) != SQLITE_OK) return rc;
-    if ((rc = exec(db_->db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+    if ((rc = exec(db_->db,
+                   "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                    why)) != SQLITE_OK)
       return rc;
   }
@@ -255,8 +256,9 @@ int KeyValueStore::openDatabase(std::string& why, bool readOnly) {
     Log::error("The key-value store " + path_ + " has " + std::to_string(skipped) +
                " rows that are not a key with an integer, float or text; they were skipped");
   if (readOnly) return SQLITE_OK;
-  if ((rc = sqlite3_prepare_v2(db_->db, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                                        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+  if ((rc = sqlite3_prepare_v2(db_->db,
+                               "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
                                -1, &db_->upsert, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(db_->db, "DELETE FROM kv WHERE key = ?1", -1, &db_->remove, nullptr)) != SQLITE_OK) {
     why = sqlite3_errmsg(db_->db);

@@ -100,8 +100,12 @@ TEST(ClipLoad, SamplesAtTheOutputRateAreKeptUntouched) {
 std::string wavWithHeader(std::uint32_t rate, std::uint16_t channels, std::uint32_t claimedDataBytes,
                           std::size_t dataBytes) {
   std::string w;
-  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff); };
-  auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff); };
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    for (int i = 0; i < 2; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
   w += "RIFF";
   u32(36 + claimedDataBytes);
   w += "WAVEfmt ";
@@ -127,8 +131,8 @@ struct HostileClip {
 class HostileClipTest : public ::testing::TestWithParam<HostileClip> {};
 
 TEST_P(HostileClipTest, IsRefusedWithALineNamingTheValue) {
-  const fs::path file = fs::temp_directory_path() / (std::string("vrinko-hostile-") + GetParam().name + "-" +
-                                                      std::to_string(::getpid()) + ".wav");
+  const fs::path file = fs::temp_directory_path() /
+                        (std::string("vrinko-hostile-") + GetParam().name + "-" + std::to_string(::getpid()) + ".wav");
   { std::ofstream(file, std::ios::binary) << GetParam().bytes; }
   std::string error;
   const auto clip = AudioClip::load(file.string(), error);
@@ -150,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClipLoad, TheFuzzFindingIsRefused) {
   std::string error;
-  EXPECT_EQ(AudioClip::load(std::string(VRINKO_SOURCE_DIR) + "/tests/engine/audio/data/rate_1040318592.wav", error), nullptr);
+  EXPECT_EQ(AudioClip::load(std::string(VRINKO_SOURCE_DIR) + "/tests/engine/audio/data/rate_1040318592.wav", error),
+            nullptr);
   EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
 }
-
 
 }  // namespace
 }  // namespace vrinko

@@ -106,7 +106,8 @@ TEST(Settings, HostileFilesAreRefusedWithOneLineAndNeverBlock) {
   const std::vector<Case> cases{
       {"fifo.json", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a regular file"},
       {"folder.json", [](const auto& p) { std::filesystem::create_directory(p); }, "is a folder, not a file"},
-      {"huge.json", [](const auto& p) { std::ofstream(p) << std::string((1u << 20) + 1, ' '); }, "is larger than 1048576 bytes"},
+      {"huge.json", [](const auto& p) { std::ofstream(p) << std::string((1u << 20) + 1, ' '); },
+       "is larger than 1048576 bytes"},
       // A number past the double range makes the whole file unreadable, as any other JSON error.
       {"infinite.json", [](const auto& p) { std::ofstream(p) << R"({"web.timeoutSeconds": 1e999})"; },
        "is not a JSON object of settings"},
@@ -139,6 +140,5 @@ TEST(Settings, WebTimeOutsOutOfRangeKeepTheirDefaults) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].text.find("\"web.timeoutSeconds\" from defaults is 1e+308"), std::string::npos) << lines[0].text;
 }
-
 
 }  // namespace

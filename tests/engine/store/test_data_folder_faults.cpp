@@ -87,7 +87,8 @@ TEST(Durability, KilledMidSaveTheLastAcknowledgedSaveSurvives) {
         if (!store->save()) ::_exit(3);
         const std::string ack = "s" + std::to_string(n) + "\n";
         if (::write(fds[1], ack.data(), ack.size()) < 0) ::_exit(4);
-        const std::string text = std::to_string(n) + ":" + std::string(static_cast<std::size_t>(1000 + n % 7000), 'x') + ":end";
+        const std::string text =
+            std::to_string(n) + ":" + std::string(static_cast<std::size_t>(1000 + n % 7000), 'x') + ":end";
         if (!folder.writeAll("settings_copy.txt", text)) ::_exit(5);
         const std::string ack2 = "w" + std::to_string(n) + "\n";
         if (::write(fds[1], ack2.data(), ack2.size()) < 0) ::_exit(4);
@@ -116,7 +117,8 @@ TEST(Durability, KilledMidSaveTheLastAcknowledgedSaveSurvives) {
     ASSERT_GE(counter, lastSaved) << "cycle " << cycle;
     ASSERT_LE(counter, lastSaved + 1) << "cycle " << cycle;
     ASSERT_FLOAT_EQ(store->getFloat("volume", -1), static_cast<float>(counter % 100) / 100) << "cycle " << cycle;
-    ASSERT_EQ(store->getString("name"), "save " + std::to_string(counter) + std::string(static_cast<std::size_t>(counter % 500), '.'))
+    ASSERT_EQ(store->getString("name"),
+              "save " + std::to_string(counter) + std::string(static_cast<std::size_t>(counter % 500), '.'))
         << "cycle " << cycle;
     if (counter > lastSaved) ++survivedAfterKill;
     lastSaved = counter;

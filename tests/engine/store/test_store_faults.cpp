@@ -92,7 +92,7 @@ int expectKeptUntouched(const fs::path& file, bool valuesReadable) {
   Log::beginCapture();
   if (s->save() || s->save()) return 5;
   if (!Log::endCapture().empty()) return 6;  // the opening line said it all
-  if (s->getInt("DarkMode") != 0) return 7;     // the game goes on with what it set
+  if (s->getInt("DarkMode") != 0) return 7;  // the game goes on with what it set
   return 0;
 }
 
@@ -105,8 +105,9 @@ TEST_F(StoreFaults, AnUnreadableStoreIsKeptAndNotWrittenOver) {
 }
 
 TEST_F(StoreFaults, AStoreInAReadOnlyFolderIsReadButNeitherWrittenNorMoved) {
-  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+  fs::permissions(folder.path(),
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
                   fs::perm_options::replace);
   fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                   fs::perm_options::replace);
@@ -151,10 +152,11 @@ TEST_F(StoreFaults, ALockHeldForAMomentIsWaitedFor) {
   ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
   // In WAL mode readers pass a writer; exclusive locking mode shuts everybody out, as an
   // instance that is recovering or checkpointing does.
-  ASSERT_EQ(sqlite3_exec(other,
-                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE kv SET value = 2 WHERE key = 'DarkMode';",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other,
+                   "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE kv SET value = 2 WHERE key = 'DarkMode';",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   std::thread release([other] {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -170,7 +172,8 @@ TEST_F(StoreFaults, ALockHeldForAMomentIsWaitedFor) {
 TEST_F(StoreFaults, ALockThatStaysIsAFaultNotCorruption) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   Log::beginCapture();
   auto s = KeyValueStore::open(folder);
   const auto lines = Log::endCapture();

@@ -54,7 +54,8 @@ inline float readFloat(const nlohmann::json& j) {
   if (!j.is_number()) throw FieldError("a number");
   // 1e300 is a fine double and no float: the conversion would be undefined.
   const double d = j.get<double>();
-  if (!(d >= -static_cast<double>(FLT_MAX) && d <= static_cast<double>(FLT_MAX))) throw FieldError("a number in the float range");
+  if (!(d >= -static_cast<double>(FLT_MAX) && d <= static_cast<double>(FLT_MAX)))
+    throw FieldError("a number in the float range");
   return static_cast<float>(d);
 }
 inline const nlohmann::json& member(const nlohmann::json& j, const char* key) {

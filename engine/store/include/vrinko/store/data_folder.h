@@ -67,7 +67,7 @@ class DataFolder {
   // device is refused).
   DataFile open(const std::string& name) const;
   bool writeAll(const std::string& name, const std::string& bytes) const;  // replaces, durably
-  std::optional<std::string> readAll(const std::string& name) const;  // nullopt: absent or unreadable
+  std::optional<std::string> readAll(const std::string& name) const;       // nullopt: absent or unreadable
   bool exists(const std::string& name) const;
   std::int64_t length(const std::string& name) const;  // -1 when absent
   bool remove(const std::string& name) const;
