@@ -1,5 +1,9 @@
 #include "game/menus/ui_manager.h"
 
+#include "game/catalogue/remote_load_scene.h"
+
+#include "game/recording/recorder_manager.h"
+#include "game/recording/rekko.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/world_position.h"
 #include "vrinko/audio/audio_engine.h"
@@ -45,6 +49,8 @@ void UiManager::UIColors::describe(RecordBuilder<UIColors>& b) {
 // ---------------------------------------------------------------- lifecycle
 
 void UiManager::awake() {
+  // The capture object exists (and is active) on every screen, the stage included.
+  Rekko::Init();
   // Every stage opens audible, whatever the previous screen left.
   setListenerVolume(1);
   if (KeyValueStore* store = world().services().get<KeyValueStore>()) {
@@ -241,6 +247,31 @@ void UiManager::CloseSettings_Panel() {
   show(SettingsPanel, false);
 }
 
+// ---------------------------------------------------------------- leaving the stage
+
+bool UiManager::handExitToRecorder(bool exitToModSelect) {
+  Rekko* rekko = Rekko::Instance.get();
+  RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
+  if (!rekko || !rekko->haseActiveRecorder() || !rm) return false;
+  rm->StopRecordToExit(exitToModSelect);
+  CloseSettings_Panel();
+  return true;
+}
+
+void UiManager::MainMenu() {
+  if (handExitToRecorder(false)) return;
+  setListenerVolume(1);
+  haptic(false);
+  RemoteLoadScene::LoadMainMenuScene();
+}
+
+void UiManager::SelectMod() {
+  if (handExitToRecorder(true)) return;
+  setListenerVolume(1);
+  haptic(false);
+  RemoteLoadScene::LoadSelectModeScene();
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool UiManager::isKelv3() const {
@@ -315,6 +346,8 @@ void UiManager::describe(TypeBuilder<UiManager>& b) {
   b.op("Purple", &UiManager::Purple);
   b.op("DisableAccent", &UiManager::DisableAccent);
   b.op("EnableAccent", &UiManager::EnableAccent);
+  b.op("MainMenu", &UiManager::MainMenu);
+  b.op("SelectMod", &UiManager::SelectMod);
   b.op("HorrorMode_UI", &UiManager::HorrorMode_UI);
   b.op("DarkMode", &UiManager::DarkMode);
   b.op("GetAccent", &UiManager::GetAccent);

@@ -87,6 +87,10 @@ class UiManager : public Component {
   void Purple();
   void DisableAccent();
   void EnableAccent();
+  // Leaving the stage. While a recording is active the recorder asks first and remembers the
+  // destination; this only closes the settings panel.
+  void MainMenu();
+  void SelectMod();
 
   // --- called by the clock's switches, after the horror flag changed ---
   void HorrorMode_UI(bool horror);
@@ -114,6 +118,8 @@ class UiManager : public Component {
   void setListenerVolume(float v);
   void setCameraColor(Color c);
   void haptic(bool warning);
+  // True when the recorder took the exit over (a recording is active).
+  bool handExitToRecorder(bool exitToModSelect);
 };
 
 }  // namespace vrinko::game

@@ -108,7 +108,7 @@ class HorrorSessionTest : public ::testing::Test {
 
 TEST_F(HorrorSessionTest, TheBlackIconTurnsTheStageAndTheCuteButtonTurnsItBack) {
   folder.write("session.txt", kScript);
-  const auto r = folder.run("--headless --data-dir data --script session.txt --voice-log voices.csv --mix-out mix.wav");
+  const auto r = folder.run("--headless --scene scenes/stage_original.json --data-dir data --script session.txt --voice-log voices.csv --mix-out mix.wav");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 

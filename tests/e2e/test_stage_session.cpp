@@ -1,4 +1,4 @@
-// Sessions on the Original stage, the scene vrinko opens with: the stage as it loads on three
+// Sessions on the Original stage (the game opens on the main menu; these start on the stage): the stage as it loads on three
 // screen shapes, a long session in which every voice must land on the loop grid, and the
 // bundled demo.
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ class StageSessionTest : public ::testing::Test {
 
   SessionFolder::Result session(const std::string& script, const std::string& extra) {
     folder.write("session.txt", script);
-    return folder.run("--headless --data-dir data --script session.txt " + extra);
+    return folder.run("--headless --scene scenes/stage_original.json --data-dir data --script session.txt " + extra);
   }
 
   nlohmann::json dump(const std::string& name) const { return nlohmann::json::parse(folder.read(name)); }

@@ -20,6 +20,15 @@ INDENT = "  "
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 HAND_EDITED = [
     "assets/scenes/stage_original.json",
+    "assets/scenes/main_menu.json",
+    "assets/scenes/mode_catalogue.json",
+    "assets/scenes/saved_beats.json",
+    "assets/scenes/backdrop.json",
+    "assets/scenes/soundboard_selection.json",
+    "assets/templates/LOAD.json",
+    "assets/templates/ModeButton.json",
+    "assets/templates/BeatsRow.json",
+    "assets/data/mode_catalogue.json",
     "assets/templates/Vocel_Overlay.json",
     "assets/templates/Canvas_Follow.json",
     "assets/anim/clock.json",

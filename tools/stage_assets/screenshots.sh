@@ -11,7 +11,7 @@ trap 'rm -rf "$WORK"' EXIT
 # theme starts light, with no accent) and writes $OUT/NAME.png.
 shot() {
   sed "s|@OUT@|$OUT/$1.png|" > "$WORK/$1.txt"
-  "$VRINKO" --headless --size "$2" --data-dir "$WORK/data_$1" --script "$WORK/$1.txt" > "$WORK/$1.log" 2>&1 ||
+  "$VRINKO" --headless --scene scenes/stage_original.json --size "$2" --data-dir "$WORK/data_$1" --script "$WORK/$1.txt" > "$WORK/$1.log" 2>&1 ||
     { cat "$WORK/$1.log"; exit 1; }
   echo "$OUT/$1.png"
 }

@@ -4,8 +4,11 @@
 #include <sndfile.h>
 #include <soxr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -96,6 +99,59 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
   auto clip = fromSamples(std::filesystem::path(path).stem().string(), info.channels, info.samplerate,
                           std::move(samples), outputRate);
   if (!clip) error = "Cannot read sound file " + path + ": bad format";
+  return clip;
+}
+
+namespace {
+
+// libsndfile reads from memory through these callbacks.
+struct MemoryFile {
+  const std::string& bytes;
+  sf_count_t pos = 0;
+};
+sf_count_t memLength(void* u) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(u)->bytes.size()); }
+sf_count_t memSeek(sf_count_t offset, int whence, void* u) {
+  auto* m = static_cast<MemoryFile*>(u);
+  const auto size = static_cast<sf_count_t>(m->bytes.size());
+  sf_count_t to = offset;
+  if (whence == SEEK_CUR) to = m->pos + offset;
+  if (whence == SEEK_END) to = size + offset;
+  m->pos = std::clamp<sf_count_t>(to, 0, size);
+  return m->pos;
+}
+sf_count_t memRead(void* dst, sf_count_t count, void* u) {
+  auto* m = static_cast<MemoryFile*>(u);
+  const auto size = static_cast<sf_count_t>(m->bytes.size());
+  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, size - m->pos));
+  std::memcpy(dst, m->bytes.data() + m->pos, static_cast<std::size_t>(n));
+  m->pos += n;
+  return n;
+}
+sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memTell(void* u) { return static_cast<MemoryFile*>(u)->pos; }
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::string& bytes, std::string& error,
+                                             int outputRate) {
+  MemoryFile mem{bytes};
+  SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &mem);
+  if (!file) {
+    error = "Cannot decode sound " + name + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+  const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  if (read < 0 || info.channels <= 0 || info.samplerate <= 0) {
+    error = "Cannot decode sound " + name + ": no samples";
+    return nullptr;
+  }
+  samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
+  auto clip = fromSamples(std::move(name), info.channels, info.samplerate, std::move(samples), outputRate);
+  if (!clip) error = "Cannot decode sound: bad format";
   return clip;
 }
 

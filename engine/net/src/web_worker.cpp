@@ -103,6 +103,11 @@ WebWorker::~WebWorker() {
 }
 
 void WebWorker::submit(std::shared_ptr<WebRequest> r) {
+  if (options_.localFilesInline && r->url_.rfind("file://", 0) == 0) {
+    readFile(*r);
+    finished(std::move(r));
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     incoming_.push_back(std::move(r));

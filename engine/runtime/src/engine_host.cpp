@@ -10,16 +10,21 @@
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"
+#include "vrinko/catalogue/asset_catalogue.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
 #include "vrinko/input/input.h"
+#include "vrinko/net/url_opener.h"
+#include "vrinko/net/web_requests.h"
+#include "vrinko/platform/clipboard.h"
 #include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/scene/scene_manager.h"
 #include "vrinko/services/haptics.h"
+#include "vrinko/services/share_sheet.h"
 #include "vrinko/settings/settings.h"
 #include "vrinko/store/data_folder.h"
 #include "vrinko/store/key_value_store.h"
@@ -45,6 +50,21 @@ void registerAssetLoaders(Resources& res) {
   registerAnimationLoaders(res);
 }
 
+// The desktop has no share sheet: sharing a file copies its path and opens its folder. Headless
+// sessions never start a desktop program; their opener only records (and the share logs) it.
+void installSharing(World& world, bool headless) {
+  std::shared_ptr<UrlOpener> opener;
+  if (headless) opener = std::make_shared<FakeUrlOpener>();
+  else opener = std::make_shared<SystemUrlOpener>();
+  if (!world.services().get<UrlOpener>()) world.engine().services().set<UrlOpener>(opener);
+  if (!world.services().get<ShareSheet>()) {
+    std::shared_ptr<Clipboard> clipboard = Clipboard::system();
+    world.engine().services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(
+        [clipboard](const std::string& t) { return clipboard->setText(t); },
+        [opener](const std::string& url) { return opener->open(url); }));
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup& setup, std::string& error) {
@@ -61,6 +81,15 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   }
   world.engine().services().set<DataFolder>(folder);
   KeyValueStore::install(world, *folder);
+  // Local files (recordings read back as clips) come through web requests, from the data folder.
+  if (!world.services().get<WebRequests>()) {
+    WebRequests::Options web;
+    if (const Settings* s = world.services().get<Settings>()) web = WebRequests::optionsFrom(*s);
+    web.fileRoots = {folder->path()};
+    web.localFilesInline = setup.headless;
+    WebRequests::install(world, web);
+  }
+  installSharing(world, setup.headless);
 
   // Without a display setting SDL may pick a driver that has no meaning here; headless sessions
   // draw into a surface and need no display at all.
@@ -87,6 +116,7 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   if (Resources* res = Resources::of(world)) registerAssetLoaders(*res);
   Animator::install(world);
   Tween::install(world);
+  AssetCatalogue::install(world);
 
   AudioOptions audio;
   audio.output = setup.headless ? AudioOptions::Output::Offline : AudioOptions::Output::Device;

@@ -125,6 +125,22 @@ TEST(WebRequestsBytes, LocalFilesOnlyFromInsideTheDataFolder) {
   EXPECT_EQ(absent->error(), "cannot read " + (dir.path() / "none.wav").string());
 }
 
+// Headless sessions read local files on the asking thread: the very next delivery has them,
+// however busy the machine is, so a session runs the same way every time.
+TEST(WebRequestsBytes, InlineLocalFilesAreDeliveredByTheNextDelivery) {
+  storetest::TempDir dir;
+  std::ofstream(dir.path() / "take.wav", std::ios::binary) << "RIFF";
+  auto o = testOptions({dir.path()});
+  o.localFilesInline = true;
+  WebRequests web(o);
+  auto ok = web.getAudio("file://" + (dir.path() / "take.wav").string());
+  auto outside = web.getAudio("file:///etc/hostname");
+  EXPECT_EQ(web.deliver(), 2u);
+  EXPECT_TRUE(ok->succeeded());
+  EXPECT_EQ(ok->bytes(), "RIFF");
+  EXPECT_FALSE(outside->succeeded());
+}
+
 TEST(WebRequestsBytes, ACancelledRequestEndsWithCancelled) {
   nettest::LocalHttpServer server;
   auto o = testOptions();

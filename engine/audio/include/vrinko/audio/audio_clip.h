@@ -20,6 +20,10 @@ class AudioClip {
   // naming the file and the reason) when the file cannot be read.
   static std::shared_ptr<AudioClip> load(const std::string& path, std::string& error,
                                          int outputRate = kAudioOutputRate);
+  // Decodes a sound file held in memory (a file read by a web request), the same formats as
+  // load(). Returns nullptr and sets `error` when the bytes are not a sound libsndfile reads.
+  static std::shared_ptr<AudioClip> decode(std::string name, const std::string& bytes, std::string& error,
+                                           int outputRate = kAudioOutputRate);
   // Wraps samples made in code (generated sounds, tests). More than two channels keep the first
   // two; a rate other than `outputRate` is resampled.
   static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, int rate,

@@ -80,6 +80,9 @@ class WebRequests {
     double connectTimeoutSeconds = 10;
     std::int64_t maxBytes = 64 << 20;
     std::vector<std::filesystem::path> fileRoots;  // where file:// addresses may point
+    // Reads file:// addresses at once on the asking thread, so they are delivered on the next
+    // frame whatever the machine's load: headless sessions stay the same from run to run.
+    bool localFilesInline = false;
   };
   static Options optionsFrom(const Settings& settings);
 

@@ -1,0 +1,177 @@
+#include "game/catalogue/mod_selection_manager.h"
+
+#include "game/catalogue/mode_select.h"
+#include "game/catalogue/remote_load_scene.h"
+#include "game/recording/rekko.h"
+#include "game/menus/my_beats_manager.h"
+#include "vrinko/audio/audio_engine.h"
+#include "vrinko/audio/audio_player.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/template.h"
+#include "vrinko/core/world.h"
+#include "vrinko/services/haptics.h"
+#include "vrinko/ui/graphic.h"
+#include "vrinko/ui/layout.h"
+#include "vrinko/ui/rect_transform.h"
+
+namespace vrinko::game {
+
+Handle<ModSelectionManager> ModSelectionManager::Instant;
+
+namespace {
+Object* rootOf(Object& o) {
+  Object* top = &o;
+  while (top->parent()) top = top->parent();
+  return top;
+}
+void selectionHaptic() {
+  if (Haptics* h = Haptics::get()) h->selection();
+}
+}  // namespace
+
+void ModSelectionManager::ResetStatics() { Instant.reset(); }
+
+void ModSelectionManager::awake() {
+  // The capture object exists on every screen.
+  Rekko::Init();
+  if (ModSelectionManager* kept = Instant.get(); kept && kept != this) {
+    // Opening the catalogue scene again never makes a second screen.
+    duplicate_ = true;
+    rootOf(kept->object())->setActive(true);
+    kept->object().setActive(true);
+    world().destroy(rootOf(object()));
+    return;
+  }
+  Instant = this;
+  world().dontDestroyOnLoad(rootOf(object()));
+}
+
+void ModSelectionManager::onEnable() {
+  if (duplicate_) return;
+  refreshDownloadTags();
+}
+
+void ModSelectionManager::start() {
+  if (duplicate_ || built_) return;
+  built_ = true;
+  buildList();
+}
+
+void ModSelectionManager::buildList() {
+  Object* parent = parentMode.get();
+  if (modeSelectAsset && modeButtonTemplate && parent) {
+    for (const ModeSelectData& row : modeSelectAsset->modeSelectDatas) {
+      Object* made = world().instantiate(*modeButtonTemplate, parent);
+      ModeSelect* button = made ? made->getComponentInChildren<ModeSelect>(true) : nullptr;
+      if (!button) continue;
+      button->Init(row);
+      modesSelectButtons.push_back(button);
+    }
+  }
+  if (Object* more = moreComingSoon.get()) more->transform().setAsLastSibling();
+  // The grid does not size its container: make it tall enough to scroll through every row.
+  if (parent) {
+    auto* grid = parent->getComponent<GridLayoutGroup>();
+    auto* rect = parent->getComponent<RectTransform>();
+    if (grid && rect && grid->columns > 0) {
+      int children = 0;
+      for (Object* c : parent->children())
+        if (c->activeSelf()) ++children;
+      const int rows = (children + grid->columns - 1) / grid->columns;
+      const float height = grid->paddingTop + grid->paddingBottom + static_cast<float>(rows) * grid->cellSize.y +
+                           static_cast<float>(std::max(0, rows - 1)) * grid->spacing.y;
+      rect->setSizeDelta({rect->sizeDelta.x, height});
+    }
+  }
+}
+
+void ModSelectionManager::refreshDownloadTags() {
+  for (auto& b : modesSelectButtons)
+    if (ModeSelect* m = b.get()) m->SetDownloadableIconActive(!RemoteLoadScene::IsCachedScene(m->sceneMode));
+}
+
+void ModSelectionManager::clickSound() {
+  if (AudioPlayer* p = ClickSFX.get()) p->play();
+}
+
+void ModSelectionManager::hideAfterNextLoad() {
+  RemoteLoadScene::OnLoadScene.add([screen = Handle<Object>(&object())] {
+    if (Object* o = screen.get()) o->setActive(false);
+  });
+}
+
+void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
+  clickSound();
+  if (auto* audio = world().services().get<AudioEngine>()) audio->setListenerVolume(1);
+  HideMessage();
+  // The screen stays up until the stage is there. When the stage could not be fetched there is
+  // nothing to show instead, so the screen stays and says why.
+  RemoteLoadScene::OnLoadScene.add([self = Handle<ModSelectionManager>(this), scenePath] {
+    ModSelectionManager* screen = self.get();
+    if (!screen) return;
+    const auto& outcome = RemoteLoadScene::lastLoad();
+    if (outcome.scenePath == scenePath && !outcome.succeeded) {
+      if (outcome.failure == CatalogueFailure::SceneError) screen->ShowMessage("The stage could not be opened.");
+      else
+        screen->ShowMessage(std::string("The stage could not be downloaded: ") +
+                            catalogueFailureReason(outcome.failure) + ".");
+      return;
+    }
+    screen->object().setActive(false);
+  });
+  RemoteLoadScene::StaticMod(scenePath);
+}
+
+void ModSelectionManager::SoundBoard() {
+  clickSound();
+  selectionHaptic();
+  hideAfterNextLoad();
+  MyBeatsManager::backToSceneIndex = 1;
+  RemoteLoadScene::LoadMyBeats();
+}
+
+void ModSelectionManager::MainMenu() {
+  clickSound();
+  selectionHaptic();
+  hideAfterNextLoad();
+  RemoteLoadScene::LoadMainMenuScene();
+}
+
+void ModSelectionManager::ShowMessage(const std::string& text) {
+  if (Text* t = _message.get()) t->text = text;
+  if (Object* p = _messagePanel.get()) p->setActive(true);
+  messageTimer_.stop();
+  messageTimer_ = startRoutine(messageTimeout());
+}
+
+void ModSelectionManager::HideMessage() {
+  messageTimer_.stop();
+  if (Object* p = _messagePanel.get()) p->setActive(false);
+}
+
+Routine ModSelectionManager::messageTimeout() {
+  co_await wait::seconds(messageSeconds);
+  if (Object* p = _messagePanel.get()) p->setActive(false);
+}
+
+void ModSelectionManager::describe(TypeBuilder<ModSelectionManager>& b) {
+  b.field("ClickSFX", &ModSelectionManager::ClickSFX);
+  b.field("modeSelectAsset", &ModSelectionManager::modeSelectAsset);
+  b.field("modeButtonTemplate", &ModSelectionManager::modeButtonTemplate);
+  b.field("parentMode", &ModSelectionManager::parentMode);
+  b.field("moreComingSoon", &ModSelectionManager::moreComingSoon);
+  b.field("_loading", &ModSelectionManager::_loading);
+  b.field("_comingSoon", &ModSelectionManager::_comingSoon);
+  b.field("_messagePanel", &ModSelectionManager::_messagePanel);
+  b.field("_message", &ModSelectionManager::_message);
+  b.field("messageSeconds", &ModSelectionManager::messageSeconds);
+  b.op("SelectModStatic", &ModSelectionManager::SelectModStatic);
+  b.op("SoundBoard", &ModSelectionManager::SoundBoard);
+  b.op("MainMenu", &ModSelectionManager::MainMenu);
+  b.op("HideMessage", &ModSelectionManager::HideMessage);
+}
+
+VRINKO_COMPONENT(ModSelectionManager)
+
+}  // namespace vrinko::game

@@ -1,0 +1,280 @@
+#include "game/catalogue/remote_load_scene.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/catalogue/ad_break_timer.h"
+#include "game/catalogue/mod_selection_manager.h"
+#include "game/menus/my_beats_manager.h"
+#include "vrinko/audio/audio_engine.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/scene/resources.h"
+#include "vrinko/scene/scene_manager.h"
+#include "vrinko/store/key_value_store.h"
+#include "vrinko/ui/canvas.h"
+#include "vrinko/ui/rect_transform.h"
+
+namespace vrinko::game {
+
+Handle<AdBreakTimer> AdBreakTimer::instance;
+Handle<RemoteLoadScene> RemoteLoadScene::instance;
+Action<> RemoteLoadScene::OnLoadScene;
+RemoteLoadScene::LoadOutcome RemoteLoadScene::lastLoad_;
+
+namespace {
+constexpr double kLoadSeconds = 0.5;
+constexpr double kDownloadCreepSeconds = 0.25;
+constexpr double kFadeSeconds = 0.3;
+constexpr double kSettleSeconds = 0.05;
+constexpr const char* kTemplate = "LOAD";
+constexpr const char* kCachedPrefix = "Cached_";
+
+void show(const Handle<Object>& o, bool on) {
+  if (Object* x = o.get()) x->setActive(on);
+}
+
+void adBreakTimerOff() {
+  if (AdBreakTimer* t = AdBreakTimer::instance.get()) t->DesableAdsTimer();
+}
+
+void setListenerVolume(World& w, float v) {
+  if (auto* audio = w.services().get<AudioEngine>()) audio->setListenerVolume(v);
+}
+
+// Loads the backdrop and shows a kept screen over it once it is there, or loads the screen's
+// own scene the first time.
+void loadKeptScreen(Object* kept, int ownIndex) {
+  RemoteLoadScene* loader = RemoteLoadScene::Get();
+  if (!loader) return;
+  if (!kept) {
+    loader->_SelectScene(ownIndex);
+    return;
+  }
+  RemoteLoadScene::OnLoadScene.add([screen = Handle<Object>(kept)] {
+    if (Object* o = screen.get()) o->setActive(true);
+  });
+  loader->_SelectScene(RemoteLoadScene::kBackdrop);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the static front
+
+RemoteLoadScene* RemoteLoadScene::Get() {
+  if (RemoteLoadScene* l = instance.get()) return l;
+  World* w = World::current();
+  Resources* res = w ? Resources::of(*w) : nullptr;
+  Object* made = res ? res->instantiate(kTemplate) : nullptr;
+  RemoteLoadScene* l = made ? made->getComponentInChildren<RemoteLoadScene>(true) : nullptr;
+  if (!l) Log::error("RemoteLoadScene: the \"LOAD\" template has no loader");
+  return l;
+}
+
+void RemoteLoadScene::LoadMainMenuScene() {
+  adBreakTimerOff();
+  if (RemoteLoadScene* l = Get()) l->_SelectScene(kMainMenu);
+}
+
+void RemoteLoadScene::LoadSelectModeScene() {
+  adBreakTimerOff();
+  ModSelectionManager* kept = ModSelectionManager::Instant.get();
+  loadKeptScreen(kept ? &kept->object() : nullptr, kModeCatalogue);
+}
+
+void RemoteLoadScene::LoadMyBeats() {
+  adBreakTimerOff();
+  MyBeatsManager* kept = MyBeatsManager::Instant.get();
+  loadKeptScreen(kept ? &kept->object() : nullptr, kMyBeats);
+}
+
+void RemoteLoadScene::LoadSelectSoundBoard() {
+  adBreakTimerOff();
+  // The soundboard selection is not kept yet: its screen is loaded each time.
+  loadKeptScreen(nullptr, kSoundboardSelection);
+}
+
+void RemoteLoadScene::StaticMod(const std::string& sceneName) {
+  RemoteLoadScene* l = Get();
+  if (!l) return;
+  const bool builtIn =
+      std::find(l->normalLoadScenes.begin(), l->normalLoadScenes.end(), sceneName) != l->normalLoadScenes.end();
+  l->_SelectScene(sceneName, !builtIn);
+}
+
+bool RemoteLoadScene::IsCachedScene(const std::string& scenePath) {
+  World* w = World::current();
+  const KeyValueStore* store = w ? w->services().get<KeyValueStore>() : nullptr;
+  return store && store->has(kCachedPrefix + scenePath);
+}
+
+std::string RemoteLoadScene::AddressKeyOf(const std::string& scenePath) {
+  return std::filesystem::path(scenePath).stem().string();
+}
+
+void RemoteLoadScene::ResetStatics() {
+  instance.reset();
+  OnLoadScene.clear();
+  lastLoad_ = {};
+}
+
+// ---------------------------------------------------------------- the component
+
+void RemoteLoadScene::awake() {
+  // The newest loader wins; it lives for the rest of the run.
+  instance = this;
+  Object* top = &object();
+  while (top->parent()) top = top->parent();
+  world().dontDestroyOnLoad(top);
+  show(_close, false);
+}
+
+void RemoteLoadScene::_SelectScene(int index) { startRoutine(goMeney(index)); }
+
+void RemoteLoadScene::_SelectScene(const std::string& scenePath, bool downloadable) {
+  if (downloadable) startRoutine(LoadFromCatalogue(scenePath));
+  else startRoutine(Load(scenePath));
+}
+
+void RemoteLoadScene::SetProgress(float p) {
+  if (RectTransform* bar = _progressBar.get()) bar->transform().setLocalScale(Vec3{p, 1, 0});
+}
+
+float RemoteLoadScene::progress() const {
+  const RectTransform* bar = _progressBar.get();
+  return bar ? bar->transform().localScale().x : 0.0f;
+}
+
+void RemoteLoadScene::Open() {
+  if (_open) return;
+  _open = true;
+  show(_root, true);
+  show(_close, false);
+  fade_.stop();
+  fade_ = startRoutine(CanvasOpen(true));
+}
+
+void RemoteLoadScene::Close() {
+  if (!_open) return;
+  _open = false;
+  fade_.stop();
+  fade_ = startRoutine(CanvasOpen(false));
+}
+
+Routine RemoteLoadScene::CanvasOpen(bool open) {
+  CanvasGroup* group = _groupCanvas.get();
+  const float a = group ? group->alpha : (open ? 0.0f : 1.0f);
+  const float b = open ? 1.0f : 0.0f;
+  double t = 0;
+  co_await wait::nextFrame();
+  for (;;) {
+    t += world().time().deltaTime;
+    if (CanvasGroup* g = _groupCanvas.get())
+      g->alpha = a + (b - a) * static_cast<float>(std::clamp(t / kFadeSeconds, 0.0, 1.0));
+    if (t >= kFadeSeconds) break;
+    co_await wait::nextFrame();
+  }
+  if (!open) {
+    show(_root, false);
+    show(_close, false);
+  }
+}
+
+Routine RemoteLoadScene::creep(float duration, bool asFraction) {
+  double t = 0;
+  for (;;) {
+    t += world().time().deltaTime;
+    SetProgress(static_cast<float>(asFraction ? t / duration : std::min(t, static_cast<double>(duration))));
+    if (t >= duration) break;
+    co_await wait::nextFrame();
+  }
+}
+
+Routine RemoteLoadScene::goMeney(int index) {
+  Open();
+  SetProgress(0);
+  co_await wait::nextFrame();
+  co_await creep(static_cast<float>(kLoadSeconds), true);
+  setListenerVolume(world(), 1);
+  if (SceneManager* sm = SceneManager::of(world())) sm->loadScene(index);
+  // The scene is replaced at the end of this frame; the after-load action runs once it is there.
+  co_await wait::nextFrame();
+  Close();
+  runAfterLoad();
+}
+
+Routine RemoteLoadScene::Load(std::string scenePath) {
+  Open();
+  SetProgress(0);
+  co_await wait::nextFrame();
+  co_await creep(static_cast<float>(kLoadSeconds), true);
+  if (SceneManager* sm = SceneManager::of(world())) sm->loadScene(scenePath);
+  co_await wait::nextFrame();
+  lastLoad_ = {scenePath, SceneManager::of(world()) && SceneManager::of(world())->lastError().empty(),
+               CatalogueFailure::None};
+  if (!lastLoad_.succeeded) lastLoad_.failure = CatalogueFailure::SceneError;
+  finishPathLoad();
+}
+
+Routine RemoteLoadScene::LoadFromCatalogue(std::string scenePath) {
+  Open();
+  SetProgress(0);
+  const std::string key = AddressKeyOf(scenePath);
+  auto* cat = AssetCatalogue::of(world());
+  if (!cat) cat = &AssetCatalogue::install(world());
+  // The scene load first, then the dependencies on their own; the catalogue fetches each
+  // archive once even when both ask for it.
+  auto sceneLoad = cat->loadScene(key, 100);
+  auto dependencies = cat->downloadDependencies(key);
+  co_await creep(static_cast<float>(kDownloadCreepSeconds), false);
+  co_await dependencies->untilDone();
+  while (!sceneLoad->done()) {
+    const float bar = 0.5f + 0.5f * sceneLoad->progress();
+    SetProgress(bar);
+    char line[64];
+    std::snprintf(line, sizeof line, "Loading Scene: %.1f%%", static_cast<double>(bar) * 100.0);
+    Log::info(line);
+    co_await wait::nextFrame();
+  }
+  SetProgress(1);
+  lastLoad_ = {scenePath, sceneLoad->succeeded(), sceneLoad->failure()};
+  if (sceneLoad->succeeded()) {
+    if (KeyValueStore* store = world().services().get<KeyValueStore>()) {
+      store->setInt(kCachedPrefix + scenePath, 1);
+      store->save();
+    }
+    Log::info("Scene loaded successfully: " + world().activeScene().name);
+  } else {
+    Log::error("Failed to load scene.");
+  }
+  co_await wait::seconds(kSettleSeconds);
+  finishPathLoad();
+}
+
+void RemoteLoadScene::finishPathLoad() {
+  if (AdBreakTimer* t = AdBreakTimer::instance.get()) t->EnableeAdsTimer();
+  setListenerVolume(world(), 1);
+  Close();
+  runAfterLoad();
+}
+
+void RemoteLoadScene::runAfterLoad() {
+  OnLoadScene.invoke();
+  OnLoadScene.clear();
+}
+
+void RemoteLoadScene::describe(TypeBuilder<RemoteLoadScene>& b) {
+  b.field("_root", &RemoteLoadScene::_root);
+  b.field("_groupCanvas", &RemoteLoadScene::_groupCanvas);
+  b.field("_progressBar", &RemoteLoadScene::_progressBar);
+  b.field("_close", &RemoteLoadScene::_close);
+  b.field("normalLoadScenes", &RemoteLoadScene::normalLoadScenes);
+  b.op("Open", &RemoteLoadScene::Open);
+  b.op("Close", &RemoteLoadScene::Close);
+  b.op("SetProgress", &RemoteLoadScene::SetProgress);
+}
+
+VRINKO_COMPONENT(RemoteLoadScene)
+
+}  // namespace vrinko::game

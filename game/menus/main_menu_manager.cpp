@@ -1,0 +1,156 @@
+#include "game/menus/main_menu_manager.h"
+
+#include "game/catalogue/remote_load_scene.h"
+#include "game/menus/menu_feedback.h"
+#include "game/recording/rekko.h"
+#include "vrinko/anim/animator.h"
+#include "vrinko/audio/audio_player.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/net/url_opener.h"
+#include "vrinko/render/sprite.h"
+#include "vrinko/settings/settings.h"
+#include "vrinko/ui/button.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko::game {
+
+std::string MainMenuManager::app_id;
+
+namespace {
+void show(const Handle<Object>& o, bool on) {
+  if (Object* x = o.get()) x->setActive(on);
+}
+}  // namespace
+
+void MainMenuManager::awake() {
+  // The capture object exists on every screen.
+  Rekko::Init();
+  if (const Settings* s = world().services().get<Settings>()) app_id = s->getString("store.appId.mainMenu", app_id);
+}
+
+void MainMenuManager::start() {
+  // The horror switch and the settings panel leave the volume at 0; the menu is always heard.
+  menu::setListenerVolume(world(), 1);
+}
+
+void MainMenuManager::soundAndHaptic() {
+  menu::playClick(ClickFX.get());
+  menu::selectionHaptic();
+}
+
+void MainMenuManager::setPlayInteractable(bool on) {
+  if (Animator* a = PlayButton.get())
+    if (Button* b = a->object().getComponent<Button>()) b->interactable = on;
+}
+
+void MainMenuManager::Play() {
+  menu::playClick(ClickFX.get());
+  if (Animator* a = PlayButton.get(); a && a->hasState("PlayClick")) a->play("PlayClick");
+  setPlayInteractable(false);
+  show(SecondMenu, true);
+}
+
+void MainMenuManager::CloseSecondMenu() {
+  menu::selectionHaptic();
+  show(SecondMenu, false);
+  setPlayInteractable(true);
+}
+
+// Each destination first asks the ad front for an interstitial once the game has one.
+void MainMenuManager::Vrinko() {
+  soundAndHaptic();
+  startRoutine(go_vrinko());
+}
+void MainMenuManager::Beatboxes() {
+  soundAndHaptic();
+  startRoutine(go_beatboxes());
+}
+void MainMenuManager::Records() {
+  soundAndHaptic();
+  startRoutine(go_records());
+}
+
+Routine MainMenuManager::go_vrinko() {
+  co_await wait::seconds(0);
+  RemoteLoadScene::LoadSelectModeScene();
+}
+Routine MainMenuManager::go_beatboxes() {
+  co_await wait::seconds(0);
+  RemoteLoadScene::LoadSelectSoundBoard();
+}
+Routine MainMenuManager::go_records() {
+  co_await wait::seconds(0);
+  RemoteLoadScene::LoadMyBeats();
+}
+
+// The cross-promotion panel belongs to the remote configuration; until it exists the more-games
+// button stays hidden (GameSettings) and these only answer the tap.
+void MainMenuManager::OpenMoreGames() { menu::selectionHaptic(); }
+void MainMenuManager::CloseMoreGames() { menu::selectionHaptic(); }
+
+void MainMenuManager::OpenNoAds() {
+  menu::selectionHaptic();
+  show(NoAdsPanel, true);
+}
+void MainMenuManager::CloseNoAds() {
+  menu::selectionHaptic();
+  show(NoAdsPanel, false);
+}
+
+std::string MainMenuManager::ratingLink() const {
+  const Settings* s = world().services().get<Settings>();
+  const std::string host = s ? s->getString("store.ratingHost") : std::string();
+  return "itms-apps://" + host + "/app/id" + app_id;
+}
+
+void MainMenuManager::RateUs() {
+  menu::selectionHaptic();
+  if (UrlOpener* opener = world().services().get<UrlOpener>()) opener->open(ratingLink());
+}
+
+void MainMenuManager::OnPointerDown() {
+  if (Image* img = PreviewImage.get()) img->sprite = Horror;
+  if (AudioPlayer* g = GlitchSFX.get(); g && !g->isPlaying()) g->play();
+  if (Object* p = GlitchPanel.get(); p && !p->activeSelf()) p->setActive(true);
+}
+
+void MainMenuManager::OnPointerUp() {
+  if (Image* img = PreviewImage.get()) img->sprite = Cute;
+  if (AudioPlayer* g = GlitchSFX.get(); g && g->isPlaying()) g->stop();
+  if (Object* p = GlitchPanel.get(); p && p->activeSelf()) p->setActive(false);
+}
+
+void MainMenuManager::Clicked() { menu::selectionHaptic(); }
+
+void MainMenuManager::describe(TypeBuilder<MainMenuManager>& b) {
+  b.field("NoAdsPanel", &MainMenuManager::NoAdsPanel);
+  b.field("TransitionPanel", &MainMenuManager::TransitionPanel);
+  b.field("SecondMenu", &MainMenuManager::SecondMenu);
+  b.field("PlayButton", &MainMenuManager::PlayButton);
+  b.field("ClickFX", &MainMenuManager::ClickFX);
+  b.field("Cute", &MainMenuManager::Cute);
+  b.field("Horror", &MainMenuManager::Horror);
+  b.field("PreviewImage", &MainMenuManager::PreviewImage);
+  b.field("GlitchSFX", &MainMenuManager::GlitchSFX);
+  b.field("GlitchPanel", &MainMenuManager::GlitchPanel);
+  b.field("AllowTuto", &MainMenuManager::AllowTuto);
+  b.op("Play", &MainMenuManager::Play);
+  b.op("CloseSecondMenu", &MainMenuManager::CloseSecondMenu);
+  b.op("Vrinko", &MainMenuManager::Vrinko);
+  b.op("Beatboxes", &MainMenuManager::Beatboxes);
+  b.op("Records", &MainMenuManager::Records);
+  b.op("OpenMoreGames", &MainMenuManager::OpenMoreGames);
+  b.op("CloseMoreGames", &MainMenuManager::CloseMoreGames);
+  b.op("OpenNoAds", &MainMenuManager::OpenNoAds);
+  b.op("CloseNoAds", &MainMenuManager::CloseNoAds);
+  b.op("RateUs", &MainMenuManager::RateUs);
+  b.op("OnPointerDown", &MainMenuManager::OnPointerDown);
+  b.op("OnPointerUp", &MainMenuManager::OnPointerUp);
+  b.op("Clicked", &MainMenuManager::Clicked);
+}
+
+VRINKO_COMPONENT(MainMenuManager)
+
+}  // namespace vrinko::game

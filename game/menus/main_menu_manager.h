@@ -1,0 +1,70 @@
+#pragma once
+// MainMenuManager: the main menu, the first screen (built-in scene 0).
+//
+// A Play button opens a second menu with the three destinations (stage modes, soundboards, saved
+// beats); each destination loads one frame after the tap through the scene loader. A preview
+// picture shows its horror look, with a glitch sound and overlay, while it is held. A rating
+// link opens the store page (host and id are settings).
+#include <memory>
+#include <string>
+
+#include "vrinko/core/component.h"
+#include "vrinko/core/handle.h"
+
+namespace vrinko {
+class AudioPlayer;
+template <class T>
+class TypeBuilder;
+class Animator;
+class Image;
+class Sprite;
+}  // namespace vrinko
+
+namespace vrinko::game {
+
+class MainMenuManager : public Component {
+ public:
+  // The app's store id for the rating link (setting "store.appId.mainMenu").
+  static std::string app_id;
+
+  Handle<Object> NoAdsPanel;
+  Handle<Animator> TransitionPanel;
+  Handle<Object> SecondMenu;
+  Handle<Animator> PlayButton;
+  Handle<AudioPlayer> ClickFX;
+  std::shared_ptr<Sprite> Cute, Horror;
+  Handle<Image> PreviewImage;
+  Handle<AudioPlayer> GlitchSFX;
+  Handle<Object> GlitchPanel;
+  bool AllowTuto = false;
+
+  void Play();
+  void CloseSecondMenu();
+  void Vrinko();
+  void Beatboxes();
+  void Records();
+  void OpenMoreGames();
+  void CloseMoreGames();
+  void OpenNoAds();
+  void CloseNoAds();
+  void RateUs();
+  void OnPointerDown();
+  void OnPointerUp();
+  void Clicked();
+
+  // The rating link: "itms-apps://" + store host + "/app/id" + app_id.
+  std::string ratingLink() const;
+
+  void awake() override;
+  void start() override;
+  static void describe(TypeBuilder<MainMenuManager>& b);
+
+ private:
+  void soundAndHaptic();
+  void setPlayInteractable(bool on);
+  Routine go_vrinko();
+  Routine go_beatboxes();
+  Routine go_records();
+};
+
+}  // namespace vrinko::game

@@ -1,0 +1,83 @@
+#pragma once
+// MyBeatsManager: the saved-beats library screen.
+//
+// Built once on the first visit and kept: leaving hides it, coming back shows the same rows, and
+// rows for new recordings are added while it is hidden. It plays one recording at a time through
+// one shared player, and deletes a recording after a confirmation that can be cancelled. The
+// back button shown is the one of the screen that opened it (backToSceneIndex).
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "game/menus/my_beats_element.h"
+#include "vrinko/core/component.h"
+#include "vrinko/core/handle.h"
+
+namespace vrinko {
+class AudioPlayer;
+template <class T>
+class TypeBuilder;
+class Button;
+struct ObjectTemplate;
+}  // namespace vrinko
+
+namespace vrinko::game {
+
+class SavedBeatsSource;
+struct SavedBeat;
+
+class MyBeatsManager : public Component {
+ public:
+  static Handle<MyBeatsManager> Instant;
+  // 0 main menu, 1 mode catalogue, 2 soundboard selection.
+  static int backToSceneIndex;
+
+  Handle<Object> _myBeatsParent;
+  Handle<Object> _noBeatsObj;
+  std::shared_ptr<ObjectTemplate> _beatsElementGenerator;
+  std::vector<SpriteAndIndex> _iconsBeats;
+  std::map<int, SpriteAndIndex> _iconsBeatsFullModsDict;
+  Handle<AudioPlayer> _audioSource;  // the one player of every row
+  Handle<Object> _detetPopup;
+  Handle<Button> _deletConfirm, _deletCancel;
+  std::vector<Handle<Object>> _buttonBackTo;
+
+  void AddNewRecord(std::shared_ptr<SavedBeat> recordClipInfo);
+  void ForceDeletRecord();
+  void CancelDelete();
+  void Close();
+  void GOMenu();
+  void GOMod();
+  void GOSoundBoard();
+  void ModsSelection();
+
+  // Rows in list order, the playing one and the one waiting for the delete confirmation.
+  const std::vector<Handle<MyBeatsElement>>& rows() const { return _beatsElements; }
+  MyBeatsElement* currentRow() const { return _currentPlayBeats.get(); }
+  MyBeatsElement* rowToDelete() const { return _playBeatsToDelet.get(); }
+
+  void awake() override;
+  void onEnable() override;
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  static void ResetStatics();
+  static void describe(TypeBuilder<MyBeatsManager>& b);
+
+ private:
+  Routine firstOpening();
+  void togglePlay(MyBeatsElement* row);
+  void askDelete(MyBeatsElement* row);
+  void showPlaceholder();
+  void goBack(void (*load)());
+
+  // The recording controller's list (Rekko.Instance.recorder), seen through the library's rows.
+  std::unique_ptr<SavedBeatsSource> recorder_;
+  bool duplicate_ = false;
+  std::vector<Handle<MyBeatsElement>> _beatsElements;
+  Handle<MyBeatsElement> _currentPlayBeats;
+  Handle<MyBeatsElement> _playBeatsToDelet;
+};
+
+}  // namespace vrinko::game

@@ -1,0 +1,368 @@
+#include "game/recording/recorder_manager.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/catalogue/remote_load_scene.h"
+#include "game/menus/my_beats_manager.h"
+#include "game/recording/recording_names.h"
+#include "game/recording/rekko.h"
+#include "vrinko/anim/animator.h"
+#include "vrinko/audio/audio_clip.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/services/share_sheet.h"
+#include "vrinko/store/data_folder.h"
+#include "vrinko/store/key_value_store.h"
+#include "vrinko/store/record_json.h"
+#include "vrinko/ui/button.h"
+#include "vrinko/ui/graphic.h"
+#include "vrinko/ui/input_field.h"
+
+namespace vrinko::game {
+
+std::int32_t RecorderManager::currentModeIndex = 0;
+Slot<const AudioClipInfo&> RecorderManager::OnCreatNewClipInfo;
+
+namespace {
+void show(const Handle<Object>& o, bool on) {
+  if (Object* x = o.get()) x->setActive(on);
+}
+bool shown(const Handle<Object>& o) {
+  const Object* x = o.get();
+  return x && x->activeSelf();
+}
+std::string twoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+}  // namespace
+
+void AudioClipInfo::describe(RecordBuilder<AudioClipInfo>& b) {
+  b.field("name", &AudioClipInfo::name).field("indexType", &AudioClipInfo::indexType);
+}
+
+void ListOfAllRecordName::describe(RecordBuilder<ListOfAllRecordName>& b) {
+  b.field("allRecordClipInfo", &ListOfAllRecordName::allRecordClipInfo);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void RecorderManager::onEnable() {
+  // The saved list is loaded once; a start-up cut short by a disabled object starts again.
+  if (!_init && !startingUp_) startRoutine(StartUp());
+}
+
+void RecorderManager::onDestroy() { OnCreatNewClipInfo.reset(); }
+
+Routine RecorderManager::StartUp() {
+  startingUp_ = true;
+  for (auto* p : {&TooShort_Popup, &DoneRecording_Popup, &NameBeat_Popup, &BeatSaved_Popup, &onSaving, &SaveFailed_Popup})
+    show(*p, false);
+  wireButtons();
+
+  allRecordClips = {};
+  if (KeyValueStore* store = world().services().get<KeyValueStore>(); store && store->has(ALL_RECORDER_KEY)) {
+    const std::string text = store->getString(ALL_RECORDER_KEY);
+    std::string why;
+    if (!fromJson(text, allRecordClips, &why)) {
+      allRecordClips = {};
+      keepUnreadableListAside(text, why);
+    }
+    // One file at a time, in list order; a file that does not load leaves its entry without audio.
+    for (std::size_t i = 0; i < allRecordClips.allRecordClipInfo.size(); ++i) {
+      const std::string name = allRecordClips.allRecordClipInfo[i].name;
+      co_await Rekko::LoadClip(name, [this, i](std::shared_ptr<const AudioClip> clip, std::string loaded) {
+        auto& list = allRecordClips.allRecordClipInfo;
+        if (i >= list.size() || list[i].name != loaded) return;  // the list changed meanwhile
+        list[i].timer = static_cast<float>(clip->lengthSeconds());
+        list[i].audioClip = std::move(clip);
+        Log::info(str("Saved recording \"", loaded, "\" loaded: ", list[i].timer, " s"));
+      }, "wav");
+    }
+  }
+  _init = true;
+  startingUp_ = false;
+}
+
+void RecorderManager::keepUnreadableListAside(const std::string& text, const std::string& why) {
+  const DataFolder* folder = world().services().get<DataFolder>();
+  std::string kept;
+  if (folder) {
+    const std::string stem = names::uniqueName(kUnreadableListName, [folder](const std::string& s) {
+      return folder->exists(s + ".json");
+    });
+    if (folder->writeAll(stem + ".json", text)) kept = (folder->path() / (stem + ".json")).string();
+  }
+  if (kept.empty()) {
+    storeBlocked_ = true;
+    Log::error("The saved recordings list \"List_Records\" cannot be read (" + why +
+               ") nor kept aside; it is left as it is and new recordings are not stored this time");
+    return;
+  }
+  Log::error("The saved recordings list \"List_Records\" cannot be read (" + why + "); its text is kept in " + kept +
+             " and the list starts empty");
+}
+
+void RecorderManager::wireButtons() {
+  const auto wire = [this](const Handle<Button>& b, std::function<void()> fn) {
+    if (Button* x = b.get()) {
+      x->onClick.removeOwner(this);
+      x->onClick.add(std::move(fn), this);
+    }
+  };
+  wire(_OpenSaveButton, [this] {
+    show(DoneRecording_Popup, false);
+    show(NameBeat_Popup, true);
+  });
+  wire(_DontSaveButton, [this] { DontSave(); });
+  wire(_ToShortCloserButton, [this] { show(TooShort_Popup, false); });
+  wire(_StopRecorderAndExit, [this] {
+    DontSave();
+    leaveToRememberedScreen();
+  });
+  wire(_SaveClipFileButton, [this] { Save(); });
+  wire(_ShareButton, [this] { Share(_lastAudioClip ? &*_lastAudioClip : nullptr); });
+  wire(_OpenBetsButton, [this] {
+    show(BeatSaved_Popup, false);
+    openLibrary();
+  });
+  wire(_StopRecordCancelButton, [this] { CancelStopRecord(); });
+  wire(_SaveFailedCloserButton, [this] { show(SaveFailed_Popup, false); });
+  wire(_BeatSavedCloserButton, [this] { show(BeatSaved_Popup, false); });
+}
+
+// ---------------------------------------------------------------- the record button
+
+std::string RecorderManager::MaxSuffix(int maxSeconds) {
+  return " <b>/" + twoDigits(maxSeconds / 60) + ":" + twoDigits(maxSeconds % 60) + "</b>";
+}
+
+std::string RecorderManager::TimeText(float seconds, const std::string& suffix) {
+  const int s = static_cast<int>(seconds);
+  return twoDigits(s / 60) + ":" + twoDigits(s % 60) + suffix;
+}
+
+void RecorderManager::Record() {
+  if (!_init) return;
+  Rekko* rekko = Rekko::Instance.get();
+  if (!rekko) return;
+  if (isRecording) {
+    if (rekko->recordTime() > minTimeRecorder) {
+      rekko->PauseAudioListenerRecording();
+      StopRecord();
+      show(DoneRecording_Popup, true);
+    } else {
+      show(TooShort_Popup, true);
+    }
+    return;
+  }
+  // A finished recording still waits for its popups (done, naming): no second one over it.
+  if (rekko->audioListenerActive) return;
+
+  _curentMaxRecorderTimer = maxRecorderTimer;
+  _curentMaxRecorderTimerString = MaxSuffix(_curentMaxRecorderTimer);
+  isRecording = true;
+  if (Animator* a = Rec_Button.get()) a->play("Recording");
+  if (!shown(RecordingBanner)) show(RecordingBanner, true);
+  if (Image* m = ProgressMinImage.get()) m->fillAmount = minTimeRecorder / static_cast<float>(_curentMaxRecorderTimer);
+  if (Image* p = ProgressImage.get()) p->fillAmount = 0;
+  if (Text* t = RecordingTime.get()) t->text = "00:00 " + _curentMaxRecorderTimerString;
+  rekko->StartAudioListenerRecording();
+}
+
+void RecorderManager::update() {
+  if (!isRecording) return;
+  const Rekko* rekko = Rekko::Instance.get();
+  if (!rekko) return;
+  const float t = rekko->recordTime();
+  const float part = t / static_cast<float>(_curentMaxRecorderTimer);
+  if (Image* p = ProgressImage.get()) p->fillAmount = part;
+  if (Text* x = RecordingTime.get()) x->text = TimeText(t, _curentMaxRecorderTimerString);
+  if (part > 1) endRecordingByLength();
+}
+
+void RecorderManager::endRecordingByLength() {
+  if (Rekko* rekko = Rekko::Instance.get()) rekko->PauseAudioListenerRecording();
+  StopRecord();
+  show(DoneRecording_Popup, true);
+}
+
+void RecorderManager::StopRecord() {
+  if (!isRecording) return;
+  isRecording = false;
+  if (Animator* a = Rec_Button.get()) a->play("Idle");
+  if (shown(RecordingBanner)) show(RecordingBanner, false);
+}
+
+void RecorderManager::StopRecordToExit(bool exitToModSelect) {
+  _exitToModSelect = exitToModSelect;
+  show(StopRecord_Popup, true);
+}
+
+void RecorderManager::CancelStopRecord() { show(StopRecord_Popup, false); }
+
+// ---------------------------------------------------------------- saving
+
+void RecorderManager::Save() {
+  InputField* input = _recorderName.get();
+  const std::string name = input ? input->text : std::string();
+  if (InputField::utf16Length(name) < 2) return;
+  // A name that cannot be a file in the data folder is refused; the popup stays and says why.
+  if (const std::string why = names::problemWith(name); !why.empty()) {
+    if (Text* m = _nameMessage.get()) {
+      m->text = why;
+      m->object().setActive(true);
+    }
+    return;
+  }
+  if (Text* m = _nameMessage.get()) m->object().setActive(false);
+  show(NameBeat_Popup, false);
+  Rekko* rekko = Rekko::Instance.get();
+  if (!rekko) return;
+  rekko->StopAudioListenerRecording(
+      name, [this](std::shared_ptr<const AudioClip> clip, std::string finalName) { OnClipSaved(std::move(clip), finalName); },
+      onSaving.get(), [this](std::string why) { OnSaveFailed(why); });
+}
+
+void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName) {
+  show(onSaving, false);
+  show(BeatSaved_Popup, true);
+  AudioClipInfo info;
+  info.name = finalName;
+  info.indexType = currentModeIndex;
+  info.timer = clip ? static_cast<float>(clip->lengthSeconds()) : 0.0f;
+  info.audioClip = std::move(clip);
+  _lastAudioClip = info;
+  Log::info("currentModeIndex:        " + std::to_string(currentModeIndex));
+  allRecordClips.allRecordClipInfo.push_back(info);
+  storeList();
+  OnCreatNewClipInfo.invoke(info);
+  // The ad front asks for an interstitial here once the game has one.
+  if (InputField* input = _recorderName.get()) input->setText("");
+}
+
+void RecorderManager::OnSaveFailed(const std::string& why) {
+  // The indicator never stays up for ever: it closes and the player is told.
+  show(onSaving, false);
+  if (Text* t = _saveFailedText.get())
+    t->text = "Your beat could not be read back (" + why + "). Its file stays in the game's folder.";
+  show(SaveFailed_Popup, true);
+  if (InputField* input = _recorderName.get()) input->setText("");
+}
+
+void RecorderManager::DontSave() {
+  show(StopRecord_Popup, false);
+  show(DoneRecording_Popup, false);
+  show(TooShort_Popup, false);
+  // Leaving from the naming step must not leave the naming popup over the next screen.
+  show(NameBeat_Popup, false);
+  StopRecord();
+  if (Rekko* rekko = Rekko::Instance.get()) rekko->ClearAudioListenerRecording();
+}
+
+void RecorderManager::storeList() {
+  if (storeBlocked_) {
+    Log::error("The recordings list is not stored: the unreadable one could not be kept aside");
+    return;
+  }
+  KeyValueStore* store = world().services().get<KeyValueStore>();
+  if (!store) return;
+  store->setString(ALL_RECORDER_KEY, toJson(allRecordClips));
+  store->save();
+}
+
+// ---------------------------------------------------------------- the saved list
+
+void RecorderManager::Delete(const AudioClipInfo& audioClipInfo) {
+  const std::string name = audioClipInfo.name;  // the argument may be the entry itself
+  auto& list = allRecordClips.allRecordClipInfo;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->name == name) {
+      list.erase(it);
+      break;
+    }
+  }
+  const DataFolder* folder = world().services().get<DataFolder>();
+  if (folder && folder->exists(name + ".wav") && folder->remove(name + ".wav")) Log::info("File deleted successfully.");
+  else Log::error("File does not exist.");
+  storeList();
+}
+
+void RecorderManager::Share(const AudioClipInfo* audio) {
+  if (!audio) {
+    Log::error("No recording to share");
+    return;
+  }
+  World* w = World::current();
+  ShareSheet* sheet = w ? w->services().get<ShareSheet>() : nullptr;
+  if (!sheet) {
+    Log::info("Sharing for Android/iOS only");
+    return;
+  }
+  const DataFolder* folder = w->services().get<DataFolder>();
+  const auto path = folder ? folder->resolve(audio->name + ".wav") : std::nullopt;
+  if (!path) {
+    Log::error("No recording to share");
+    return;
+  }
+  Log::info(audio->name);
+  ShareRequest r;
+  r.text = "Virtual Plimsa, sent from Rekko Corvex Virtual Plimsa";
+  r.filePath = std::filesystem::absolute(*path).string();
+  r.mimeType = "audio/wav";
+  r.chooserTitle = "Select sharing app";
+  sheet->share(r);
+}
+
+// ---------------------------------------------------------------- leaving
+
+void RecorderManager::leaveToRememberedScreen() {
+  if (_exitToModSelect) RemoteLoadScene::LoadSelectModeScene();
+  else RemoteLoadScene::LoadMainMenuScene();
+}
+
+void RecorderManager::openLibrary() {
+  // After saving, the library's back button leads to the main menu.
+  MyBeatsManager::backToSceneIndex = 0;
+  RemoteLoadScene::LoadMyBeats();
+}
+
+void RecorderManager::describe(TypeBuilder<RecorderManager>& b) {
+  b.field("TooShort_Popup", &RecorderManager::TooShort_Popup);
+  b.field("StopRecord_Popup", &RecorderManager::StopRecord_Popup);
+  b.field("DoneRecording_Popup", &RecorderManager::DoneRecording_Popup);
+  b.field("NameBeat_Popup", &RecorderManager::NameBeat_Popup);
+  b.field("BeatSaved_Popup", &RecorderManager::BeatSaved_Popup);
+  b.field("onSaving", &RecorderManager::onSaving);
+  b.field("_recorderName", &RecorderManager::_recorderName);
+  b.field("_ToShortCloserButton", &RecorderManager::_ToShortCloserButton);
+  b.field("_OpenSaveButton", &RecorderManager::_OpenSaveButton);
+  b.field("_DontSaveButton", &RecorderManager::_DontSaveButton);
+  b.field("_StopRecorderAndExit", &RecorderManager::_StopRecorderAndExit);
+  b.field("_SaveClipFileButton", &RecorderManager::_SaveClipFileButton);
+  b.field("_ShareButton", &RecorderManager::_ShareButton);
+  b.field("_OpenBetsButton", &RecorderManager::_OpenBetsButton);
+  b.field("_StopRecordCancelButton", &RecorderManager::_StopRecordCancelButton);
+  b.field("_nameMessage", &RecorderManager::_nameMessage);
+  b.field("SaveFailed_Popup", &RecorderManager::SaveFailed_Popup);
+  b.field("_saveFailedText", &RecorderManager::_saveFailedText);
+  b.field("_SaveFailedCloserButton", &RecorderManager::_SaveFailedCloserButton);
+  b.field("_BeatSavedCloserButton", &RecorderManager::_BeatSavedCloserButton);
+  b.field("minTimeRecorder", &RecorderManager::minTimeRecorder);
+  b.field("maxRecorderTimer", &RecorderManager::maxRecorderTimer);
+  b.op("Record", &RecorderManager::Record);
+  b.op("StopRecord", &RecorderManager::StopRecord);
+  b.op("StopRecordToExit", &RecorderManager::StopRecordToExit);
+  b.op("Save", &RecorderManager::Save);
+  b.op("DontSave", &RecorderManager::DontSave);
+  b.op("CancelStopRecord", &RecorderManager::CancelStopRecord);
+}
+
+}  // namespace vrinko::game
+
+using vrinko::game::RecorderManager;
+VRINKO_COMPONENT(RecorderManager)

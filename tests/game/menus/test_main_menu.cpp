@@ -1,0 +1,143 @@
+// The main menu scene: the Play button and its second menu, the held preview, destinations one
+// frame after the tap, the rating link and the share button (the desktop sheet's copy, a refusing
+// sheet), and the
+// stage's settings panel way back to the menu and the catalogue.
+#include <gtest/gtest.h>
+
+#include "catalogue/navigation_world.h"
+#include "game/menus/main_menu_manager.h"
+#include "game/menus/share_app.h"
+#include "game/menus/ui_manager.h"
+#include "vrinko/anim/animator.h"
+#include "vrinko/audio/audio_player.h"
+#include "vrinko/core/world_engine.h"
+#include "vrinko/net/url_opener.h"
+#include "vrinko/services/share_sheet.h"
+#include "vrinko/ui/button.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko::game::test {
+namespace {
+
+class MainMenuTest : public NavigationTest {
+ protected:
+  MainMenuManager& menu() {
+    load("0");
+    steps(1);
+    return *world.findObjectOfType<MainMenuManager>();
+  }
+  Button& playButton(MainMenuManager& m) { return *m.PlayButton->object().getComponent<Button>(); }
+};
+
+// Play opens the second menu and locks itself until the second menu closes.
+TEST_F(MainMenuTest, PlayOpensTheSecondMenuOnce) {
+  MainMenuManager& m = menu();
+  EXPECT_FALSE(m.SecondMenu->activeSelf());
+  EXPECT_TRUE(playButton(m).interactable);
+  m.Play();
+  EXPECT_TRUE(m.SecondMenu->activeSelf());
+  EXPECT_FALSE(playButton(m).interactable) << "a second tap cannot reach it";
+  m.CloseSecondMenu();
+  EXPECT_FALSE(m.SecondMenu->activeSelf());
+  EXPECT_TRUE(playButton(m).interactable);
+}
+
+// Holding the preview shows the horror look and starts the glitch once; letting go restores it.
+TEST_F(MainMenuTest, TheHeldPreviewTurnsToHorror) {
+  MainMenuManager& m = menu();
+  Image& preview = *m.PreviewImage.get();
+  AudioPlayer& glitch = *m.GlitchSFX.get();
+  ASSERT_TRUE(m.Cute && m.Horror);
+  m.OnPointerDown();
+  EXPECT_EQ(preview.sprite, m.Horror);
+  EXPECT_TRUE(m.GlitchPanel->activeSelf());
+  steps(2);
+  ASSERT_TRUE(glitch.isPlaying());
+  const double t = glitch.time();
+  m.OnPointerDown();  // still held: the sound goes on, not again from the start
+  steps(1);
+  EXPECT_GE(glitch.time(), t);
+  m.OnPointerUp();
+  EXPECT_EQ(preview.sprite, m.Cute);
+  EXPECT_FALSE(glitch.isPlaying());
+  EXPECT_FALSE(m.GlitchPanel->activeSelf());
+}
+
+// Each destination is loaded one frame after the tap.
+TEST_F(MainMenuTest, DestinationsLeaveOneFrameAfterTheTap) {
+  struct Case {
+    void (MainMenuManager::*tap)();
+    int index;
+  };
+  for (const Case c :
+       {Case{&MainMenuManager::Vrinko, 1}, Case{&MainMenuManager::Records, 2}, Case{&MainMenuManager::Beatboxes, 4}}) {
+    MainMenuManager& m = menu();
+    (m.*c.tap)();
+    EXPECT_FALSE(RemoteLoadScene::instance && RemoteLoadScene::instance->_open) << "not yet";
+    steps(1);
+    ASSERT_TRUE(RemoteLoadScene::instance);
+    EXPECT_TRUE(RemoteLoadScene::instance->_open);
+    ASSERT_TRUE(until([&] { return scene().buildIndex == c.index && loaderIdle(); }));
+    if (ModSelectionManager* s = ModSelectionManager::Instant.get()) s->object().setActive(false);
+    if (MyBeatsManager* s = MyBeatsManager::Instant.get()) s->object().setActive(false);
+  }
+}
+
+// The rating link is the store's own scheme with the host and id from the settings; the share
+// button copies the store page text in a headless session and says so on the menu.
+TEST_F(MainMenuTest, RatingAndSharing) {
+  MainMenuManager& m = menu();
+  m.RateUs();
+  auto* opener = dynamic_cast<FakeUrlOpener*>(world.services().get<UrlOpener>());
+  ASSERT_NE(opener, nullptr);
+  ASSERT_EQ(opener->opened.size(), 1u);
+  EXPECT_EQ(opener->opened[0], "itms-apps://apps.apple.com/app/id1000000001");
+
+  ShareApp& share = *world.findObjectOfType<ShareApp>();
+  share.Share_App();
+  EXPECT_EQ(share.shareText(), "Hey, Check out this game,\nhttps://play.google.com/store/apps/details?id=com.tarnwick.vrinko");
+  EXPECT_TRUE(share._note->activeSelf());
+  EXPECT_EQ(share._noteText->text, "Copied to the clipboard: paste it to share Vrinko");
+  seconds(share.noteSeconds + 0.1);
+  EXPECT_FALSE(share._note->activeSelf());
+}
+
+// A sheet that cannot share: the note says so instead of claiming a copy.
+class RefusingShareSheet final : public ShareSheet {
+ public:
+  int asked = 0;
+  bool share(const ShareRequest& r) override {
+    ++asked;
+    subject = r.subject;
+    return false;
+  }
+  std::string subject;
+};
+
+TEST_F(MainMenuTest, ARefusedShareIsSaid) {
+  menu();
+  auto sheet = std::make_shared<RefusingShareSheet>();
+  world.engine().services().set<ShareSheet>(sheet);
+  ShareApp& share = *world.findObjectOfType<ShareApp>();
+  share.Share_App();
+  EXPECT_EQ(sheet->asked, 1);
+  EXPECT_EQ(sheet->subject, "Vrinko");
+  EXPECT_EQ(share._noteText->text, "Sharing is not available here");
+}
+
+// From the stage's settings panel: back to the menu, or to the catalogue.
+TEST_F(MainMenuTest, TheStageSettingsPanelLeadsBack) {
+  load("scenes/stage_original.json");
+  steps(1);
+  UiManager& ui = *world.findObjectOfType<UiManager>();
+  ui.OpenSettings_Panel();
+  ui.SelectMod();
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 1 && loaderIdle(); }));
+  load("scenes/stage_original.json");
+  steps(1);
+  world.findObjectOfType<UiManager>()->MainMenu();
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 0 && loaderIdle(); }));
+}
+
+}  // namespace
+}  // namespace vrinko::game::test

@@ -1,0 +1,227 @@
+// The saved-beats library over the recording controller's list ("List_Records" and the WAV files
+// in the data folder, read by RecorderManager): rows and their texts, the placeholder, new recordings while the screen is
+// hidden, one shared player, deleting the playing row, the cancellable confirmation and the back
+// button of whoever opened the screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "catalogue/navigation_world.h"
+#include "game/menus/my_beats_element.h"
+#include "game/recording/audio_clip_info.h"
+#include "game/recording/recorder_manager.h"
+#include "game/recording/rekko.h"
+#include "vrinko/audio/audio_player.h"
+#include "vrinko/ui/button.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko::game::test {
+namespace {
+
+// A silent 16-bit mono WAV at the output rate (no resampling on load) file of the given length.
+void writeWav(const fs::path& file, double seconds, int rate = 48000) {
+  const auto frames = static_cast<std::uint32_t>(seconds * rate + 0.5);
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + frames * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(frames * 2);
+  const std::string silence(frames * 2, '\0');
+  out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+}
+
+bool shown(const Handle<Object>& o) { return o && o->activeSelf(); }
+
+class LibraryTest : public NavigationTest {
+ protected:
+  struct Saved {
+    std::string name;
+    int indexType;
+    double seconds;  // < 0: no file
+  };
+  void saveList(const std::vector<Saved>& beats) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& b : beats) {
+      list.push_back({{"name", b.name}, {"indexType", b.indexType}});
+      if (b.seconds >= 0) writeWav(dataDir() / (b.name + ".wav"), b.seconds);
+    }
+    store().setString("List_Records", nlohmann::json{{"allRecordClipInfo", list}}.dump());
+    store().save();
+  }
+  MyBeatsManager& openLibrary(int opener = 0) {
+    load("0");
+    MyBeatsManager::backToSceneIndex = opener;
+    RemoteLoadScene::LoadMyBeats();
+    EXPECT_TRUE(until([&] { return scene().buildIndex == 2 && loaderIdle(); }));
+    steps(2);
+    return *MyBeatsManager::Instant.get();
+  }
+  RecorderManager& recorder() { return *Rekko::Instance->recorder.get(); }
+  std::vector<std::string> storedNames() {
+    std::vector<std::string> out;
+    const auto list = nlohmann::json::parse(store().getString("List_Records"));
+    for (const auto& e : list["allRecordClipInfo"]) out.push_back(e["name"]);
+    return out;
+  }
+};
+
+TEST(MyBeatsLength, WholeSecondsAsMinutesAndSeconds) {
+  const std::pair<double, const char*> cases[] = {{95.7, "01min 35s"}, {59.6, "00min 59s"}, {60.0, "01min 00s"},
+                                                  {0.0, "00min 00s"},  {9.99, "00min 09s"}, {3600.0, "60min 00s"},
+                                                  {-1.0, "00min 00s"}};
+  for (const auto& [s, text] : cases) EXPECT_EQ(MyBeatsElement::FormatLength(s), text) << s;
+}
+
+// Rows in list order with name, length and the icon of their stage; a recording whose file is
+// gone still has a row, of length zero, and its load error is logged.
+TEST_F(LibraryTest, RowsShowTheRecordingsOfTheList) {
+  saveList({{"First beat", 0, 95.7}, {"Short one", 2, 59.6}, {"Lost file", 1, -1}});
+  Log::beginCapture();
+  MyBeatsManager& lib = openLibrary();
+  const auto lines = Log::endCapture();
+  ASSERT_EQ(lib.rows().size(), 3u);
+  const char* names[] = {"First beat", "Short one", "Lost file"};
+  const char* lengths[] = {"01min 35s", "00min 59s", "00min 00s"};
+  for (int i = 0; i < 3; ++i) {
+    MyBeatsElement& row = *lib.rows()[static_cast<std::size_t>(i)].get();
+    EXPECT_EQ(row._recordingName->text, names[i]);
+    EXPECT_EQ(row._recordingTime->text, lengths[i]);
+    EXPECT_FALSE(row.IsPlaying());
+    EXPECT_FLOAT_EQ(row.ProgressPlaying(), 0);
+  }
+  EXPECT_EQ(lib.rows()[1]->_recordingImage->sprite, lib._iconsBeatsFullModsDict.at(2).sprite);
+  EXPECT_FALSE(shown(lib._noBeatsObj));
+  bool logged = false;
+  for (const auto& l : lines) logged |= l.level == LogLevel::Error && l.text.rfind("Error downloading audio: ", 0) == 0;
+  EXPECT_TRUE(logged);
+}
+
+// An empty list shows the placeholder; a recording saved later (the recorder's OnCreatNewClipInfo)
+// adds its row and hides the placeholder, also while the library is hidden.
+TEST_F(LibraryTest, NewRecordingsArriveWhileTheScreenIsHidden) {
+  MyBeatsManager& lib = openLibrary();
+  EXPECT_TRUE(lib.rows().empty());
+  EXPECT_TRUE(shown(lib._noBeatsObj));
+  lib.GOMenu();
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 0 && loaderIdle(); }));
+  EXPECT_FALSE(lib.object().activeSelf());
+  // What the recorder does when a recording is saved: the entry joins its list and the one
+  // listener hears of it.
+  AudioClipInfo fresh;
+  fresh.name = "Fresh";
+  fresh.timer = 3.0f;
+  recorder().allRecordClips.allRecordClipInfo.push_back(fresh);
+  RecorderManager::OnCreatNewClipInfo.invoke(fresh);
+  ASSERT_EQ(lib.rows().size(), 1u);
+  EXPECT_EQ(lib.rows()[0]->_recordingTime->text, "00min 03s");
+  EXPECT_FALSE(shown(lib._noBeatsObj));
+}
+
+// One row plays at a time: B's play stops A (play symbol, empty bar); the bar follows the
+// player; a second press pauses and a third goes on from there.
+TEST_F(LibraryTest, OneSharedPlayerForEveryRow) {
+  saveList({{"A", 0, 4.0}, {"B", 0, 2.0}});
+  MyBeatsManager& lib = openLibrary();
+  ASSERT_EQ(lib.rows().size(), 2u);
+  MyBeatsElement& a = *lib.rows()[0].get();
+  MyBeatsElement& b = *lib.rows()[1].get();
+  AudioPlayer& player = *lib._audioSource.get();
+  a._playButton->onClick.invoke();
+  seconds(1.0);
+  EXPECT_TRUE(a.IsPlaying());
+  EXPECT_TRUE(shown(a._pauseObj));
+  EXPECT_NEAR(a.ProgressPlaying(), 0.25, 0.03);
+  b._playButton->onClick.invoke();
+  steps(1);
+  EXPECT_FALSE(a.IsPlaying());
+  EXPECT_TRUE(shown(a._playObj));
+  EXPECT_FLOAT_EQ(a.ProgressPlaying(), 0);
+  EXPECT_TRUE(b.IsPlaying());
+  EXPECT_EQ(player.clip, b.AudioClip());
+  EXPECT_EQ(lib.currentRow(), &b);
+  seconds(0.5);
+  b._playButton->onClick.invoke();
+  EXPECT_FALSE(b.IsPlaying());
+  EXPECT_TRUE(player.isPaused());
+  const float paused = b.ProgressPlaying();
+  seconds(0.5);
+  EXPECT_FLOAT_EQ(b.ProgressPlaying(), paused) << "the bar holds while paused";
+  b._playButton->onClick.invoke();
+  seconds(0.5);
+  EXPECT_TRUE(b.IsPlaying());
+  EXPECT_NEAR(b.ProgressPlaying(), paused + 0.25, 0.04) << "it went on from where it stopped";
+}
+
+// Deleting asks first; "keep it" changes nothing. Confirming on the row that plays stops the
+// sound, removes the row, the stored entry and the file, and the placeholder shows when the
+// last row is gone.
+TEST_F(LibraryTest, DeletingThePlayingRowStopsItFirst) {
+  saveList({{"Keep", 1, 1.0}, {"Gone", 0, 3.0}});
+  MyBeatsManager& lib = openLibrary();
+  MyBeatsElement* gone = lib.rows()[1].get();
+  AudioPlayer& player = *lib._audioSource.get();
+  gone->_playButton->onClick.invoke();
+  seconds(0.3);
+  ASSERT_TRUE(player.isPlaying());
+
+  gone->_detetButton->onClick.invoke();
+  EXPECT_TRUE(shown(lib._detetPopup));
+  lib._deletCancel->onClick.invoke();
+  EXPECT_FALSE(shown(lib._detetPopup));
+  EXPECT_EQ(lib.rowToDelete(), nullptr);
+  lib.ForceDeletRecord();  // nothing waits: nothing happens
+  EXPECT_EQ(lib.rows().size(), 2u);
+  EXPECT_TRUE(player.isPlaying());
+
+  gone->_detetButton->onClick.invoke();
+  lib._deletConfirm->onClick.invoke();
+  EXPECT_FALSE(player.isPlaying()) << "the sound stops before the row goes";
+  EXPECT_FALSE(shown(lib._detetPopup));
+  steps(1);
+  ASSERT_EQ(lib.rows().size(), 1u);
+  EXPECT_EQ(lib.rows()[0]->_recordingName->text, "Keep");
+  EXPECT_EQ(lib.currentRow(), nullptr);
+  EXPECT_FALSE(fs::exists(dataDir() / "Gone.wav"));
+  EXPECT_TRUE(fs::exists(dataDir() / "Keep.wav"));
+  EXPECT_EQ(storedNames(), std::vector<std::string>{"Keep"});
+  EXPECT_FALSE(shown(lib._noBeatsObj));
+
+  lib.rows()[0]->_detetButton->onClick.invoke();
+  lib.ForceDeletRecord();
+  EXPECT_TRUE(lib.rows().empty());
+  EXPECT_TRUE(shown(lib._noBeatsObj));
+}
+
+// Opened from the soundboard selection only the third back button shows; after Close the next
+// opening defaults to the main menu's.
+TEST_F(LibraryTest, TheBackButtonIsTheOpenersAndResetsOnClose) {
+  MyBeatsManager& lib = openLibrary(2);
+  ASSERT_EQ(lib._buttonBackTo.size(), 3u);
+  EXPECT_FALSE(shown(lib._buttonBackTo[0]));
+  EXPECT_FALSE(shown(lib._buttonBackTo[1]));
+  EXPECT_TRUE(shown(lib._buttonBackTo[2]));
+  lib.GOSoundBoard();
+  EXPECT_TRUE(lib.object().activeSelf()) << "up until the next screen is there";
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 4 && loaderIdle(); }));
+  EXPECT_FALSE(lib.object().activeSelf());
+  EXPECT_EQ(MyBeatsManager::backToSceneIndex, 0);
+  RemoteLoadScene::LoadMyBeats();
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 3 && loaderIdle(); }));
+  EXPECT_TRUE(lib.object().activeSelf());
+  EXPECT_TRUE(shown(lib._buttonBackTo[0]));
+  EXPECT_FALSE(shown(lib._buttonBackTo[2]));
+}
+
+}  // namespace
+}  // namespace vrinko::game::test
