@@ -20,6 +20,21 @@ constexpr int kMinRate = 1000, kMaxRate = 384000;
 constexpr int kMaxChannels = 64;
 // 256 MB of samples: over eleven minutes of stereo at 48 kHz, far past any loop or recording.
 constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 26;
+
+// The header's word is all there is before the samples are read: a hostile or broken file may
+// claim any rate, channel count or length, so each is bounded before memory is asked for.
+// "" when the header is within bounds.
+std::string headerProblem(const SF_INFO& info) {
+  if (info.samplerate < kMinRate || info.samplerate > kMaxRate)
+    return "a sample rate of " + std::to_string(info.samplerate) + " Hz (expected " + std::to_string(kMinRate) + " to " +
+           std::to_string(kMaxRate) + ")";
+  if (info.channels < 1 || info.channels > kMaxChannels)
+    return std::to_string(info.channels) + " channels (expected 1 to " + std::to_string(kMaxChannels) + ")";
+  if (info.frames < 0 ||
+      static_cast<std::uint64_t>(info.frames) * static_cast<std::uint64_t>(info.channels) > kMaxSamples)
+    return std::to_string(info.frames) + " frames (expected at most " + std::to_string(kMaxSamples) + " samples in all)";
+  return {};
+}
 }  // namespace
 
 std::vector<float> resampleInterleaved(const std::vector<float>& in, int channels, int from, int to) {
@@ -72,18 +87,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     error = "Cannot read sound file " + path + ": " + sf_strerror(nullptr);
     return nullptr;
   }
-  // The header's word is all there is before the samples are read: a hostile or broken file may
-  // claim any rate, channel count or length, so each is bounded before memory is asked for.
-  std::string bad;
-  if (info.samplerate < kMinRate || info.samplerate > kMaxRate)
-    bad = "a sample rate of " + std::to_string(info.samplerate) + " Hz (expected " + std::to_string(kMinRate) + " to " +
-          std::to_string(kMaxRate) + ")";
-  else if (info.channels < 1 || info.channels > kMaxChannels)
-    bad = std::to_string(info.channels) + " channels (expected 1 to " + std::to_string(kMaxChannels) + ")";
-  else if (info.frames < 0 ||
-           static_cast<std::uint64_t>(info.frames) * static_cast<std::uint64_t>(info.channels) > kMaxSamples)
-    bad = std::to_string(info.frames) + " frames (expected at most " + std::to_string(kMaxSamples) + " samples in all)";
-  if (!bad.empty()) {
+  if (const std::string bad = headerProblem(info); !bad.empty()) {
     sf_close(file);
     error = "Cannot read sound file " + path + ": " + bad;
     return nullptr;
@@ -140,6 +144,12 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::string
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &mem);
   if (!file) {
     error = "Cannot decode sound " + name + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  // Bytes from a catalogue server are outside data as much as any file.
+  if (const std::string bad = headerProblem(info); !bad.empty()) {
+    sf_close(file);
+    error = "Cannot decode sound " + name + ": " + bad;
     return nullptr;
   }
   std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));

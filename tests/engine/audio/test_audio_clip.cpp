@@ -157,6 +157,10 @@ TEST(ClipLoad, TheFuzzFindingIsRefused) {
   EXPECT_EQ(AudioClip::load(std::string(VRINKO_SOURCE_DIR) + "/tests/engine/audio/data/rate_1040318592.wav", error),
             nullptr);
   EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
+  // The same header arriving as a download, decoded in memory.
+  error.clear();
+  EXPECT_EQ(AudioClip::decode("download", wavWithHeader(1040318592, 1, 2000, 2000), error), nullptr);
+  EXPECT_NE(error.find("a sample rate of 1040318592 Hz"), std::string::npos) << error;
 }
 
 }  // namespace
