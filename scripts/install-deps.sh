@@ -9,7 +9,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libsndfile1-dev libsoxr-dev libcpp-httplib-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick sox python3
+  xvfb xauth xdotool imagemagick sox python3
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-comfortaa fonts-quicksand
 )

@@ -1,5 +1,7 @@
 #include "game/stage/beat_manager.h"
 
+#include <cmath>
+
 #include "game/menus/ui_manager.h"
 #include "game/stage/character.h"
 #include "game/stage/vocel.h"
@@ -51,7 +53,45 @@ void BeatManager::awake() {
   if (Camera* cam = Camera::main()) {
     const float aspect = cam->aspect();
     Log::info(str("Aspect ratio: ", aspect));
+    takeScenePlacement();
     AdaptLayout(aspect);
+    laidOutFor_ = aspect;
+  }
+}
+
+void BeatManager::takeScenePlacement() {
+  UiManager* ui = uiManager.get();
+  if (!ui) return;  // nothing to move yet; taken when the theme is there
+  Object* row = ui->Vocels_PositionParent.get();
+  Object* background = ui->Background.get();
+  if (Camera* cam = Camera::main()) placement_.orthographicSize = cam->orthographicSize;
+  if (row) placement_.row = row->transform().position();
+  if (background) {
+    placement_.background = background->transform().position();
+    placement_.backgroundScale = background->transform().localScale();
+  }
+  placement_.taken = true;
+}
+
+void BeatManager::Relayout(float aspect) {
+  if (!placement_.taken) takeScenePlacement();
+  UiManager* ui = uiManager.get();
+  if (Camera* cam = Camera::main()) cam->orthographicSize = placement_.orthographicSize;
+  if (Object* row = ui ? ui->Vocels_PositionParent.get() : nullptr) row->transform().setPosition(placement_.row);
+  if (Object* background = ui ? ui->Background.get() : nullptr) {
+    background->transform().setPosition(placement_.background);
+    background->transform().setLocalScale(placement_.backgroundScale);
+  }
+  Log::info(str("Aspect ratio: ", aspect));
+  AdaptLayout(aspect);
+  laidOutFor_ = aspect;
+}
+
+void BeatManager::update() {
+  // A window can change shape while the stage plays.
+  if (Camera* cam = Camera::main()) {
+    const float aspect = cam->aspect();
+    if (aspect > 0 && std::abs(aspect - laidOutFor_) > 1e-4f) Relayout(aspect);
   }
 }
 
@@ -123,8 +163,32 @@ void BeatManager::AddtoWaitingList(Character* a) {
 
 void BeatManager::StartLoop() {
   if (GetActive2().empty()) return;
+  // A second delayed start (two drops close together, or a drop right after a dismissal) would
+  // otherwise restart the loop under a performer that already sings.
+  if (IsLoopRunning() && HasSinger()) return;
   playClock(Horrormode ? "Loop_Horror" : "Loop");
   onStart.invoke();
+}
+
+void BeatManager::StartLoopWithTicket(std::uint32_t ticket) {
+  if (ticket == stops_) StartLoop();
+}
+
+bool BeatManager::IsLoopRunning() const {
+  const Animator* a = animator.get();
+  if (!a) return false;
+  const std::string state = a->currentStateName();
+  return state == "Loop" || state == "Loop_Horror";
+}
+
+bool BeatManager::HasSinger() const {
+  for (Vocel* v : GetActive2()) {
+    const Character* c = v->TempCharacter.get();
+    bool waiting = false;
+    for (const auto& w : WaitingList) waiting = waiting || w.get() == c;
+    if (!waiting) return true;
+  }
+  return false;
 }
 
 void BeatManager::FreeUp_WaitingList(std::string animation) {
@@ -140,6 +204,7 @@ void BeatManager::FreeUp_WaitingList(std::string animation) {
 }
 
 void BeatManager::Stop() {
+  ++stops_;
   playClock("Inactive");
   WaitingList.clear();
   onStop.invoke();
@@ -170,6 +235,7 @@ void BeatManager::dismissEveryPerformer() {
 }
 
 void BeatManager::Refresh() {
+  ++stops_;
   playClock("Inactive");
   WaitingList.clear();
   dismissEveryPerformer();

@@ -23,6 +23,7 @@
 #include "vrinko/core/component.h"
 #include "vrinko/core/event.h"
 #include "vrinko/core/handle.h"
+#include "vrinko/core/math.h"
 #include "vrinko/core/routine.h"
 
 namespace vrinko {
@@ -71,6 +72,8 @@ class BeatManager : public Component {
 
   // --- operations ---
   void AddtoWaitingList(Character* a);
+  // Restarts the loop from its beginning, unless it already runs under a singing performer:
+  // restarting then would put every later voice off the grid the singers keep.
   void StartLoop();
   void FreeUp_WaitingList(std::string animation);
   void Stop();
@@ -79,6 +82,15 @@ class BeatManager : public Component {
   void Switch_to_Horror();
   void Back_to_Cute();
   void CallModFunctions(bool horror);
+  // The loop runs ("Loop" or "Loop_Horror"); "Inactive" raises no boundary.
+  bool IsLoopRunning() const;
+  // A live performer on a slot already sings: a boundary has started it.
+  bool HasSinger() const;
+  // A delayed start belongs to the stage as it was when it was asked for: a stop in between
+  // makes it pointless. A slot takes a ticket when its delayed start begins and hands it back
+  // when the wait is over; a ticket from before the last stop starts nothing.
+  std::uint32_t StartTicket() const { return stops_; }
+  void StartLoopWithTicket(std::uint32_t ticket);
   // Slots whose performer object still exists (one that is leaving counts).
   std::vector<Vocel*> GetActive() const;
   // Slots whose performer exists and is not leaving.
@@ -89,9 +101,13 @@ class BeatManager : public Component {
   // The stage layout for the screen's aspect ratio (width / height); the clock calls it with the
   // main camera's aspect in its awake.
   void AdaptLayout(float aspect);
+  // After a window resize: the layout the scene would have had, had it started at this aspect
+  // ratio (the scene's own placement first, then AdaptLayout).
+  void Relayout(float aspect);
 
   void awake() override;
   void start() override;
+  void update() override;
   void onDisable() override;
   void onDestroy() override;
 
@@ -103,6 +119,18 @@ class BeatManager : public Component {
   void coverWithPanel(bool black, bool fade);
   void dismissEveryPerformer();
   static void setListenerVolume(float v);
+  std::uint32_t stops_ = 0;  // how many times the clock was stopped or refreshed
+
+  // The placement the scene gave the camera, the slot row and the background, before the first
+  // layout changed it; a relayout starts again from it.
+  struct ScenePlacement {
+    bool taken = false;
+    float orthographicSize = 5;
+    Vec3 row, background, backgroundScale{1, 1, 1};
+  };
+  void takeScenePlacement();
+  ScenePlacement placement_;
+  float laidOutFor_ = 0;  // the aspect ratio of the current layout
 };
 
 }  // namespace vrinko::game

@@ -112,7 +112,12 @@ void DargDropUI::describe(TypeBuilder<DargDropUI>& b) {
 }
 
 void DargDropUIDragEvents::onBeginDrag(const PointerEventData& e) {
-  if (DargDropUI* d = object().getComponent<DargDropUI>(); d && d->isActiveAndEnabled()) d->BeginDrag(e.position);
+  // The grip is where the press began: a drag begins only after the pointer has moved, and
+  // measuring the grip there would shift the icon by the whole first move.
+  if (DargDropUI* d = object().getComponent<DargDropUI>(); d && d->isActiveAndEnabled()) {
+    d->BeginDrag(e.pressPosition);
+    d->Drag(e.position);
+  }
 }
 void DargDropUIDragEvents::onDrag(const PointerEventData& e) {
   if (DargDropUI* d = object().getComponent<DargDropUI>(); d && d->isActiveAndEnabled()) d->Drag(e.position);

@@ -173,6 +173,10 @@ void Vocel::Tap() {
     Log::info("Click on UI element - blocking interaction with 2D object.");
     return;
   }
+  Press();
+}
+
+void Vocel::Press() {
   if (!ImOccupied || !IsClickable) return;
   if (overlayShown()) {
     haptic(&Haptics::mediumImpact);
@@ -219,16 +223,22 @@ void Vocel::Hrira() {
 
   WorldPosition* wp = worldPosition.get();
   if (wp && wp->IsSomeVocelFocused()) wp->ResetFocusedButton(false);
-  if (ImTheFirstOne() && object().activeInHierarchy()) {
+  // The first performer of an empty stage starts the clock; so does one placed while the clock
+  // is at rest with the previous performer still walking off, since "Inactive" raises no
+  // boundary that would ever start it.
+  BeatManager* bm = beatManager.get();
+  const bool clockAtRest = bm && !bm->IsLoopRunning();
+  if ((ImTheFirstOne() || clockAtRest) && object().activeInHierarchy()) {
     if (wp) wp->UpdateMutedCharacters();
     startRoutine(delayedStart());
   }
-  if (BeatManager* bm = beatManager.get()) bm->AddtoWaitingList(c);
+  if (bm) bm->AddtoWaitingList(c);
 }
 
 Routine Vocel::delayedStart() {
+  const std::uint32_t ticket = beatManager ? beatManager->StartTicket() : 0;
   co_await wait::seconds(1.0);
-  if (BeatManager* bm = beatManager.get()) bm->StartLoop();
+  if (BeatManager* bm = beatManager.get()) bm->StartLoopWithTicket(ticket);
 }
 
 void Vocel::Delay() {

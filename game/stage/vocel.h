@@ -97,8 +97,12 @@ class Vocel : public Component, public IColliderPointerDown {
   // The per-frame pointer test, given what this frame's pointer does: held or not, and whether
   // the ray at it hits this slot. update() feeds it from the input service.
   void PointerTest(bool pointerHeld, bool hitsMe);
-  // A press on the slot's collider.
+  // A press on the slot's collider: refused while the pointer is over the interface, else Press.
   void Tap();
+  // What a tap does once accepted (also the keyboard's choice of an occupied slot): the first
+  // opens the slot's overlay, a second while it is shown dismisses the performer.
+  void Press();
+  bool OverlayShown() const { return overlayShown(); }
   void onPointerDownCollider() override { Tap(); }
 
   void awake() override;

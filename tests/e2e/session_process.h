@@ -35,11 +35,12 @@ class SessionFolder {
     int exitCode = -1;
     std::string output;  // stdout and stderr together
   };
-  // Runs `prefix vrinko args` with the folder as the current directory. In a sanitizer build,
-  // leaks inside system libraries are not counted against the game.
+  // Runs `prefix vrinko args` with the folder as the current directory and its "state" folder as
+  // the user's state folder (the run log goes there, not into the home folder). In a sanitizer
+  // build, leaks inside system libraries are not counted against the game.
   Result run(const std::string& args, const std::string& prefix = "") const {
     const std::string env = "LSAN_OPTIONS=suppressions='" + std::string(VRINKO_SOURCE_DIR) +
-                            "/tests/e2e/lsan_third_party.supp' ";
+                            "/tests/e2e/lsan_third_party.supp' XDG_STATE_HOME='" + path("state") + "' ";
     const std::string cmd = "cd '" + dir_.string() + "' && " + env + prefix + " '" + std::string(VRINKO_BINARY) + "' " +
                             args + " > '" + path("output.txt") + "' 2>&1";
     const int status = std::system(cmd.c_str());

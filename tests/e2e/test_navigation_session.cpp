@@ -32,7 +32,8 @@ dump catalogue.json
 tap ModeSelect[1]
 wait 0.3
 screenshot loading.png
-wait 30
+waitfor **/Icon_Orange 120
+wait 3
 dump dusk.json
 drag **/Icon_Orange PositionParent/Holder1/Vocel
 wait 3

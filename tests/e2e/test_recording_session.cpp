@@ -122,12 +122,13 @@ TEST(RecordingSession, RecordsThirtySecondsSavesAndFindsItAgain) {
 
   // A second session over the same data folder: the list is read and the clip loaded.
   folder.write("again.txt", "wait 2\nquit\n");
-  const auto second = folder.run("--headless --data-dir data --script again.txt --size 320x180");
+  // Plain log lines go to the log, not to the terminal.
+  const auto second = folder.run("--headless --data-dir data --script again.txt --size 320x180 --log again.log");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(second.output.find("[error]"), std::string::npos) << second.output;
   std::ostringstream loaded;
   loaded << "Saved recording \"session beat\" loaded: " << static_cast<float>(frames) / 48000.0f << " s";
-  EXPECT_NE(second.output.find(loaded.str()), std::string::npos) << second.output;
+  EXPECT_NE(folder.read("again.log").find(loaded.str()), std::string::npos) << folder.read("again.log");
   auto store = KeyValueStore::openFile(folder.path("data/store.sqlite3"));
   EXPECT_EQ(store->getString("List_Records"), R"({"allRecordClipInfo":[{"name":"session beat","indexType":0}]})");
 }

@@ -96,13 +96,17 @@ TEST_F(ScreenSessionTest, APressOnTheButtonReachesIt) {
 
 TEST_F(ScreenSessionTest, RealWindowUnderXvfbRendersAndScreenshots) {
   if (!commandExists("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  const auto r = session("wait 0.2\nscreenshot window.png\nquit\n", "",
+  // --verbose: the drawing path's plain log line on the terminal too.
+  const auto r = session("wait 0.2\nscreenshot window.png\nquit\n", "--verbose",
                          "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1920x1080x24'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const Picture p = readPng(folder.path("window.png"));
   ASSERT_GT(p.width, 0) << r.output;
   EXPECT_GT(distinctColours(p), 1u);
   EXPECT_EQ(p.at(p.width / 8, p.height / 2), kRed);
+  // Xvfb has no graphics card: its OpenGL is a software rasteriser, so the window is drawn by our
+  // own loops on the plain window surface.
+  EXPECT_NE(r.output.find("Drawing path: own pixels, window surface"), std::string::npos) << r.output;
 }
 
 }  // namespace

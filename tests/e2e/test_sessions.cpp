@@ -31,6 +31,32 @@ TEST_F(SessionTest, DataDirHoldsTheStoreAndUnknownSettingsAreReported) {
   EXPECT_NE(r.output.find("no.such.key"), std::string::npos) << r.output;
 }
 
+// The terminal shows warnings and errors only; every line goes to the run log in the state
+// folder, whose previous run is kept; --verbose prints everything, --log writes where asked.
+TEST_F(SessionTest, PlainLinesGoToTheRunLogAndTheTerminalStaysQuiet) {
+  const std::string runLog = "state/vrinko/vrinko.log";
+  const auto first = folder.run("--headless --frames 3 --data-dir data --set no.such.key=1");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(first.output.find("first frame drawn"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("no.such.key"), std::string::npos) << "warnings still reach the terminal";
+  const std::string firstLog = folder.read(runLog);
+  EXPECT_NE(firstLog.find("first frame drawn"), std::string::npos) << firstLog;
+  EXPECT_NE(firstLog.find("no.such.key"), std::string::npos);
+
+  const auto second = folder.run("--headless --frames 3 --data-dir data --verbose");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("first frame drawn"), std::string::npos) << second.output;
+  EXPECT_EQ(folder.read("state/vrinko/vrinko.previous.log"), firstLog) << "the previous run is kept";
+  EXPECT_EQ(folder.read(runLog).find("no.such.key"), std::string::npos) << "a fresh log for each run";
+
+  // A capped log stops growing and says so.
+  const auto capped = folder.run("--headless --frames 3 --data-dir data --set log.maxBytes=64");
+  ASSERT_EQ(capped.exitCode, 0) << capped.output;
+  const std::string cappedLog = folder.read(runLog);
+  EXPECT_NE(cappedLog.find("size cap"), std::string::npos) << cappedLog;
+  EXPECT_EQ(cappedLog.find("first frame drawn"), std::string::npos) << cappedLog;
+}
+
 TEST_F(SessionTest, HelpAndRefusedOptions) {
   const auto help = folder.run("--help");
   EXPECT_EQ(help.exitCode, 0);

@@ -33,6 +33,7 @@ HAND_EDITED = [
     "assets/templates/Canvas_Follow.json",
     "assets/anim/clock.json",
     "assets/anim/slot.json",
+    "assets/anim/icon.json",
 ]
 
 

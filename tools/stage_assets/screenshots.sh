@@ -1,9 +1,11 @@
 #!/bin/sh
 # Takes the stage pictures under docs/screenshots/ with headless sessions. Run by hand from the
 # repository root after changing the stage:  tools/stage_assets/screenshots.sh [path/to/vrinko]
+# (VRINKO_SHOTS_OUT=DIR writes them elsewhere, e.g. to compare two builds).
 set -eu
 VRINKO=${1:-build/app/vrinko}
-OUT=$(pwd)/docs/screenshots
+OUT=${VRINKO_SHOTS_OUT:-$(pwd)/docs/screenshots}
+mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 

@@ -4,6 +4,7 @@
 
 #include "vrinko/anim/animation_clip.h"
 #include "vrinko/anim/vector_clip.h"
+#include "vrinko/core/asset_dirs.h"
 
 namespace vrinko {
 
@@ -35,12 +36,8 @@ std::filesystem::path findAssetFile(const std::string& path, const std::filesyst
   const fs::path p(path);
   if (p.is_absolute()) return fs::exists(p, ec) ? p : fs::path{};
   if (!base.empty() && fs::exists(base / p, ec)) return base / p;
-#ifdef VRINKO_ASSETS_DIR
-  if (fs::exists(fs::path(VRINKO_ASSETS_DIR) / p, ec)) return fs::path(VRINKO_ASSETS_DIR) / p;
-#endif
-#ifdef VRINKO_GENERATED_DIR
-  if (fs::exists(fs::path(VRINKO_GENERATED_DIR) / p, ec)) return fs::path(VRINKO_GENERATED_DIR) / p;
-#endif
+  for (const fs::path& root : {assetDirs().assets, assetDirs().generated})
+    if (fs::exists(root / p, ec)) return root / p;
   if (fs::exists(p, ec)) return p;
   return {};
 }

@@ -12,7 +12,11 @@ struct LogState {
   std::mutex mutex;
   bool enabled = true;
   bool toStderr = true;
+  LogLevel stderrLevel = LogLevel::Info;
   std::ofstream file;
+  std::uintmax_t fileCap = 0;      // 0: no cap
+  std::uintmax_t fileWritten = 0;  // bytes written since the file was opened
+  bool fileFull = false;
   bool capturing = false;
   std::vector<LogLine> captured;
 };
@@ -34,20 +38,38 @@ void Log::write(LogLevel level, std::string_view text) {
   std::lock_guard lock(s.mutex);
   if (!s.enabled) return;
   if (s.capturing) s.captured.push_back({level, std::string(text)});
-  if (s.toStderr) std::cerr << prefix(level) << text << '\n';
-  if (s.file.is_open()) s.file << prefix(level) << text << '\n' << std::flush;
+  if (s.toStderr && level >= s.stderrLevel) std::cerr << prefix(level) << text << '\n';
+  if (s.file.is_open() && !s.fileFull) {
+    const std::string_view p = prefix(level);
+    const std::uintmax_t size = p.size() + text.size() + 1;
+    if (s.fileCap != 0 && s.fileWritten + size > s.fileCap) {
+      s.file << "[warning] the log reached its size cap of " << s.fileCap << " bytes; later lines are not written\n"
+             << std::flush;
+      s.fileFull = true;
+      return;
+    }
+    s.file << p << text << '\n' << std::flush;
+    s.fileWritten += size;
+  }
 }
 
 void Log::setEnabled(bool on) { std::lock_guard lock(state().mutex); state().enabled = on; }
 bool Log::enabled() { std::lock_guard lock(state().mutex); return state().enabled; }
 void Log::setStderr(bool on) { std::lock_guard lock(state().mutex); state().toStderr = on; }
+void Log::setStderrLevel(LogLevel minimum) { std::lock_guard lock(state().mutex); state().stderrLevel = minimum; }
 
-bool Log::openFile(const std::string& path) {
+bool Log::openFile(const std::string& path, std::uintmax_t capBytes) {
   std::lock_guard lock(state().mutex);
-  state().file.close();
-  state().file.open(path, std::ios::out | std::ios::trunc);
-  return state().file.is_open();
+  auto& s = state();
+  s.file.close();
+  s.file.open(path, std::ios::out | std::ios::trunc);
+  s.fileCap = capBytes;
+  s.fileWritten = 0;
+  s.fileFull = false;
+  return s.file.is_open();
 }
+
+void Log::setFileCap(std::uintmax_t capBytes) { std::lock_guard lock(state().mutex); state().fileCap = capBytes; }
 
 void Log::closeFile() { std::lock_guard lock(state().mutex); state().file.close(); }
 

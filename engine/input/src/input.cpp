@@ -28,13 +28,17 @@ void Input::beginFrame() {
   keys_.clear();
   for (Touch& t : touches_) { t.began = false; t.delta = {}; }
 
-  bool transition = false;
+  bool moved = false;
   while (!queue_.empty()) {
     RawInput& e = queue_.front();
     const bool isTransition = e.kind == RawInput::Kind::MouseDown || e.kind == RawInput::Kind::MouseUp ||
                               e.kind == RawInput::Kind::TouchDown || e.kind == RawInput::Kind::TouchUp;
-    // One press or release a frame: the rest waits for the next frames.
-    if (isTransition && transition) break;
+    const bool isMove = e.kind == RawInput::Kind::MouseMove || e.kind == RawInput::Kind::TouchMove;
+    // A press or a release is a frame of its own, so every one is seen where it happened, and the
+    // moves between two of them arrive in a frame while the pointer is still held (or still up):
+    // a fast flick (press, one big move and release within one frame) becomes press, move,
+    // release in three frames, as a slow drag does. Moves in a row only keep their last position.
+    if (isTransition && moved) break;
     const bool wasHeld = pointerHeld();
     switch (e.kind) {
       case RawInput::Kind::MouseDown: mouse_ = e.position; mouseHeld_ = true; break;
@@ -59,7 +63,8 @@ void Input::beginFrame() {
     if (!wasHeld && held) pressedThisFrame_ = true;
     if (wasHeld && !held) releasedThisFrame_ = true;
     queue_.pop_front();
-    if (isTransition) transition = true;
+    if (isTransition) break;
+    if (isMove) moved = true;
   }
   lastPointer_ = pointerPosition();
 }

@@ -66,6 +66,41 @@ WindowEvents Window::pollEvents(Vec2i px, const std::function<void(RawInput)>& s
           case SDLK_RIGHT: key = Key::Right; break;
           case SDLK_HOME: key = Key::Home; break;
           case SDLK_END: key = Key::End; break;
+          case SDLK_UP: key = Key::Up; break;
+          case SDLK_DOWN: key = Key::Down; break;
+          case SDLK_TAB: key = Key::Tab; break;
+          case SDLK_SPACE: key = Key::Space; break;
+          case SDLK_F1: key = Key::F1; break;
+          case SDLK_QUESTION: key = Key::Question; break;
+          case SDLK_SLASH:
+            if (!(e.key.keysym.mod & KMOD_SHIFT)) continue;
+            key = Key::Question;  // '?' on layouts where it is Shift and '/'
+            break;
+          case SDLK_m: key = Key::M; break;
+          case SDLK_o: key = Key::O; break;
+          case SDLK_s: key = Key::S; break;
+          default: continue;
+        }
+        send({RawInput::Kind::KeyDown, {}, 0, 0, {}, key});
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(e.cdevice.which);  // stays open while the game runs
+        break;
+      case SDL_CONTROLLERBUTTONDOWN: {
+        Key key;
+        switch (e.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::Up; break;
+          case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::Down; break;
+          case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::Left; break;
+          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::Right; break;
+          case SDL_CONTROLLER_BUTTON_A: key = Key::Return; break;
+          case SDL_CONTROLLER_BUTTON_B: key = Key::Escape; break;
+          case SDL_CONTROLLER_BUTTON_X: key = Key::M; break;
+          case SDL_CONTROLLER_BUTTON_Y: key = Key::O; break;
+          case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = Key::Delete; break;
+          case SDL_CONTROLLER_BUTTON_START: key = Key::S; break;
+          case SDL_CONTROLLER_BUTTON_BACK: key = Key::F1; break;
           default: continue;
         }
         send({RawInput::Kind::KeyDown, {}, 0, 0, {}, key});

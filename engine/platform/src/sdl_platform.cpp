@@ -19,25 +19,62 @@ bool startPlatform(bool video, std::string& error) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) { error = SDL_GetError(); return false; }
+    // Controllers are optional: a machine without the subsystem plays with keys and the mouse.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     videoUp = true;
   }
   return true;
 }
 
-std::unique_ptr<Window> Window::open(Vec2i size, const std::string& title, std::string& error) {
-  if (!startPlatform(true, error)) return nullptr;
-  int w = size.x, h = size.y;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-      (usable.w < w || usable.h < h)) {
-    const double s = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
-    w = std::max(1, static_cast<int>(w * s));
-    h = std::max(1, static_cast<int>(h * s));
+namespace {
+
+// The usable area of the display that holds the point (the first display when none does).
+ScreenArea usableAreaAt(int x, int y, bool known) {
+  const int displays = std::max(1, SDL_GetNumVideoDisplays());
+  int index = 0;
+  for (int i = 0; known && i < displays; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0 && x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) {
+      index = i;
+      break;
+    }
   }
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  SDL_Rect u{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(index, &u) != 0 || u.w <= 0 || u.h <= 0) SDL_GetDisplayBounds(index, &u);
+  return {u.x, u.y, u.w, u.h};
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(Vec2i size, const std::string& title, std::string& error,
+                                     const WindowPlacement* remembered) {
+  if (!startPlatform(true, error)) return nullptr;
+  WindowPlacement wanted;
+  wanted.width = size.x;
+  wanted.height = size.y;
+  if (remembered && remembered->width > 0 && remembered->height > 0) wanted = *remembered;
+  const bool known = remembered && remembered->hasPosition;
+  const ScreenArea usable = usableAreaAt(wanted.x + wanted.width / 2, wanted.y + wanted.height / 2, known);
+  // The frame is not known before the window exists; a title bar's worth is kept free first.
+  ScreenArea frame{0, 32, 0, 0};
+  WindowPlacement p = fitWindow(wanted, usable, frame, remembered != nullptr && remembered->width > 0);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), p.x, p.y, p.width, p.height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) { error = SDL_GetError(); return nullptr; }
-  return std::unique_ptr<Window>(new Window(SDL_GetWindowID(window)));
+  SDL_SetWindowMinimumSize(window, kMinimumWindowSize.x, kMinimumWindowSize.y);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) {
+    // Now that the frame is known: keep all of it on the usable area.
+    frame = {left, top, right, bottom};
+    const WindowPlacement again = fitWindow(p, usable, frame, true);
+    if (again.width != p.width || again.height != p.height) SDL_SetWindowSize(window, again.width, again.height);
+    if (again.x != p.x || again.y != p.y) SDL_SetWindowPosition(window, again.x, again.y);
+    p = again;
+  }
+  std::unique_ptr<Window> w(new Window(SDL_GetWindowID(window)));
+  w->windowed_ = p;
+  if (remembered && remembered->fullscreen) w->setFullscreen(true);
+  return w;
 }
 
 Window::~Window() {
@@ -52,9 +89,33 @@ Vec2i Window::size() const {
 
 bool Window::setFullscreen(bool on) {
   SDL_Window* w = SDL_GetWindowFromID(id_);
-  if (!w || SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  if (!w) return false;
+  if (on && !fullscreen_) windowed_ = placement();  // where it comes back to
+  if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   fullscreen_ = on;
   return true;
+}
+
+bool Window::setSize(Vec2i size) {
+  SDL_Window* w = SDL_GetWindowFromID(id_);
+  if (!w || size.x <= 0 || size.y <= 0) return false;
+  SDL_SetWindowSize(w, size.x, size.y);
+  return true;
+}
+
+WindowPlacement Window::placement() const {
+  if (fullscreen_) {
+    WindowPlacement p = windowed_;
+    p.fullscreen = true;
+    return p;
+  }
+  WindowPlacement p;
+  if (SDL_Window* w = SDL_GetWindowFromID(id_)) {
+    SDL_GetWindowPosition(w, &p.x, &p.y);
+    SDL_GetWindowSize(w, &p.width, &p.height);
+    p.hasPosition = true;
+  }
+  return p;
 }
 
 }  // namespace vrinko

@@ -1,5 +1,6 @@
 #pragma once
-// The DrawContext of the SDL back end: what registered drawers draw with.
+// The DrawContext of the back end: what registered drawers draw with. A TexturePart's texture is
+// one of the cache's pictures.
 #include "render_backend.h"
 #include "texture_cache.h"
 #include "vrinko/render/draw_context.h"
@@ -19,7 +20,7 @@ class BackendDrawContext final : public DrawContext {
   void drawTexture(const TexturePart& part, Rect dst, double angle, bool flipX, bool flipY, Color tint) override;
   void drawTriangles(const TexturePart& part, const std::vector<DrawVertex>& vertices) override;
 
-  static SDL_Texture* sdl(const TexturePart& part) { return static_cast<SDL_Texture*>(const_cast<void*>(part.texture)); }
+  static std::shared_ptr<render::Picture> picture(const TexturePart& part);
 
  private:
   RenderBackend& backend_;

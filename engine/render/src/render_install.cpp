@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "render_backend.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
@@ -9,7 +11,8 @@ namespace vrinko {
 Renderer* Renderer::install(World& world, const RenderOptions& options) {
   std::string error;
   std::unique_ptr<RenderBackend> backend =
-      options.windowed ? RenderBackend::createWindow(options.size, options.title, options.vsync, error)
+      options.windowed ? RenderBackend::createWindow(options.size, options.title, options.vsync, error,
+                                                     options.placement ? &*options.placement : nullptr)
                        : RenderBackend::createOffscreen(options.size, error);
   if (!backend) {
     Log::error("Cannot start the renderer: " + error);
@@ -19,6 +22,10 @@ Renderer* Renderer::install(World& world, const RenderOptions& options) {
   Renderer* raw = renderer.get();
   world.engine().services().set<Renderer>(renderer);
   if (options.fullscreen) raw->setFullscreen(true);
+  if (const char* blits = std::getenv("VRINKO_SDL_BLITS"); blits && std::string(blits) == "1") raw->setSdlBlits(true);
+  if (const char* full = std::getenv("VRINKO_FULL_REDRAW"); full && std::string(full) == "1") raw->setPartialRedraw(false);
+  if (const char* threads = std::getenv("VRINKO_DRAW_THREADS")) raw->setDrawThreads(std::atoi(threads));
+  Log::info("Drawing path: " + raw->drawPath());
   world.engine().addSystem(Phase::Render, [&world] {
     if (auto* r = world.services().get<Renderer>()) r->renderFrame();
   });

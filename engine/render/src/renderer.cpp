@@ -52,15 +52,24 @@ bool encodePng(SDL_Surface* s, std::string& out) {
 }  // namespace
 
 Renderer::Renderer(World& world, std::unique_ptr<RenderBackend> backend)
-    : world_(world), backend_(std::move(backend)), textures_(std::make_unique<TextureCache>(backend_->sdl())) {}
+    : world_(world), backend_(std::move(backend)), textures_(std::make_unique<TextureCache>()) {}
 
 Renderer::~Renderer() {
-  textures_.reset();  // textures go before their renderer
+  textures_.reset();  // pictures (and their SDL textures) go before their renderer
   backend_.reset();
 }
 
 Vec2i Renderer::measureText(const std::string& text, const TextStyle& style) { return textures_->measureText(text, style); }
 int Renderer::rasterisations() const { return textures_->rasterisations(); }
+void Renderer::setSdlBlits(bool on) { backend_->setSdlBlits(on); }
+void Renderer::setPartialRedraw(bool on) { backend_->setPartialRedraw(on); }
+void Renderer::setDrawThreads(int n, long minBandPixels) {
+  backend_->setDrawThreads(n, minBandPixels > 0 ? minBandPixels : RenderBackend::kBandPixels);
+}
+long Renderer::lastRedrawnPixels() const { return backend_->lastRedrawnPixels(); }
+bool Renderer::sdlBlits() const { return backend_->sdlBlits(); }
+std::string Renderer::drawPath() const { return backend_->pathName(); }
+std::uint64_t Renderer::framesUnchanged() const { return backend_->framesUnchanged(); }
 Vec2i Renderer::screenSize() const { return backend_->size(); }
 bool Renderer::windowed() const { return backend_->windowed(); }
 
@@ -95,7 +104,33 @@ void collect(Object& o, int& index, std::vector<DrawItem>& out) {
 
 float frac(float v) { return v - std::floor(v); }
 
-void drawSprite(RenderBackend& backend, TextureCache& cache, const SpriteRenderer& sr, const Camera& cam) {
+// Sprites larger than this are rasterised in tiles, and only the tiles on screen.
+constexpr int kTile = 1024;
+
+// A sprite much larger than the screen (a background at 4K), unrotated: the tiles of its exact
+// size that are on screen, each drawn 1:1. False when it cannot be drawn so.
+bool drawTiled(RenderBackend& backend, TextureCache& cache, const Sprite& s, const SDL_FRect& dst, Vec2i screen,
+               Color tint) {
+  const int w = std::max(1, static_cast<int>(std::lround(dst.w))), h = std::max(1, static_cast<int>(std::lround(dst.h)));
+  const int x = static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(w)) / 2));
+  const int y = static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2));
+  const render::PixelBox visible = render::intersect({x, y, w, h}, {0, 0, screen.x, screen.y});
+  if (visible.empty()) return true;
+  for (int ty = (visible.y - y) / kTile * kTile; ty < visible.y + visible.h - y; ty += kTile) {
+    for (int tx = (visible.x - x) / kTile * kTile; tx < visible.x + visible.w - x; tx += kTile) {
+      const render::PixelBox tile{tx, ty, std::min(kTile, w - tx), std::min(kTile, h - ty)};
+      const SpriteTexture st = cache.spritePart(s, {w, h}, tile);
+      if (!st.picture) return false;
+      backend.drawTexture(st.picture, st.src,
+                          SDL_FRect{static_cast<float>(x + tx), static_cast<float>(y + ty), static_cast<float>(tile.w),
+                                    static_cast<float>(tile.h)},
+                          0, SDL_FLIP_NONE, tint);
+    }
+  }
+  return true;
+}
+
+void drawSprite(RenderBackend& backend, TextureCache& cache, const SpriteRenderer& sr, const Camera& cam, Vec2i screen) {
   const Sprite& s = *sr.sprite;
   const Transform& t = sr.transform();
   const Vec2 ws = s.worldSize();
@@ -107,23 +142,27 @@ void drawSprite(RenderBackend& backend, TextureCache& cache, const SpriteRendere
   const Vec3 centreWorld = t.transformPoint({(0.5f - s.pivot.x) * ws.x, (0.5f - s.pivot.y) * ws.y, 0});
   const Vec3 c = cam.worldToScreenPoint(centreWorld);
   Color tint = sr.color;
-  SDL_Texture* tex = backend.white();
-  SDL_Rect src = RenderBackend::whiteSource();
-  if (s.source == Sprite::Source::Solid) {
-    tint = tint * s.solidColor;
-  } else {
-    const SpriteTexture st = cache.sprite(s, {w, h});
-    if (!st.texture) return;
-    tex = st.texture;
-    src = st.src;
-  }
-  if (tint.a <= 0.002f) return;
+  const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
   int flip = SDL_FLIP_NONE;
   if (sr.flipX != (ls.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
   if (sr.flipY != (ls.y < 0)) flip |= SDL_FLIP_VERTICAL;
-  const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
   const float ox = frac(sr.textureOffset.x), oy = frac(-sr.textureOffset.y);
-  if ((ox == 0 && oy == 0) || tex == backend.white()) {
+  std::shared_ptr<render::Picture> tex = cache.white();
+  SDL_Rect src{0, 0, tex->width, tex->height};
+  if (s.source == Sprite::Source::Solid) {
+    tint = tint * s.solidColor;
+  } else {
+    if (tint.a <= 0.002f) return;
+    if (t.rotationZ() == 0 && flip == SDL_FLIP_NONE && ox == 0 && oy == 0 && (w > screen.x || h > screen.y) &&
+        drawTiled(backend, cache, s, dst, screen, tint))
+      return;
+    const SpriteTexture st = cache.sprite(s, {w, h});
+    if (!st.picture) return;
+    tex = st.picture;
+    src = st.src;
+  }
+  if (tint.a <= 0.002f) return;
+  if ((ox == 0 && oy == 0) || tex->white) {
     backend.drawTexture(tex, src, dst, -t.rotationZ(), static_cast<SDL_RendererFlip>(flip), tint);
     return;
   }
@@ -149,7 +188,7 @@ void drawSprite(RenderBackend& backend, TextureCache& cache, const SpriteRendere
 }
 }  // namespace
 
-void Renderer::drawScene() {
+bool Renderer::drawScene(bool force) {
   const Vec2i screen = backend_->size();
   for (const auto& before : Drawables::beforeDraw()) before(world_, screen);
   Camera* cam = Camera::main();
@@ -166,9 +205,11 @@ void Renderer::drawScene() {
   const std::vector<Drawables::Type>& types = Drawables::types();
   for (const DrawItem& it : items) {
     if (it.drawer >= 0) types[static_cast<std::size_t>(it.drawer)].draw(*it.what, context);
-    else if (cam) drawSprite(*backend_, *textures_, *static_cast<SpriteRenderer*>(it.what), *cam);
+    else if (cam) drawSprite(*backend_, *textures_, *static_cast<SpriteRenderer*>(it.what), *cam, screen);
   }
+  const bool drew = backend_->endFrame(force);
   lastDrawCount_ = backend_->drawCalls();
+  return drew;
 }
 
 void Renderer::renderFrame() {
@@ -176,19 +217,19 @@ void Renderer::renderFrame() {
     ++frames_;  // counted as shown: a capture draws it when it is asked for
     return;
   }
-  drawScene();
-  backend_->present();
+  // A frame equal to the one on screen is neither drawn nor presented again.
+  if (drawScene(false)) backend_->present();
   textures_->endFrame();
   ++frames_;
 }
 
 void Renderer::drawForCapture() {
   if (backend_->windowed()) {
-    drawScene();  // a window's back buffer is gone after presenting: draw the frame again
+    drawScene(true);  // a window's back buffer is gone after presenting: draw the frame again
   } else if (drawOnDemand_) {
     // Three passes, as three shown frames would: pictures whose size holds get exact rasters.
     for (int i = 0; i < 3; ++i) {
-      drawScene();
+      drawScene(true);
       textures_->endFrame();
     }
   }
@@ -281,14 +322,45 @@ void Renderer::setFullscreen(bool on) {
   if (Window* w = backend_->window()) w->setFullscreen(on);
 }
 bool Renderer::fullscreen() const { return backend_->window() && backend_->window()->fullscreen(); }
+std::optional<WindowPlacement> Renderer::windowPlacement() const {
+  if (const Window* w = backend_->window()) return w->placement();
+  return std::nullopt;
+}
 
 WindowEvents Renderer::pollWindowEvents() {
   Window* window = backend_->window();
   if (!window) return {};
   Input* input = world_.services().get<Input>();
-  return window->pollEvents(backend_->size(), [input](RawInput e) {
+  // Positions are in drawable pixels of the whole window; the stage's screen is the viewport.
+  const SDL_Rect v = backend_->viewport();
+  const Vec2 origin{static_cast<float>(v.x), static_cast<float>(v.y)};
+  return window->pollEvents(backend_->outputSize(), [input, origin](RawInput e) {
+    e.position = e.position - origin;
     if (input) input->enqueue(std::move(e));
   });
+}
+
+bool Renderer::resize(Vec2i size, std::string& error) {
+  if (size.x <= 0 || size.y <= 0) {
+    error = "the size must be positive";
+    return false;
+  }
+  if (backend_->windowed()) {
+    if (backend_->resizeWindow(size)) return true;
+    error = "the window keeps its size";
+    return false;
+  }
+  // Offscreen: a new surface and back end, with the old one's drawing settings. The pictures go
+  // first: SDL copies of them belong to the old back end's renderer.
+  auto fresh = RenderBackend::createOffscreen(size, error);
+  if (!fresh) return false;
+  fresh->setSdlBlits(backend_->sdlBlits());
+  fresh->setPartialRedraw(backend_->partialRedraw());
+  fresh->setDrawThreads(backend_->drawThreads(), backend_->bandPixels());
+  textures_.reset();
+  backend_ = std::move(fresh);
+  textures_ = std::make_unique<TextureCache>();
+  return true;
 }
 
 }  // namespace vrinko

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -13,27 +14,20 @@
 
 namespace vrinko {
 
+using render::Picture;
+using render::PixelBox;
+
 namespace {
 constexpr int kMaxTexture = 4096;
+constexpr int kWhiteSize = 32;
+// A picture asked for this many new sizes within kChangeWindow frames is being scaled by a tween.
+constexpr int kChangingSizes = 3;
+constexpr std::uint64_t kChangeWindow = 30;
 
 // Rounds a scale up to the next quarter octave.
 double quantiseScale(double s) {
   if (s <= 0) return 0;
   return std::exp2(std::ceil(std::log2(s) * 4.0 - 1e-6) / 4.0);
-}
-
-// cairo keeps premultiplied alpha; SDL's software renderer wants straight alpha.
-void unpremultiply(unsigned char* data, int w, int h, int stride) {
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t a = p >> 24;
-      if (a == 0 || a == 255) continue;
-      auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-      row[x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
-    }
-  }
 }
 
 std::string fontFile(const std::string& family, bool bold) {
@@ -51,19 +45,52 @@ std::string fontFile(const std::string& family, bool bold) {
 }
 }  // namespace
 
+std::shared_ptr<Picture> pictureFromSurface(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  auto p = std::make_shared<Picture>();
+  p->width = argb->w;
+  p->height = argb->h;
+  p->pixels.resize(static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height));
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    std::uint32_t* out = p->pixels.data() + static_cast<std::ptrdiff_t>(y) * p->width;
+    for (int x = 0; x < argb->w; ++x) {
+      const std::uint32_t c = row[x];
+      out[x] = render::premultiplied(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                     static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24));
+    }
+  }
+  SDL_FreeSurface(argb);
+  p->analyse();
+  return p;
+}
+
+TextureCache::TextureCache() : white_(std::make_shared<Picture>()) {
+  white_->width = white_->height = kWhiteSize;
+  white_->pixels.assign(static_cast<std::size_t>(kWhiteSize * kWhiteSize), 0xFFFFFFFFu);
+  white_->white = true;
+}
+
 TextureCache::~TextureCache() {
-  for (auto& [k, e] : sprites_) SDL_DestroyTexture(e.texture);
-  for (auto& [k, e] : texts_)
-    if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
-SDL_Texture* TextureCache::rasteriseSvg(const Sprite& s, int w, int h) {
+std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size, const PixelBox& part) {
   auto* handle = static_cast<RsvgHandle*>(s.decoded.get());
-  cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  auto pic = std::make_shared<Picture>();
+  pic->width = part.w;
+  pic->height = part.h;
+  pic->pixels.assign(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h), 0u);
+  // cairo draws premultiplied ARGB32 straight into the picture's pixels.
+  cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pic->pixels.data()),
+                                                            CAIRO_FORMAT_ARGB32, part.w, part.h, part.w * 4);
   cairo_t* cr = cairo_create(cs);
+  cairo_translate(cr, -part.x, -part.y);
   // Scaled on each axis, so a stretched sprite is rasterised stretched.
-  cairo_scale(cr, w / static_cast<double>(s.textureSize.x), h / static_cast<double>(s.textureSize.y));
+  cairo_scale(cr, size.x / static_cast<double>(s.textureSize.x), size.y / static_cast<double>(s.textureSize.y));
   RsvgRectangle viewport{0, 0, static_cast<double>(s.textureSize.x), static_cast<double>(s.textureSize.y)};
   GError* err = nullptr;
   if (!rsvg_handle_render_document(handle, cr, &viewport, &err)) {
@@ -72,34 +99,35 @@ SDL_Texture* TextureCache::rasteriseSvg(const Sprite& s, int w, int h) {
   }
   cairo_destroy(cr);
   cairo_surface_flush(cs);
-  unsigned char* data = cairo_image_surface_get_data(cs);
-  const int stride = cairo_image_surface_get_stride(cs);
-  unpremultiply(data, w, h, stride);
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(data, w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* tex = surf ? SDL_CreateTextureFromSurface(renderer_, surf) : nullptr;
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  if (surf) SDL_FreeSurface(surf);
   cairo_surface_destroy(cs);
+  pic->analyse();
   ++rasterisations_;
-  return tex;
+  return pic;
 }
 
-SDL_Texture* TextureCache::cached(const Sprite& s, int tw, int th) {
-  const auto key = std::make_tuple(s.file.string(), tw, th);
+std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const PixelBox& part) {
+  const Key key{s.file.string(), size.x, size.y, part.x, part.y, part.w, part.h};
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
-    SDL_Texture* tex = nullptr;
-    if (s.source == Sprite::Source::Svg) {
-      tex = rasteriseSvg(s, tw, th);
-    } else {
-      tex = SDL_CreateTextureFromSurface(renderer_, static_cast<SDL_Surface*>(s.decoded.get()));
-      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    }
-    if (!tex) return nullptr;
-    it = sprites_.emplace(key, Entry{tex, frame_}).first;
+    std::shared_ptr<Picture> pic;
+    if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part);
+    else pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
+    if (!pic) return nullptr;
+    it = sprites_.emplace(key, Entry{std::move(pic), frame_}).first;
   }
   it->second.lastUsed = frame_;
-  return it->second.texture;
+  return it->second.picture;
+}
+
+bool TextureCache::sizeKeepsChanging(const Sprite& s, int w, int h) {
+  Seen& seen = seen_[std::make_tuple(s.file.string(), w, h)];
+  const bool isNew = seen.frames == 0;
+  if (seen.last != frame_ || isNew) { ++seen.frames; seen.last = frame_; }
+  NewSizes& changes = newSizes_[s.file.string()];
+  if (frame_ - changes.since > kChangeWindow) changes = {frame_, 0};
+  if (isNew) ++changes.count;
+  // A size that holds for a few frames gets its exact picture even while others change.
+  return changes.count > kChangingSizes && seen.frames < 3;
 }
 
 SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
@@ -108,22 +136,28 @@ SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
   if (s.source == Sprite::Source::Svg) {
     const int dw = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.x))));
     const int dh = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.y))));
-    Seen& seen = seen_[std::make_tuple(s.file.string(), dw, dh)];
-    if (seen.last != frame_ || seen.frames == 0) { ++seen.frames; seen.last = frame_; }
     double sx = dw / static_cast<double>(s.rect.width), sy = dh / static_cast<double>(s.rect.height);
-    if (seen.frames < 3) sx = sy = quantiseScale(std::max(sx, sy));
+    if (sizeKeepsChanging(s, dw, dh)) sx = sy = quantiseScale(std::max(sx, sy));
     const double maxDim = std::max(s.textureSize.x * sx, s.textureSize.y * sy);
     if (maxDim > kMaxTexture) { sx *= kMaxTexture / maxDim; sy *= kMaxTexture / maxDim; }
     tw = std::max(1, static_cast<int>(std::lround(s.textureSize.x * sx)));
     th = std::max(1, static_cast<int>(std::lround(s.textureSize.y * sy)));
   }
-  SDL_Texture* tex = cached(s, tw, th);
-  if (!tex) return {};
+  std::shared_ptr<Picture> pic = cached(s, {tw, th}, {0, 0, tw, th});
+  if (!pic) return {};
   const double kx = tw / static_cast<double>(s.textureSize.x), ky = th / static_cast<double>(s.textureSize.y);
   SDL_Rect src{static_cast<int>(std::lround(s.rect.x * kx)), static_cast<int>(std::lround(s.rect.y * ky)),
                std::max(1, static_cast<int>(std::lround(s.rect.width * kx))),
                std::max(1, static_cast<int>(std::lround(s.rect.height * ky)))};
-  return {tex, src};
+  return {std::move(pic), src};
+}
+
+SpriteTexture TextureCache::spritePart(const Sprite& s, Vec2i size, const PixelBox& visible) {
+  const bool whole = s.rect.x == 0 && s.rect.y == 0 && s.rect.width == s.textureSize.x && s.rect.height == s.textureSize.y;
+  if (s.source != Sprite::Source::Svg || !s.decoded || !whole || visible.empty()) return {};
+  std::shared_ptr<Picture> pic = cached(s, size, visible);
+  if (!pic) return {};
+  return {std::move(pic), SDL_Rect{0, 0, visible.w, visible.h}};
 }
 
 TTF_Font* TextureCache::font(const std::string& family, bool bold, int pixelSize) {
@@ -169,7 +203,7 @@ std::vector<std::string> tokens(const std::string& s) {
 }
 }  // namespace
 
-TextTexture TextureCache::renderText(const std::string& text, const TextStyle& st, bool makeTexture) {
+TextTexture TextureCache::renderText(const std::string& text, const TextStyle& st, bool makePicture) {
   TextTexture out;
   TTF_Font* regular = font(st.font, st.bold, st.pixelSize);
   if (!regular) return out;
@@ -208,7 +242,7 @@ TextTexture TextureCache::renderText(const std::string& text, const TextStyle& s
   out.endY = lineHeight * (static_cast<int>(lines.size()) - 1);
   auto lineStart = [&](const Line& l) { return st.align == 1 ? (width - l.width) / 2 : (st.align == 2 ? width - l.width : 0); };
   out.endX = lineStart(lines.back()) + lines.back().width;
-  if (!makeTexture || width <= 0) return out;
+  if (!makePicture || width <= 0) return out;
 
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, out.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surf) return out;
@@ -227,8 +261,7 @@ TextTexture TextureCache::renderText(const std::string& text, const TextStyle& s
       x += p.width;
     }
   }
-  out.texture = SDL_CreateTextureFromSurface(renderer_, surf);
-  if (out.texture) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+  out.picture = pictureFromSurface(surf);
   SDL_FreeSurface(surf);
   return out;
 }
@@ -260,18 +293,20 @@ void TextureCache::endFrame(int keepFrames) {
   const auto keep = static_cast<std::uint64_t>(keepFrames);
   if (frame_ % 60 != 0) return;
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (frame_ - it->second.lastUsed > keep) { SDL_DestroyTexture(it->second.texture); it = sprites_.erase(it); }
+    if (frame_ - it->second.lastUsed > keep) it = sprites_.erase(it);
     else ++it;
   }
   for (auto it = seen_.begin(); it != seen_.end();) {
     if (frame_ - it->second.last > keep) it = seen_.erase(it);
     else ++it;
   }
+  for (auto it = newSizes_.begin(); it != newSizes_.end();) {
+    if (frame_ - it->second.since > keep) it = newSizes_.erase(it);
+    else ++it;
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > keep) {
-      if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
-      it = texts_.erase(it);
-    } else ++it;
+    if (frame_ - it->second.lastUsed > keep) it = texts_.erase(it);
+    else ++it;
   }
 }
 

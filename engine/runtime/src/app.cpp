@@ -8,12 +8,15 @@
 #include <thread>
 
 #include "engine_host.h"
+#include "log_setup.h"
+#include "vrinko/core/asset_dirs.h"
 #include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
 #include "vrinko/runtime/script_runner.h"
+#include "vrinko/settings/settings.h"
 
 namespace vrinko {
 
@@ -89,7 +92,7 @@ int fail(const std::string& what) {
 
 }  // namespace
 
-std::string demoScriptPath() { return std::string(VRINKO_ASSETS_DIR) + "/demo/stage.txt"; }
+std::string demoScriptPath() { return (assetDirs().assets / "demo/stage.txt").string(); }
 
 int runApp(const RunOptions& options, const GameHooks& game) {
   const auto started = std::chrono::steady_clock::now();
@@ -104,7 +107,8 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   const RunOptions& opt = s.opt;
 
   Random::seed(opt.seed);
-  if (!opt.logFile.empty() && !Log::openFile(opt.logFile)) return fail("cannot write the log file " + opt.logFile);
+  if (const std::string e = setUpLog(opt); !e.empty()) return fail(e);
+  Log::info("assets: " + assetDirs().assets.string() + " and " + assetDirs().generated.string());
 
   Script script;
   const bool scripted = !opt.scriptFile.empty();
@@ -127,8 +131,14 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   setup.settings = opt.settings;
   setup.mixOut = opt.mixOut;
   setup.voiceLog = opt.voiceLog;
+  if (!opt.headless) setup.windowStateFile = (stateFolder() / "window.json").string();
+  setup.sizeGiven = opt.sizeGiven;
   auto host = EngineHost::install(world, setup, error);
   if (!host) return fail(error);
+  if (opt.logFile.empty())
+    if (const Settings* settings = world.services().get<Settings>())
+      Log::setFileCap(static_cast<std::uintmax_t>(
+          std::max<std::int64_t>(0, settings->getInt(kLogCapSetting, static_cast<std::int64_t>(kDefaultLogCapBytes)))));
   if (game.install) game.install(world);
 
   // The session starts where the window does: the game's first scene, unless --scene says

@@ -30,6 +30,7 @@
 #include "vrinko/store/key_value_store.h"
 #include "vrinko/tween/tween.h"
 #include "vrinko/ui/event_system.h"
+#include "window_state.h"
 
 namespace vrinko {
 
@@ -103,6 +104,13 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   ro.windowed = !setup.headless;
   ro.size = {setup.width, setup.height};
   ro.vsync = false;  // the window loop paces itself at --fps
+  if (ro.windowed && !setup.windowStateFile.empty()) {
+    ro.placement = loadWindowPlacement(setup.windowStateFile);
+    if (ro.placement && setup.sizeGiven) {
+      ro.placement->width = setup.width;
+      ro.placement->height = setup.height;
+    }
+  }
   host->renderer_ = Renderer::install(world, ro);
   EventSystem::install(world);
   // Headless sessions draw only what a screenshot asks for.
@@ -135,9 +143,18 @@ EngineHost::~EngineHost() { shutdown(); }
 
 std::string EngineHost::shutdown() {
   auto* a = world_.services().get<AudioEngine>();
-  if (!a) return {};
-  a->shutdown();
-  return a->outputError();
+  if (a) a->shutdown();
+  // The window opens where it was, next time.
+  if (renderer_ && !setup_.windowStateFile.empty())
+    if (const auto placement = renderer_->windowPlacement()) saveWindowPlacement(setup_.windowStateFile, *placement);
+  return a ? a->outputError() : std::string();
+}
+
+std::string EngineHost::resize(Vec2i size) {
+  if (!renderer_) return "no renderer: the screen could not be set up (see the log)";
+  std::string error;
+  if (!renderer_->resize(size, error)) return "cannot resize: " + error;
+  return {};
 }
 
 WindowReport EngineHost::pollWindow() {
@@ -161,6 +178,9 @@ void EngineHost::pointerUp() {
 }
 void EngineHost::typeText(const std::string& text) {
   if (input_) input_->injectText(text);
+}
+void EngineHost::pressKey(Key key) {
+  if (input_) input_->injectKey(key);
 }
 
 std::string EngineHost::screenshot(const std::filesystem::path& png) {

@@ -26,6 +26,10 @@ struct EngineSetup {
   std::string dataDir;
   std::vector<std::pair<std::string, std::string>> settings;
   std::string mixOut, voiceLog;
+  // Window mode: where the window's place is kept between runs (empty: not kept), and whether
+  // the size was asked for on the command line (it then wins over the remembered one).
+  std::string windowStateFile;
+  bool sizeGiven = false;
 };
 
 // What the window reported since the last poll (F11 and Alt+Enter are handled by the window).
@@ -49,6 +53,8 @@ class EngineHost final : public SessionHost {
   void pointerMove(Vec2 screen) override;
   void pointerUp() override;
   void typeText(const std::string& text) override;
+  void pressKey(Key key) override;
+  std::string resize(Vec2i size) override;
   std::string screenshot(const std::filesystem::path& png) override;
   std::optional<Rect> screenRect(const Object& obj) override;
   std::string loadScene(const std::string& scene) override;

@@ -47,6 +47,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--verbose" || a == "-v") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {
@@ -64,6 +66,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--size") {
       if (const auto* v = value(); v && !parseSize(*v, o.width, o.height))
         bad(*v, "WIDTHxHEIGHT from 1x1 to 8192x8192, like 1920x1080");
+      o.sizeGiven = true;
     } else if (a == "--fps") {
       if (const auto* v = value()) {
         double f = 0;
@@ -118,18 +121,21 @@ Options:
   --frames N            end the session after N frames
   --data-dir DIR        the persistent data folder (default $XDG_DATA_HOME/vrinko)
   --seed N              seed of the random draws (default 1)
-  --size WxH            screen size (default 1920x1080)
+  --size WxH            screen size (default 1920x1080; a window opens where it was last time,
+                        at its last size unless --size is given)
   --fps N               target frame rate, and the headless step (default 60)
   --mix-out FILE.wav    headless: write the whole output mix
   --voice-log FILE.csv  write one row per voice the mixer starts
-  --log FILE            write the log to FILE too
+  --log FILE            write the log to FILE (default: the run log vrinko.log in
+                        $XDG_STATE_HOME/vrinko, the previous run's kept beside it)
+  --verbose             print every log line on the terminal, not only warnings and errors
   --set key=value       override a setting (repeatable)
   --scene NAME_OR_PATH  start in this scene instead of the game's first one
   --help                this text
 
 Session script: one command a line, # starts a comment:
-  wait SECONDS | load SCENE | tap SEL | drag SEL SEL | down SEL | move SEL | up | type TEXT
-  pause | resume | screenshot FILE.png | dump FILE.json | quit
+  wait SECONDS | load SCENE | tap SEL | drag SEL SEL | flick SEL SEL | down SEL | move SEL | up
+  type TEXT | key NAME | resize WxH | pause | resume | screenshot FILE.png | dump FILE.json | quit
   SEL: a path from a root (Canvas/Tray/Icon_Blue), **/Name, or Type[i]
 )";
 }

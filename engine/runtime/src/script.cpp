@@ -1,5 +1,7 @@
 #include "vrinko/runtime/script.h"
 
+#include "vrinko/input/input.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,12 +13,13 @@ namespace vrinko {
 
 namespace {
 
-constexpr std::array<std::pair<CommandKind, const char*>, 13> kNames{{
+constexpr std::array<std::pair<CommandKind, const char*>, 17> kNames{{
     {CommandKind::Wait, "wait"},   {CommandKind::Load, "load"},         {CommandKind::Tap, "tap"},
     {CommandKind::Drag, "drag"},   {CommandKind::Down, "down"},         {CommandKind::Move, "move"},
     {CommandKind::Up, "up"},       {CommandKind::Type, "type"},         {CommandKind::Pause, "pause"},
     {CommandKind::Resume, "resume"}, {CommandKind::Screenshot, "screenshot"}, {CommandKind::Dump, "dump"},
-    {CommandKind::Quit, "quit"},
+    {CommandKind::Quit, "quit"},   {CommandKind::WaitFor, "waitfor"},   {CommandKind::Flick, "flick"},
+    {CommandKind::Key, "key"},     {CommandKind::Resize, "resize"},
 }};
 
 std::optional<CommandKind> kindOf(std::string_view word) {
@@ -88,6 +91,10 @@ Arity arityOf(CommandKind k) {
     case CommandKind::Screenshot: return {1, "screenshot FILE.png"};
     case CommandKind::Dump: return {1, "dump FILE.json"};
     case CommandKind::Quit: return {0, "quit"};
+    case CommandKind::WaitFor: return {2, "waitfor SELECTOR SECONDS"};
+    case CommandKind::Flick: return {2, "flick FROM TO"};
+    case CommandKind::Key: return {1, "key NAME"};
+    case CommandKind::Resize: return {1, "resize WIDTHxHEIGHT"};
   }
   return {0, ""};
 }
@@ -154,8 +161,8 @@ Script parseScript(const std::string& source) {
       fail(std::string("expected ") + arity.usage);
       return script;
     }
-    if (*kind == CommandKind::Wait) {
-      const std::string& w = words[0];
+    if (*kind == CommandKind::Wait || *kind == CommandKind::WaitFor) {
+      const std::string& w = words.back();
       double s = 0;
       auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), s);
       if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(s) || s < 0 || s > kMaxWaitSeconds) {
@@ -163,6 +170,28 @@ Script parseScript(const std::string& source) {
         return script;
       }
       cmd.seconds = s;
+    }
+    if (*kind == CommandKind::Resize) {
+      const std::string& w = words[0];
+      const auto x = w.find_first_of("xX");
+      int width = 0, height = 0;
+      const bool ok = x != std::string::npos &&
+                      std::from_chars(w.data(), w.data() + x, width).ptr == w.data() + x &&
+                      std::from_chars(w.data() + x + 1, w.data() + w.size(), height).ptr == w.data() + w.size();
+      // The same bound as --size: one surface of 4 bytes a pixel, 256 MB at most.
+      if (!ok || width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        fail("expected a size like 1440x1080");
+        return script;
+      }
+      cmd.width = width;
+      cmd.height = height;
+    }
+    if (*kind == CommandKind::Key) {
+      Key key;
+      if (!keyFromName(words[0], key)) {
+        fail("unknown key " + words[0]);
+        return script;
+      }
     }
     cmd.args = std::move(words);
     script.commands.push_back(std::move(cmd));

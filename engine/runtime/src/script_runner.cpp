@@ -22,6 +22,7 @@ bool needsDrawnFrame(CommandKind k) {
   switch (k) {
     case CommandKind::Tap:
     case CommandKind::Drag:
+    case CommandKind::Flick:
     case CommandKind::Down:
     case CommandKind::Move:
     case CommandKind::Screenshot:
@@ -51,6 +52,14 @@ ScriptRunner::Status ScriptRunner::advance() {
       break;
     case Progress::Waiting:
       if (now + kTimeSlack < until_) return status_;
+      progress_ = Progress::None;
+      break;
+    case Progress::WaitingFor:
+      if (!select(world_, waitingFor_->args[0]).object) {
+        if (std::chrono::steady_clock::now() < waitDeadline_) return status_;
+        fail(*waitingFor_, "still nothing matches after " + waitingFor_->args[1] + " s");
+        return status_;
+      }
       progress_ = Progress::None;
       break;
     case Progress::TapUp:
@@ -115,6 +124,13 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
       until_ = world_.time().time + c.seconds;
       progress_ = Progress::Waiting;
       return Step::Frame;
+    case CommandKind::WaitFor:
+      waitingFor_ = &c;
+      waitDeadline_ = std::chrono::steady_clock::now() +
+                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<double>(std::min(c.seconds, 3600.0)));
+      progress_ = Progress::WaitingFor;
+      return Step::Frame;
     case CommandKind::Load:
       why = host_.loadScene(c.args[0]);
       if (!why.empty()) return fail(c, why);
@@ -139,6 +155,24 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
     case CommandKind::Up:
       host_.pointerUp();
       return Step::Frame;
+    case CommandKind::Flick: {
+      Vec2 from, to;
+      if (!centreOf(c.args[0], from, why) || !centreOf(c.args[1], to, why)) return fail(c, why);
+      host_.pointerDown(from);
+      host_.pointerMove(to);
+      host_.pointerUp();
+      return Step::Frame;
+    }
+    case CommandKind::Resize:
+      why = host_.resize({c.width, c.height});
+      if (!why.empty()) return fail(c, why);
+      return Step::Frame;  // the next frame is laid out at the new size
+    case CommandKind::Key: {
+      Key key = Key::Return;
+      keyFromName(c.args[0], key);  // checked when the script was read
+      host_.pressKey(key);
+      return Step::Frame;
+    }
     case CommandKind::Type:
       host_.typeText(c.args[0]);
       return Step::Frame;

@@ -5,6 +5,7 @@
 
 #include "json_document.h"
 #include "json_template.h"
+#include "vrinko/core/asset_dirs.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
@@ -25,7 +26,7 @@ std::shared_ptr<void> loadDataTable(const std::filesystem::path& file, const std
 }  // namespace
 
 Resources::Resources(World& world) : world_(world) {
-  roots_ = {VRINKO_ASSETS_DIR, VRINKO_GENERATED_DIR};
+  roots_ = {assetDirs().assets, assetDirs().generated};
   registerLoader(ObjectTemplate::kAssetKind, [this](const std::filesystem::path& file, const std::string& assetPath) {
     return std::shared_ptr<void>(std::shared_ptr<ObjectTemplate>(loadTemplateFile(file, assetPath, *this)));
   });

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "vrinko/core/asset_dirs.h"
 #include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
@@ -68,7 +69,7 @@ bool fromText(const std::string& t, const Settings::Value& like, Settings::Value
 }
 }  // namespace
 
-std::filesystem::path Settings::defaultsFile() { return std::filesystem::path(VRINKO_ASSETS_DIR) / "settings.json"; }
+std::filesystem::path Settings::defaultsFile() { return assetDirs().assets / "settings.json"; }
 
 std::filesystem::path Settings::userFile() {
   if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / "vrinko/settings.json";

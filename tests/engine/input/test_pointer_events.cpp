@@ -171,6 +171,34 @@ TEST_F(PointerEventsTest, ADragOntoTheColliderTargetArrivesInOrder) {
   EXPECT_NEAR(centreOf(icon).x, start.x, 0.01f) << "the icon goes back to its place";
 }
 
+// A fast flick: the press, one big move and the release all arrive before one frame. Each reaches
+// the interface in order, the press where it happened: the drag begins on the icon, goes to the
+// slot while the pointer is still held and ends there.
+TEST_F(PointerEventsTest, AFlickWithinOneFrameArrivesAsPressMoveAndRelease) {
+  const Vec2 start = centreOf(icon);
+  const Vec2 end{300, 150};
+  input->injectPointerDown(start);
+  input->injectPointerMove(end);
+  input->injectPointerUp();
+  world.step();
+  const auto pressFrame = frameNow();
+  EXPECT_TRUE(input->pointerPressedThisFrame());
+  EXPECT_EQ(input->pointerPosition(), start) << "the press is seen where it happened";
+  world.step();
+  EXPECT_TRUE(input->pointerHeld());
+  EXPECT_EQ(input->pointerPosition(), end);
+  world.step();
+  EXPECT_TRUE(input->pointerReleasedThisFrame());
+  world.step();
+  const Journal expected = {
+      "beginDrag Icon" + f(pressFrame + 1),
+      "drag Icon" + f(pressFrame + 1),
+      "endDrag Icon" + f(pressFrame + 2),
+  };
+  EXPECT_EQ(journal, expected);
+  EXPECT_EQ(drag->dropTarget, "Slot");
+}
+
 TEST_F(PointerEventsTest, APressOnTheColliderNotifiesItsObject) {
   input->injectPointerDown({300, 150});
   world.step();

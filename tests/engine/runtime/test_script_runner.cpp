@@ -34,6 +34,11 @@ class RecordingHost : public SessionHost {
   void pointerMove(Vec2 p) override { record("move", p); }
   void pointerUp() override { record("up", {}); }
   void typeText(const std::string& t) override { record("type " + t, {}); }
+  void pressKey(Key k) override { record(std::string("key ") + keyName(k), {}); }
+  std::string resize(Vec2i s) override {
+    record("resize " + std::to_string(s.x) + "x" + std::to_string(s.y), {});
+    return {};
+  }
   std::string screenshot(const fs::path& png) override {
     record("screenshot " + png.string(), {});
     return screenshotError;
@@ -103,6 +108,25 @@ TEST_F(ScriptRunnerTest, WaitLetsExactlyThatMuchGameTimePass) {
   EXPECT_EQ(world.time().frameCount, 121u);
 }
 
+// waitfor goes on as soon as the object exists (here after a routine-free 30 frames), and a
+// selector that never matches stops the session naming the line once its wall time is up.
+TEST_F(ScriptRunnerTest, WaitForGoesOnWhenTheObjectAppearsAndFailsWhenItNeverDoes) {
+  runner = std::make_unique<ScriptRunner>(world, host, parseScript("waitfor **/Late 60\nquit\n"), dir);
+  std::uint64_t frames = 0;
+  while (runner->advance() == ScriptRunner::Status::Running && frames < 1000) {
+    world.step();
+    if (++frames == 30) world.createObject("Late", canvas);
+  }
+  EXPECT_EQ(runner->status(), ScriptRunner::Status::Finished);
+  EXPECT_EQ(frames, 30u);
+
+  run("waitfor **/Never 0.05\nquit\n", 100000000);
+  EXPECT_EQ(runner->status(), ScriptRunner::Status::Failed);
+  EXPECT_EQ(runner->error(), "line 1: `waitfor **/Never 0.05`: still nothing matches after 0.05 s");
+  EXPECT_FALSE(parseScript("waitfor **/X").ok());
+  EXPECT_FALSE(parseScript("waitfor **/X soon").ok());
+}
+
 TEST_F(ScriptRunnerTest, TapPressesAndReleasesAtTheCentreOnConsecutiveFrames) {
   run("tap Canvas/From\ntap **/To\n");
   ASSERT_EQ(host.names(), (std::vector<std::string>{"down", "up", "down", "up"}));
@@ -129,6 +153,16 @@ TEST_F(ScriptRunnerTest, DragMovesOverAThirdOfASecondInFrameSteps) {
     EXPECT_GT(c[i].at.y, c[i - 1].at.y);
   }
   EXPECT_EQ(c[c.size() - 2].at, Vec2(450, 550));  // the last move lands on the target
+}
+
+TEST_F(ScriptRunnerTest, AFlickQueuesPressMoveAndReleaseForOneFrameAndKeysReachTheHost) {
+  run("flick Canvas/From Canvas/To\nkey Return\nkey ?\nresize 1440x1080\n");
+  ASSERT_EQ(host.names(), (std::vector<std::string>{"down", "move", "up", "key Return", "key ?", "resize 1440x1080"}));
+  EXPECT_EQ(host.calls[0].at, Vec2(125, 225));
+  EXPECT_EQ(host.calls[1].at, Vec2(450, 550));
+  EXPECT_EQ(host.calls[2].frame, host.calls[0].frame) << "all before the same frame";
+  EXPECT_EQ(host.calls[3].frame, host.calls[0].frame + 1);
+  EXPECT_EQ(host.calls[4].frame, host.calls[3].frame + 1);
 }
 
 TEST_F(ScriptRunnerTest, PointerTextAndSceneCommandsReachTheHost) {

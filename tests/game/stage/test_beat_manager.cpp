@@ -1,6 +1,8 @@
 // The loop clock: the waiting list, starting and stopping the loop, refresh and the switches.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/core/world_engine.h"
@@ -52,6 +54,64 @@ TEST_F(BeatManagerTest, PerformersPlacedDuringALoopStartTogetherOnTheNextBoundar
   }
   EXPECT_TRUE(clock->WaitingList.empty());
 }
+
+// Two delayed starts that overlap must not restart the loop under a performer that already
+// sings: every voice that joins later would sit off the first one's grid for good.
+struct OverlapCase {
+  const char* name;
+  bool dismissFirst;  // A is dismissed at once, so only B's start is still needed
+  double secondDropAt;
+  bool startsWithSecond;  // the loop starts a second after B's drop (else after A's)
+};
+
+class BeatManagerOverlapTest : public StageTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(BeatManagerOverlapTest, OverlappingDelayedStartsStartTheLoopOnceAndKeepOneGrid) {
+  const OverlapCase& c = GetParam();
+  buildStage(4);
+  world.step();
+  int starts = 0;
+  clock->onStart.add([&] { ++starts; });
+  stepUntil(0.25);
+  const double t0 = world.time().time;
+  drop(0, "A");
+  if (c.dismissFirst) {
+    slots[0]->Tap();
+    slots[0]->Tap();
+  }
+  stepUntil(t0 + c.secondDropAt);
+  const double t1 = world.time().time;
+  drop(1, "B");
+  stepUntil(t0 + 2.5);
+  drop(2, "C");  // joins on the next boundary of the running loop
+  stepUntil(t0 + 6.0);
+
+  EXPECT_EQ(starts, 1) << "the loop started once";
+  const auto b = playsOf("B");
+  const auto cPlays = playsOf("C");
+  ASSERT_FALSE(b.empty());
+  ASSERT_EQ(cPlays.size(), 1u);
+  EXPECT_DOUBLE_EQ(b[0].due, (c.startsWithSecond ? t1 : t0) + 1.0);
+  EXPECT_EQ(b[0].animation, "Loop1");
+  // C starts a whole number of loops after B.
+  const double loops = (cPlays[0].due - b[0].due) / kLoop;
+  EXPECT_DOUBLE_EQ(loops, std::round(loops)) << "C at " << cPlays[0].due << ", B at " << b[0].due;
+  EXPECT_EQ(clockState(), "Loop");
+  if (!c.dismissFirst) {
+    ASSERT_EQ(playsOf("A").size(), 1u);
+    EXPECT_DOUBLE_EQ(playsOf("A")[0].due, b[0].due) << "A and B share the first boundary";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, BeatManagerOverlapTest,
+    ::testing::Values(
+        // A dismissed at once, B dropped before A's start falls due: only B's start counts, a second
+        // after B's drop.
+        OverlapCase{"DismissedThenDropped", true, 0.3, true},
+        // Both placed before the clock runs: A's start takes both, B's start finds them singing.
+        OverlapCase{"TwoDropsBeforeTheStart", false, 0.5, false}),
+    [](const ::testing::TestParamInfo<OverlapCase>& p) { return std::string(p.param.name); });
 
 TEST_F(BeatManagerTest, AWaitingPerformerDestroyedBeforeTheBoundaryIsSkipped) {
   buildStage(2);

@@ -74,6 +74,46 @@ TEST_F(DropRoadTest, ReleasingTheIconOverASlotPlacesItsPerformerThere) {
   EXPECT_EQ(BeatManager::ActiveCount, 1);
 }
 
+// The icon keeps the grip it was picked up with, however far the first move goes (a drag only
+// begins once the pointer has moved, so the first move can be large).
+class DropRoadGripTest : public DropRoadTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(DropRoadGripTest, TheIconStaysUnderThePointerWhereItWasPickedUp) {
+  auto* rect = icon->object().getComponent<RectTransform>();
+  const Rect home = rect->worldRect();
+  const Vec2 grip{home.x + home.width * 0.8f, home.y + home.height * 0.3f};
+  const Vec2 gripOffset = grip - Vec2{home.x, home.y};
+  input->injectPointerDown(grip);
+  world.step();
+  const Vec2 firstStop = grip + Vec2{-GetParam(), -GetParam() * 0.5f};
+  input->injectPointerMove(firstStop);
+  world.step();
+  for (Vec2 at : {firstStop, firstStop + Vec2{-40, 25}}) {
+    if (at != firstStop) {
+      input->injectPointerMove(at);
+      world.step();
+    }
+    const Rect now = rect->worldRect();
+    EXPECT_NEAR(now.x + gripOffset.x, at.x, 0.5f) << "first move " << GetParam();
+    EXPECT_NEAR(now.y + gripOffset.y, at.y, 0.5f) << "first move " << GetParam();
+  }
+  input->injectPointerUp();
+  world.step();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstMoves, DropRoadGripTest, ::testing::Values(12.0f, 80.0f, 600.0f));
+
+// A flick queued within one frame places the performer where it was released, as a slow drag does.
+TEST_F(DropRoadTest, AFastFlickPlacesThePerformerWhereItWasReleased) {
+  input->injectPointerDown({960, 940});
+  input->injectPointerMove(screenOf(slots[1]));
+  input->injectPointerUp();
+  world.stepFrames(4);
+  EXPECT_FALSE(slots[0]->ImOccupied);
+  ASSERT_TRUE(slots[1]->ImOccupied);
+  EXPECT_EQ(performerOn(1).object().name(), "Cute");
+}
+
 TEST_F(DropRoadTest, ReleasingTheIconBetweenTheSlotsPlacesNothing) {
   dragTo({960, 940}, {960, 540});
   EXPECT_FALSE(slots[0]->ImOccupied);

@@ -45,12 +45,26 @@ TEST_P(StageLayoutTest, MovesTheRowAndTheBackgroundForTheScreen) {
   theme->Background = background;
   clock->uiManager = theme;
 
+  auto expectLayout = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, c.orthographicSize);
+    EXPECT_EQ(row->transform().position(), c.row.value_or(kRowStart));
+    EXPECT_EQ(background->transform().position(), c.background.value_or(kBackgroundStart));
+    EXPECT_FLOAT_EQ(background->transform().localScale().x, c.backgroundScale);
+    EXPECT_FLOAT_EQ(background->transform().localScale().z, c.backgroundScale);
+  };
   clock->AdaptLayout(c.aspect);
-  EXPECT_FLOAT_EQ(cam->orthographicSize, c.orthographicSize);
-  EXPECT_EQ(row->transform().position(), c.row.value_or(kRowStart));
-  EXPECT_EQ(background->transform().position(), c.background.value_or(kBackgroundStart));
-  EXPECT_FLOAT_EQ(background->transform().localScale().x, c.backgroundScale);
-  EXPECT_FLOAT_EQ(background->transform().localScale().z, c.backgroundScale);
+  expectLayout("a stage started at this shape");
+
+  // A stage started at 16:9 whose window changes shape while it plays, through the other
+  // layouts: at the last shape it looks as one started there.
+  cam->orthographicSize = 5;
+  row->transform().setPosition(kRowStart);
+  background->transform().setPosition(kBackgroundStart);
+  background->transform().setLocalScale(1);
+  for (float other : {16.0f / 9.0f, 2.3f, 4.0f / 3.0f, 1.6f}) clock->Relayout(other);
+  clock->Relayout(c.aspect);
+  expectLayout("a stage resized to this shape");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,18 +75,33 @@ TEST_F(VocelTest, TheHighlightFollowsThePointerOnlyWhileAnIconIsDragged) {
   EXPECT_EQ(slotState(0), "Idle_Horror");
 }
 
-TEST_F(VocelTest, APerformerPlacedWhileThePreviousOneIsLeavingDoesNotStartTheClock) {
+// "Inactive" raises no boundary, so a performer that only waited for one would stay silent, and
+// every later drop with it, until the stage was cleared.
+TEST_F(VocelTest, APerformerPlacedWhileThePreviousOneIsLeavingStartsTheClockOneSecondLater) {
   drop(0, "A");
   stepUntil(1.5);
   ASSERT_EQ(clockState(), "Loop");
   slots[0]->Tap();
   slots[0]->Tap();  // A leaves (it takes half a second) and the clock stops
   EXPECT_EQ(clockState(), "Inactive");
+  ASSERT_TRUE(slots[0]->TempCharacter) << "A is still walking off";
+  const double placed = world.time().time;
   drop(1, "B");
-  stepUntil(3.5);
-  EXPECT_TRUE(playsOf("B").empty()) << "no delayed start: B waits for the next boundary event";
-  EXPECT_EQ(clock->WaitingList.size(), 1u);
-  EXPECT_EQ(clockState(), "Inactive");
+  stepUntil(placed + 0.9);
+  EXPECT_TRUE(playsOf("B").empty());
+  stepUntil(placed + 1.1);
+  ASSERT_EQ(playsOf("B").size(), 1u);
+  EXPECT_EQ(playsOf("B")[0].animation, "Loop1");
+  EXPECT_DOUBLE_EQ(playsOf("B")[0].due, placed + 1.0);
+  EXPECT_EQ(clockState(), "Loop");
+
+  // A later drop is not silent either: it joins B on B's next boundary.
+  stepUntil(placed + 1.4);
+  drop(2, "C");
+  stepUntil(placed + 2.1);
+  ASSERT_EQ(playsOf("C").size(), 1u);
+  EXPECT_EQ(playsOf("C")[0].animation, "Loop2");
+  EXPECT_DOUBLE_EQ(playsOf("C")[0].due, placed + 1.0 + kLoop);
 }
 
 struct DismissCase {
@@ -168,13 +183,18 @@ TEST_F(VocelTest, APlacementDisablesTheIconAndTheDismissalGivesItBack) {
   icon->Enabled_Icon = Sprite::solid(Color::white(), {8, 8}, "enabled");
   icon->Disaled_Icon = Sprite::solid(Color::black(), {8, 8}, "disabled");
   image->sprite = icon->Enabled_Icon;
+  auto* blink = active->addComponent<Animator>();
+  blink->controller = AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"}, {"name": "Blink"}]})");
   icon->SetVocels(performer("A"));
   slots[2]->Hrira();
   EXPECT_EQ(image->sprite, icon->Disaled_Icon);
   EXPECT_FALSE(group->blocksRaycasts);
+  world.step();
+  EXPECT_EQ(blink->currentStateName(), "Idle");
   slots[2]->DismissMe();
   EXPECT_EQ(image->sprite, icon->Enabled_Icon);
   EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_EQ(blink->currentStateName(), "Blink") << "the icon's picture blinks: it can be used again";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // The log: plain, warning and error lines. Output can be switched off as a whole (the game's
 // settings do), sent to stderr and to a file, and captured by tests, which check exact texts.
+// The terminal can be limited to warnings and errors while the file keeps every line; a file can
+// be capped in size, so a long session never fills the disk.
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -28,7 +31,12 @@ class Log {
   static bool enabled();
 
   static void setStderr(bool on);
-  static bool openFile(const std::string& path);
+  // The least level that reaches stderr (Info: every line). Files and captures see every line.
+  static void setStderrLevel(LogLevel minimum);
+  // Opens (truncating) the log file. With a cap, the file stops growing at about that many bytes:
+  // one warning line says so and later lines are dropped from the file (not from the terminal).
+  static bool openFile(const std::string& path, std::uintmax_t capBytes = 0);
+  static void setFileCap(std::uintmax_t capBytes);  // 0: no cap
   static void closeFile();
 
   // Test capture: every line written while a capture is open is kept.

@@ -4,8 +4,10 @@
 // first finger when there is one, else at the mouse.
 //
 // Raw events (from the window or injected by a scripted session) queue up and are applied at
-// the start of the next frame (Phase::Input). A frame applies at most one press or release, so a
-// press and a release queued together arrive in two frames, as a real tap does.
+// the start of the next frame (Phase::Input), in order. A press or a release takes a frame of its
+// own (the moves queued before it are applied in the frame before), so a press and a release
+// queued together arrive in two frames, as a real tap does, and a flick queued within one frame
+// (press, move, release) arrives in three.
 #include <deque>
 #include <string>
 #include <vector>
@@ -61,6 +63,8 @@ class Input {
   // Text typed this frame (UTF-8) and keys pressed this frame.
   const std::string& textThisFrame() const { return text_; }
   bool keyPressed(Key k) const;
+  // The keys pressed this frame, in the order they were pressed (a key pressed twice is listed twice).
+  const std::vector<Key>& keysThisFrame() const { return keys_; }
 
  private:
   std::deque<RawInput> queue_;

@@ -7,7 +7,13 @@
 
 namespace vrinko {
 
-enum class Key { Backspace, Return, Escape, Delete, Left, Right, Home, End, F11 };
+// The keys the engine and the game read. Letters are the ones the game's keyboard play uses; a
+// game controller's buttons arrive as the keys they stand for.
+enum class Key { Backspace, Return, Escape, Delete, Left, Right, Home, End, F11, Up, Down, Tab, Space, F1, Question, M, O, S };
+
+// The key's name in session scripts ("Return", "Left", "M", "?", ...); false for an unknown name.
+bool keyFromName(const std::string& name, Key& out);
+const char* keyName(Key k);
 
 struct RawInput {
   enum class Kind { MouseDown, MouseUp, MouseMove, TouchDown, TouchMove, TouchUp, Wheel, Text, KeyDown };

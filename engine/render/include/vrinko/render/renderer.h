@@ -29,6 +29,8 @@ struct RenderOptions {
   std::string title = "Vrinko";
   bool vsync = false;
   bool fullscreen = false;
+  // Window mode: where the window stood last time (size, position, full screen), if known.
+  std::optional<WindowPlacement> placement = std::nullopt;
 };
 
 class Renderer {
@@ -60,8 +62,13 @@ class Renderer {
   // Window mode: reads the platform's events, feeding pointer, touch, wheel, key and text input
   // to the Input service; F11 and Alt+Enter toggle full screen. Offscreen: nothing to read.
   WindowEvents pollWindowEvents();
+  // A new screen size: the window is asked for it, an offscreen surface is made anew (headless
+  // sessions that change shape). False, with the reason, when it cannot.
+  bool resize(Vec2i size, std::string& error);
   void setFullscreen(bool on);
   bool fullscreen() const;
+  // Window mode: where the window stands now (to open there next time); nothing offscreen.
+  std::optional<WindowPlacement> windowPlacement() const;
 
   // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
   std::uint64_t framesDrawn() const { return frames_; }
@@ -72,12 +79,28 @@ class Renderer {
   int lastDrawCount() const { return lastDrawCount_; }
   // Pictures rasterised so far (a steady scene rasterises none).
   int rasterisations() const;
+  // Window frames not drawn again because they equalled the frame on screen.
+  std::uint64_t framesUnchanged() const;
+  // Draws everything with SDL's own software blitters, as frames were drawn before our pixel
+  // loops (comparisons; VRINKO_SDL_BLITS=1 sets it at install).
+  void setSdlBlits(bool on);
+  bool sdlBlits() const;
+  // Off: every frame is drawn whole instead of only where it changed (comparisons;
+  // VRINKO_FULL_REDRAW=1 turns it off at install). Pixels drawn in the last frame.
+  void setPartialRedraw(bool on);
+  // Threads a large frame is drawn on, in bands of at least minBandPixels (0: the default, about
+  // a million); VRINKO_DRAW_THREADS=N sets the number at install.
+  void setDrawThreads(int n, long minBandPixels = 0);
+  long lastRedrawnPixels() const;
+  // How frames are drawn: "own pixels", "own pixels, window surface", "accelerated", "SDL blitters".
+  std::string drawPath() const;
 
   // A text's laid-out size in pixels.
   Vec2i measureText(const std::string& text, const TextStyle& style);
 
  private:
-  void drawScene();
+  // True when it drew (a window's unchanged frame is skipped unless forced).
+  bool drawScene(bool force);
   World& world_;
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<TextureCache> textures_;

@@ -16,10 +16,12 @@ struct RunOptions {
   std::string dataDir;                  // --data-dir DIR (empty: the default data folder)
   std::uint64_t seed = 1;               // --seed N
   int width = 1920, height = 1080;      // --size WxH
+  bool sizeGiven = false;               // --size was on the command line
   double fps = 60;                      // --fps N
   std::string mixOut;                   // --mix-out FILE.wav
   std::string voiceLog;                 // --voice-log FILE.csv
-  std::string logFile;                  // --log FILE
+  std::string logFile;                  // --log FILE (instead of the run log in the state folder)
+  bool verbose = false;                 // --verbose: every log line on the terminal too
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value, in order
   std::string startScene;               // --scene NAME_OR_PATH
   std::string demoDir;                  // --demo OUTDIR

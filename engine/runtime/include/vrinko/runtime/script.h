@@ -4,10 +4,17 @@
 // text is taken as written). Selectors and paths that contain blanks go in double quotes.
 //
 //   wait SECONDS        let this much game time pass
+//   waitfor SEL SECONDS step frames until the selector matches, for at most this much wall-clock
+//                       time: for what hangs on the world outside (a download), not on game time
 //   load SCENE          a build index, a scene name or the path of a scene file
 //   tap SEL             press and release at the centre of the object on screen
 //   drag SEL SEL        press on the first, move over 0.3 s in frame steps, release on the second
 //   down SEL | move SEL | up
+//   flick SEL SEL       press on the first, move to the second and release, all in one frame's
+//                       events (a fast flick of the mouse)
+//   resize WxH          give the screen a new size (a window is asked for it)
+//   key NAME            press and release a key (Return, Escape, Left, Right, Up, Down, Tab,
+//                       Space, Delete, F1, F11, ?, M, O, S)
 //   type TEXT           the text, as if typed on a keyboard
 //   pause | resume      the application pause and resume notifications
 //   screenshot FILE.png | dump FILE.json
@@ -17,7 +24,7 @@
 
 namespace vrinko {
 
-enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit };
+enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit, WaitFor, Flick, Key, Resize };
 
 const char* commandName(CommandKind k);
 
@@ -25,7 +32,8 @@ struct ScriptCommand {
   CommandKind kind = CommandKind::Quit;
   int line = 0;                   // 1-based line number in the script
   std::string text;               // the line as written, for error messages
-  double seconds = 0;             // wait
+  double seconds = 0;             // wait, waitfor
+  int width = 0, height = 0;      // resize
   std::vector<std::string> args;  // selectors, the scene, the text or the file
 };
 

@@ -2,6 +2,7 @@
 // Runs a session script against a world, one frame at a time: before each frame the loop calls
 // advance(), which carries out commands until one of them needs a frame to pass (a wait, each
 // half of a tap, every step of a drag). The same runner serves the headless loop and the window.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -48,10 +49,12 @@ class ScriptRunner {
   std::string error_;
 
   // The command in progress across frames.
-  enum class Progress { None, Waiting, TapUp, Dragging, DragUp };
+  enum class Progress { None, Waiting, WaitingFor, TapUp, Dragging, DragUp };
   Progress progress_ = Progress::None;
   double until_ = 0;
   double dragStart_ = 0;
+  const ScriptCommand* waitingFor_ = nullptr;  // the waitfor in progress
+  std::chrono::steady_clock::time_point waitDeadline_;
   Vec2 from_, to_;
 };
 

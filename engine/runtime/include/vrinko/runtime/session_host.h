@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vrinko/core/math.h"
+#include "vrinko/input/input.h"
 
 namespace vrinko {
 class Object;
@@ -24,6 +25,10 @@ class SessionHost {
   virtual void pointerMove(Vec2 screen) = 0;
   virtual void pointerUp() = 0;
   virtual void typeText(const std::string& text) = 0;
+  virtual void pressKey(Key key) = 0;
+  // A new screen size (the window is asked for it; headless, the screen is made anew). An error
+  // text, or "" when done.
+  virtual std::string resize(Vec2i size) = 0;
 
   // Writes the last frame drawn as a PNG file; an error text, or "" when written.
   virtual std::string screenshot(const std::filesystem::path& png) = 0;

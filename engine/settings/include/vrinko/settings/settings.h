@@ -23,7 +23,7 @@ class Settings {
   using Value = std::variant<bool, std::int64_t, double, std::string>;
   using Overrides = std::vector<std::pair<std::string, std::string>>;
 
-  // assets/settings.json under VRINKO_ASSETS_DIR.
+  // settings.json in the assets folder (see vrinko/core/asset_dirs.h).
   static std::filesystem::path defaultsFile();
   // $XDG_CONFIG_HOME/vrinko/settings.json, else ~/.config/vrinko/settings.json.
   static std::filesystem::path userFile();

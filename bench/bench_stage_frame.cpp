@@ -1,0 +1,141 @@
+// The real stage, frame by frame: the shipped scene loaded and performers dropped through the
+// game's own code (a scripted session dragging icons onto holders), then every frame drawn
+// offscreen at 720p, 1080p, 1440p and 4K with 0, 1, 4 and 7 performers, and with the settings
+// panel open. Each case times single frames and reports their min, median and max.
+//
+// VRINKO_SDL_BLITS=1 draws with SDL's own software blitters instead of our pixel loops (the path
+// frames took before); VRINKO_FULL_REDRAW=1 draws every frame whole instead of only where it
+// changed; scripts/bench-stage-frame.sh runs the three side by side.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "game/game_setup.h"
+#include "runtime/src/engine_host.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/random.h"
+#include "vrinko/core/world.h"
+#include "vrinko/render/renderer.h"
+#include "vrinko/runtime/script.h"
+#include "vrinko/runtime/script_runner.h"
+
+using namespace vrinko;
+
+namespace {
+
+constexpr int kFrames = 120;  // frames timed per case
+
+// Icons and holders in the order performers are dropped.
+const char* const kDrops[][2] = {{"Icon_Orange", "Holder1"}, {"Icon_Purple", "Holder2"}, {"Icon_Blue", "Holder3"},
+                                 {"Icon_Red", "Holder4"},    {"Icon_Daybo", "Holder5"},  {"Icon_Green", "Holder0"},
+                                 {"Icon_Pink", "Holder6"}};
+
+std::string sessionScript(int performers, bool settings) {
+  std::string s = "wait 1\n";
+  for (int i = 0; i < performers; ++i)
+    s += std::string("drag **/") + kDrops[i][0] + " PositionParent/" + kDrops[i][1] + "/Vocel\n";
+  s += "wait 3\n";
+  if (settings) s += "tap Canvas/SettingsButton\nwait 0.5\n";
+  return s;
+}
+
+void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool settings) {
+  Log::setStderr(false);
+  Random::seed(1);
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("vrinko_bench_stage_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  World world(std::make_unique<FixedStepTimeSource>(60.0));
+  EngineSetup setup;
+  setup.headless = true;
+  setup.width = size.x;
+  setup.height = size.y;
+  setup.dataDir = data.string();
+  std::string error;
+  auto host = EngineHost::install(world, setup, error);
+  if (!host) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  game::installGame(world);
+  if (const std::string e = host->loadScene(game::firstScene()); !e.empty()) {
+    state.SkipWithError(e.c_str());
+    return;
+  }
+  Renderer* renderer = world.services().get<Renderer>();
+  ScriptRunner runner(world, *host, parseScript(sessionScript(performers, settings)), data);
+  while (runner.advance() == ScriptRunner::Status::Running) world.step();
+  if (runner.status() == ScriptRunner::Status::Failed) {
+    state.SkipWithError(runner.error().c_str());
+    return;
+  }
+  // From here on every frame is drawn, as in a window.
+  renderer->setDrawOnDemand(false);
+  for (int i = 0; i < 5; ++i) world.step();
+  std::vector<double> ms, steady;  // every frame; frames that rasterised no new picture
+  ms.reserve(kFrames);
+  int rasterising = 0;
+  double redrawn = 0;
+  for (auto _ : state) {
+    const int before = renderer->rasterisations();
+    const auto t0 = std::chrono::steady_clock::now();
+    world.step();
+    const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ms.push_back(t);
+    if (renderer->rasterisations() == before) steady.push_back(t);
+    else ++rasterising;
+    redrawn += static_cast<double>(renderer->lastRedrawnPixels());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["min_ms"] = ms.front();
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["max_ms"] = ms.back();
+  // New pictures (a performer's next pose seen for the first time) are rasterised in the frame
+  // that first draws them; the worst frame without one shows the drawing alone.
+  state.counters["rasterising_frames"] = rasterising;
+  state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
+  state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);
+  state.counters["draw_calls"] = renderer->lastDrawCount();
+  const char* path = std::getenv("VRINKO_SDL_BLITS");
+  const char* full = std::getenv("VRINKO_FULL_REDRAW");
+  state.SetLabel(path && *path == '1' ? "SDL blitters"
+                                      : (full && *full == '1' ? "own pixels, whole frames" : "default path"));
+  host->shutdown();
+  std::filesystem::remove_all(data);
+}
+
+void registerCases() {
+  const struct {
+    const char* name;
+    Vec2i size;
+  } screens[] = {{"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"4K", {3840, 2160}}};
+  for (const auto& screen : screens) {
+    for (int performers : {0, 1, 4, 7})
+      benchmark::RegisterBenchmark(
+          (std::string("StageFrame/") + screen.name + "/performers:" + std::to_string(performers)).c_str(),
+          BM_StageFrame, screen.size, performers, false)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(kFrames);
+    benchmark::RegisterBenchmark((std::string("StageFrame/") + screen.name + "/performers:7/settings").c_str(),
+                                 BM_StageFrame, screen.size, 7, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kFrames);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerCases();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,130 @@
+#include "pixel_ops.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The loops below are plain loops over 32-bit pixels, in fixed blocks where a block can be
+// skipped or copied whole, so that the compiler turns them into vector code (the file is built
+// with -O3: see engine/CMakeLists.txt).
+namespace vrinko::render {
+
+namespace {
+constexpr int kBlock = 8;  // pixels
+
+// (v * k) / 255, rounded, for v, k in 0..255.
+std::uint32_t mulDiv255(std::uint32_t v, std::uint32_t k) {
+  const std::uint32_t t = v * k + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Premultiplied "over": d = s + d * (255 - sa) / 255 (rounded), two channels per multiply.
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t ia = 255 - (s >> 24);
+  std::uint32_t rb = (d & 0x00FF00FFu) * ia + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return s + rb + ag;
+}
+
+// A premultiplied pixel scaled by per-channel factors (0..256).
+inline std::uint32_t tinted(std::uint32_t p, const std::uint32_t* k) {
+  const std::uint32_t b = ((p & 0xFFu) * k[0]) >> 8, g = (((p >> 8) & 0xFFu) * k[1]) >> 8;
+  const std::uint32_t r = (((p >> 16) & 0xFFu) * k[2]) >> 8, a = ((p >> 24) * k[3]) >> 8;
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, bool tint, const std::uint32_t* k) {
+  int i = 0;
+  std::uint32_t tmp[kBlock];
+  for (; i + kBlock <= n; i += kBlock) {
+    const std::uint32_t* src = s + i;
+    if (tint) {
+      for (int j = 0; j < kBlock; ++j) tmp[j] = tinted(src[j], k);
+      src = tmp;
+    }
+    std::uint32_t any = 0, all = 0xFFFFFFFFu;
+    for (int j = 0; j < kBlock; ++j) {
+      any |= src[j];
+      all &= src[j];
+    }
+    if (any == 0) continue;  // fully transparent: nothing to draw
+    if ((all >> 24) == 0xFF) {
+      std::memcpy(d + i, src, sizeof(std::uint32_t) * kBlock);  // fully opaque: a copy
+      continue;
+    }
+    for (int j = 0; j < kBlock; ++j) d[i + j] = over(src[j], d[i + j]);
+  }
+  for (; i < n; ++i) {
+    const std::uint32_t p = tint ? tinted(s[i], k) : s[i];
+    if (p != 0) d[i] = over(p, d[i]);
+  }
+}
+
+void fillRow(std::uint32_t* d, int n, std::uint32_t colour) {
+  if ((colour >> 24) == 255) {
+    std::fill_n(d, n, colour);
+    return;
+  }
+  if (colour == 0) return;
+  for (int i = 0; i < n; ++i) d[i] = over(colour, d[i]);
+}
+}  // namespace
+
+PixelBox intersect(const PixelBox& a, const PixelBox& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::uint32_t premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  return (static_cast<std::uint32_t>(a) << 24) | (mulDiv255(r, a) << 16) | (mulDiv255(g, a) << 8) | mulDiv255(b, a);
+}
+
+void fillBlend(const PixelTarget& target, PixelBox box, const PixelBox& clip, std::uint32_t colour) {
+  box = intersect(intersect(box, clip), {0, 0, target.width, target.height});
+  if (box.empty()) return;
+  for (int y = box.y; y < box.y + box.h; ++y)
+    fillRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + box.x, box.w, colour);
+}
+
+namespace {
+// Per-channel factors in the bytes' order (B, G, R, A): colour times alpha modulation for the
+// colour channels (the pictures are premultiplied), alpha modulation for alpha.
+void tintFactors(Tint tint, std::uint32_t* k) {
+  auto factor = [](unsigned c, unsigned a) { return (c * a * 256 + 32512) / 65025; };
+  k[0] = factor(tint.b, tint.a);
+  k[1] = factor(tint.g, tint.a);
+  k[2] = factor(tint.r, tint.a);
+  k[3] = factor(255, tint.a);
+}
+}  // namespace
+
+std::uint32_t tintPixel(std::uint32_t p, Tint tint) {
+  if (tint.none()) return p;
+  std::uint32_t k[4];
+  tintFactors(tint, k);
+  return tinted(p, k);
+}
+
+void copyBlend(const PixelTarget& target, int x, int y, const PixelSource& picture, PixelBox src, const PixelBox& clip,
+               Tint tint) {
+  src = intersect(src, {0, 0, picture.width, picture.height});
+  if (src.empty() || tint.a == 0) return;
+  const PixelBox placed{x, y, src.w, src.h};
+  const PixelBox box = intersect(intersect(placed, clip), {0, 0, target.width, target.height});
+  if (box.empty()) return;
+  std::uint32_t k[4];
+  tintFactors(tint, k);
+  const bool tinted = !tint.none();
+  const int sx = src.x + (box.x - x), sy = src.y + (box.y - y);
+  for (int row = 0; row < box.h; ++row) {
+    std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(box.y + row) * target.pitch + box.x;
+    const std::uint32_t* s = picture.pixels + static_cast<std::ptrdiff_t>(sy + row) * picture.pitch + sx;
+    if (picture.opaque && !tinted) std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(box.w));
+    else blendRow(d, s, box.w, tinted, k);
+  }
+}
+
+}  // namespace vrinko::render

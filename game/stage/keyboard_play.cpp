@@ -1,0 +1,409 @@
+#include "game/stage/keyboard_play.h"
+
+#include <algorithm>
+#include <array>
+
+#include "game/menus/ui_manager.h"
+#include "game/recording/recorder_manager.h"
+#include "game/recording/rekko.h"
+#include "game/stage/beat_manager.h"
+#include "game/stage/buttons_vocel.h"
+#include "game/stage/darg_drop_ui.h"
+#include "game/stage/vocel.h"
+#include "game/stage/world_position.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/input/collider2d.h"
+#include "vrinko/render/camera.h"
+#include "vrinko/render/sprite_renderer.h"
+#include "vrinko/ui/button.h"
+#include "vrinko/ui/canvas.h"
+#include "vrinko/ui/graphic.h"
+#include "vrinko/ui/input_field.h"
+#include "vrinko/ui/rect_transform.h"
+
+namespace vrinko::game {
+
+namespace {
+
+constexpr float kBar = 6.0f;  // the frame's width, canvas units
+
+// The keys the stage answers to.
+constexpr std::array<Key, 15> kKeys{Key::Escape, Key::F1,   Key::Question, Key::Tab,       Key::Up,
+                                    Key::Down,   Key::Left, Key::Right,    Key::Return,    Key::Space,
+                                    Key::M,      Key::O,    Key::Delete,   Key::Backspace, Key::S};
+
+RectTransform* addRect(Object* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
+  auto* r = o->addComponent<RectTransform>();
+  r->anchorMin = anchorMin;
+  r->anchorMax = anchorMax;
+  r->sizeDelta = size;
+  return r;
+}
+
+// A slot's place on the screen: its collider, else its picture.
+Rect screenRectOfSlot(const Vocel& v) {
+  Camera* cam = Camera::main();
+  if (!cam) return {};
+  Rect box{};
+  if (auto* col = v.object().getComponent<Collider2D>()) {
+    box = col->worldBounds();
+  } else if (auto* sr = v.object().getComponent<SpriteRenderer>(); sr && sr->sprite) {
+    Vec3 c[4];
+    sr->worldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec3& p : c) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    box = {x0, y0, x1 - x0, y1 - y0};
+  } else {
+    const Vec3 p = v.transform().position();
+    box = {p.x - 0.5f, p.y - 0.5f, 1, 1};
+  }
+  const Vec3 a = cam->worldToScreenPoint({box.x, box.y, 0});
+  const Vec3 b = cam->worldToScreenPoint({box.x + box.width, box.y + box.height, 0});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool iconUsable(const DargDropUI& icon) {
+  // A placed icon lets no pointer through until its performer is dismissed; neither does the
+  // keyboard take it.
+  const CanvasGroup* g = icon.canvasGroup.get();
+  return icon.isActiveAndEnabled() && (!g || g->blocksRaycasts);
+}
+
+}  // namespace
+
+std::string KeyboardPlay::ControlsText() {
+  return "<b>Mouse</b>\n"
+         "Drag an icon onto a slot: its singer joins on the next beat.\n"
+         "Click a singer for its buttons (mute, only me, close); click it again to send it away.\n"
+         "\n"
+         "<b>Keyboard</b>\n"
+         "Left / Right: choose an icon or a slot    Up / Down, Tab: tray or stage\n"
+         "Enter or Space: take the icon, place it, open a singer's buttons (again: send it away)\n"
+         "M: mute    O: only me    Delete: send away    S: settings\n"
+         "Esc: close    F11: full screen    F1 or ?: this card\n"
+         "\n"
+         "<b>Controller</b>\n"
+         "D-pad: choose    A: select    B: close    X: mute    Y: only me\n"
+         "LB: send away    Start: settings    Back: this card";
+}
+
+void KeyboardPlay::awake() { buildInterface(); }
+
+void KeyboardPlay::buildInterface() {
+  Object* root = world().createObject("KeyboardPlay_Canvas", &object());
+  addRect(root, {0, 0}, {1, 1}, {0, 0});
+  auto* c = root->addComponent<Canvas>();
+  c->sortingOrder = 90;  // above the stage's interface, below a loading cover
+  canvas_ = root;
+
+  Object* frame = world().createObject("Focus", root);
+  auto* fr = addRect(frame, {0, 0}, {0, 0}, {100, 100});
+  fr->pivot = {0, 0};
+  frame_ = fr;
+  // Four bars round the chosen thing: top, bottom, left, right.
+  const std::array<std::pair<Vec2, Vec2>, 4> sides{
+      {{{0, 1}, {1, 1}}, {{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{1, 0}, {1, 1}}}};
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    Object* bar = world().createObject("Bar" + std::to_string(i), frame);
+    const bool horizontal = i < 2;
+    addRect(bar, sides[i].first, sides[i].second, horizontal ? Vec2{2 * kBar, kBar} : Vec2{kBar, 2 * kBar});
+    auto* img = bar->addComponent<Image>();
+    img->color = focusColor;
+    img->raycastTarget = false;
+    bars_.emplace_back(img);
+  }
+  frame->setActive(false);
+
+  Object* card = world().createObject("ControlsCard", root);
+  addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1560, 800});
+  auto* bg = card->addComponent<Image>();
+  bg->color = {0.08f, 0.08f, 0.12f, 0.92f};
+  auto* close = card->addComponent<Button>();  // a click anywhere on the card closes it
+  close->onClick.add([this] { ShowControlsCard(false); }, this);
+  Object* title = world().createObject("Title", card);
+  auto* tr = addRect(title, {0, 1}, {1, 1}, {-80, 90});
+  tr->anchoredPosition = {0, -75};
+  auto* tt = title->addComponent<Text>();
+  tt->text = "Controls";
+  tt->fontSize = 56;
+  tt->bold = true;
+  tt->alignment = TextAnchor::MiddleCenter;
+  tt->color = Color::white();
+  Object* body = world().createObject("Body", card);
+  auto* br = addRect(body, {0, 0}, {1, 1}, {-110, -180});
+  br->anchoredPosition = {0, -60};
+  auto* bt = body->addComponent<Text>();
+  bt->text = ControlsText();
+  bt->fontSize = 31;
+  bt->lineSpacing = 1.15f;
+  bt->color = Color::white();
+  card->setActive(false);
+  card_ = card;
+}
+
+// ---------------------------------------------------------------- choices
+
+std::vector<DargDropUI*> KeyboardPlay::Icons() const { return world().findObjectsOfType<DargDropUI>(); }
+
+int KeyboardPlay::slotCount() const { return static_cast<int>(Vocel::vocels.size()); }
+
+DargDropUI* KeyboardPlay::ChosenIcon() const {
+  const auto icons = Icons();
+  if (icons.empty()) return nullptr;
+  return icons[static_cast<std::size_t>(std::clamp(iconIndex, 0, static_cast<int>(icons.size()) - 1))];
+}
+
+Vocel* KeyboardPlay::ChosenSlot() const {
+  if (slotCount() == 0) return nullptr;
+  return Vocel::vocels[static_cast<std::size_t>(std::clamp(slotIndex, 0, slotCount() - 1))].get();
+}
+
+void KeyboardPlay::move(int step) {
+  if (row == Row::Tray) {
+    const int n = static_cast<int>(Icons().size());
+    if (n > 0) iconIndex = ((iconIndex + step) % n + n) % n;
+  } else {
+    const int n = slotCount();
+    if (n > 0) slotIndex = ((slotIndex + step) % n + n) % n;
+  }
+}
+
+void KeyboardPlay::chooseFreeSlot() {
+  const int n = slotCount();
+  for (int k = 0; k < n; ++k) {
+    const int i = (slotIndex + k) % n;
+    const Vocel* v = Vocel::vocels[static_cast<std::size_t>(i)].get();
+    if (v && !v->ImOccupied) {
+      slotIndex = i;
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- actions
+
+void KeyboardPlay::Press(Key key) {
+  focusShown = true;
+  // The card and the settings panel take the keys that close them; the stage stays as it is.
+  if (ControlsCardShown() && key != Key::F1 && key != Key::Question && key != Key::Escape) return;
+  switch (key) {
+    case Key::Escape: CloseTopmost(); break;
+    case Key::F1:
+    case Key::Question: ShowControlsCard(!ControlsCardShown()); break;
+    case Key::S: toggleSettings(); break;
+    default:
+      if (settingsShown()) break;
+      switch (key) {
+        case Key::Left: move(-1); break;
+        case Key::Right: move(1); break;
+        case Key::Up: row = Row::Stage; break;
+        case Key::Down: row = Row::Tray; break;
+        case Key::Tab: row = row == Row::Tray ? Row::Stage : Row::Tray; break;
+        case Key::Return:
+        case Key::Space: activate(); break;
+        case Key::M: clickOverlayButton(true); break;
+        case Key::O: clickOverlayButton(false); break;
+        case Key::Delete:
+        case Key::Backspace: dismissChosen(); break;
+        default: break;
+      }
+  }
+}
+
+void KeyboardPlay::activate() {
+  if (row == Row::Tray) {
+    if (DargDropUI* icon = ChosenIcon(); icon && iconUsable(*icon)) takeIcon(icon);
+    return;
+  }
+  Vocel* slot = ChosenSlot();
+  if (!slot) return;
+  if (slot->ImOccupied) slot->Press();
+  else if (inHand) placeOn(slot);
+}
+
+void KeyboardPlay::takeIcon(DargDropUI* icon) {
+  if (DargDropUI* before = inHand.get())
+    if (CanvasGroup* g = before->canvasGroup.get()) g->alpha = 1.0f;
+  inHand = icon;
+  if (CanvasGroup* g = icon->canvasGroup.get()) g->alpha = 0.6f;  // in hand, as while dragged
+  row = Row::Stage;
+  chooseFreeSlot();
+}
+
+void KeyboardPlay::placeOn(Vocel* slot) {
+  DargDropUI* icon = inHand.get();
+  inHand.reset();
+  if (!icon || !iconUsable(*icon)) return;
+  if (CanvasGroup* g = icon->canvasGroup.get()) g->alpha = 1.0f;
+  // What a drop does: the icon publishes its performer for the stage's variant, the slot takes it.
+  icon->SetVocels(BeatManager::Horrormode ? icon->Template_Horror : icon->Template_Cute);
+  slot->ChangeCharacter();
+  Vocel::CurrentCharacter.reset();
+  row = Row::Tray;
+  // The next icon that can still be placed.
+  const auto icons = Icons();
+  const int n = static_cast<int>(icons.size());
+  for (int k = 1; k <= n; ++k) {
+    const int i = (iconIndex + k) % n;
+    if (iconUsable(*icons[static_cast<std::size_t>(i)])) {
+      iconIndex = i;
+      break;
+    }
+  }
+}
+
+void KeyboardPlay::clickOverlayButton(bool mute) {
+  Vocel* slot = row == Row::Stage ? ChosenSlot() : nullptr;
+  if (!slot || !slot->ImOccupied) return;
+  if (!slot->OverlayShown()) slot->Press();  // the overlay comes up, as for a tap
+  ButtonsVocel* overlay = slot->MyCanvas.get();
+  Button* b = overlay ? (mute ? overlay->b_Mute : overlay->b_OnlyMute).get() : nullptr;
+  if (b && b->interactable) b->onClick.invoke();
+}
+
+void KeyboardPlay::dismissChosen() {
+  Vocel* slot = row == Row::Stage ? ChosenSlot() : nullptr;
+  if (!slot || !slot->ImOccupied) return;
+  if (!slot->OverlayShown()) slot->Press();
+  if (slot->OverlayShown()) slot->Press();  // the second tap sends the performer away
+}
+
+UiManager* KeyboardPlay::theme() const {
+  if (UiManager* ui = uiManager.get()) return ui;
+  if (BeatManager* bm = Vocel::beatManager.get()) return bm->uiManager.get();
+  return nullptr;
+}
+
+bool KeyboardPlay::settingsShown() const {
+  const UiManager* ui = theme();
+  const Object* panel = ui ? ui->SettingsPanel.get() : nullptr;
+  return panel && panel->activeInHierarchy();
+}
+
+void KeyboardPlay::toggleSettings() {
+  UiManager* ui = theme();
+  if (!ui) return;
+  if (settingsShown()) ui->CloseSettings_Panel();
+  else ui->OpenSettings_Panel();
+}
+
+void KeyboardPlay::ShowControlsCard(bool show) {
+  if (Object* c = card_.get()) c->setActive(show);
+}
+
+bool KeyboardPlay::ControlsCardShown() const {
+  const Object* c = card_.get();
+  return c && c->activeSelf();
+}
+
+namespace {
+
+// The recorder's popups that Escape may close, each by its own close or cancel button (the
+// click the mouse would make). The questions about a finished recording (keep it, its name) are
+// left alone: closing them would throw the recording away without being asked.
+bool closeRecorderPopup() {
+  Rekko* rekko = Rekko::Instance.get();
+  RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
+  if (!rm) return false;
+  const std::pair<const Handle<Object>*, const Handle<Button>*> closable[] = {
+      {&rm->SaveFailed_Popup, &rm->_SaveFailedCloserButton},
+      {&rm->BeatSaved_Popup, &rm->_BeatSavedCloserButton},
+      {&rm->TooShort_Popup, &rm->_ToShortCloserButton},
+      {&rm->StopRecord_Popup, &rm->_StopRecordCancelButton}};
+  for (const auto& [popup, closer] : closable) {
+    const Object* o = popup->get();
+    Button* b = closer->get();
+    if (o && o->activeInHierarchy() && b && b->interactable) {
+      b->onClick.invoke();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KeyboardPlay::CloseTopmost() {
+  if (ControlsCardShown()) {
+    ShowControlsCard(false);
+    return true;
+  }
+  if (closeRecorderPopup()) return true;
+  if (settingsShown()) {
+    if (UiManager* ui = theme()) ui->CloseSettings_Panel();
+    return true;
+  }
+  for (const auto& h : Vocel::vocels)
+    if (Vocel* v = h.get(); v && v->OverlayShown()) {
+      v->CloseCanvas();
+      return true;
+    }
+  if (DargDropUI* icon = inHand.get()) {
+    if (CanvasGroup* g = icon->canvasGroup.get()) g->alpha = 1.0f;
+    inHand.reset();
+    row = Row::Tray;
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void KeyboardPlay::update() {
+  Input* in = world().services().get<Input>();
+  if (!in) return;
+  if (in->pointerPressedThisFrame()) focusShown = false;  // back to the mouse: no frame
+  // Keys typed into a text field are the field's.
+  for (InputField* f : world().findObjectsOfType<InputField>())
+    if (f->isFocused()) return;
+  // In the order they came: two quick presses within one frame are two presses.
+  for (Key k : in->keysThisFrame())
+    if (std::find(kKeys.begin(), kKeys.end(), k) != kKeys.end()) Press(k);
+}
+
+Rect KeyboardPlay::FocusRect() const { return focusShown ? focusRect_ : Rect{}; }
+
+void KeyboardPlay::lateUpdate() {
+  // After everything has moved this frame: the frame follows the chosen icon or slot.
+  Rect target{};
+  if (focusShown && !ControlsCardShown() && !settingsShown()) {
+    if (row == Row::Tray) {
+      if (DargDropUI* icon = ChosenIcon())
+        if (RectTransform* r = icon->rectTransform.get()) target = r->worldRect();
+    } else if (Vocel* slot = ChosenSlot()) {
+      target = screenRectOfSlot(*slot);
+    }
+  }
+  focusRect_ = target;
+  if (Object* f = frame_ ? &frame_->object() : nullptr) f->setActive(target.width > 0 && target.height > 0);
+  if (target.width > 0 && target.height > 0) placeFrame(target);
+}
+
+void KeyboardPlay::placeFrame(Rect screen) {
+  RectTransform* fr = frame_.get();
+  Object* root = canvas_.get();
+  Canvas* c = root ? root->getComponent<Canvas>() : nullptr;
+  if (!fr || !c) return;
+  const float s = c->scaleFactor() > 0 ? c->scaleFactor() : 1.0f;
+  const float pad = 8.0f;  // canvas units of air between the frame and the thing
+  const float h = uiScreenHeight();
+  fr->setAnchoredPosition({screen.x / s - pad, (h - screen.y - screen.height) / s - pad});
+  fr->setSizeDelta({screen.width / s + 2 * pad, screen.height / s + 2 * pad});
+}
+
+void KeyboardPlay::describe(TypeBuilder<KeyboardPlay>& b) {
+  b.field("focusColor", &KeyboardPlay::focusColor);
+  b.field("uiManager", &KeyboardPlay::uiManager);
+}
+
+}  // namespace vrinko::game
+
+using vrinko::game::KeyboardPlay;
+VRINKO_COMPONENT(KeyboardPlay)

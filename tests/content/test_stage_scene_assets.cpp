@@ -1,0 +1,56 @@
+// What the Original stage scene promises its components: every tray icon's picture has the
+// animator whose "Blink" a dismissal plays, and the keyboard play sits in the scene.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json readJson(const fs::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in);
+}
+
+bool hasComponent(const nlohmann::json& o, const std::string& type, nlohmann::json* fields = nullptr) {
+  for (const auto& c : o.value("components", nlohmann::json::array()))
+    if (c["type"] == type) {
+      if (fields) *fields = c.value("fields", nlohmann::json::object());
+      return true;
+    }
+  return false;
+}
+
+TEST(StageSceneAssets, EveryIconPictureCanBlinkAndTheKeyboardCanPlay) {
+  const auto scene = readJson(fs::path(VRINKO_ASSETS_DIR) / "scenes/stage_original.json");
+  int icons = 0, blinking = 0, keyboards = 0;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    if (hasComponent(o, "KeyboardPlay")) ++keyboards;
+    if (hasComponent(o, "DargDropUI")) {
+      ++icons;
+      for (const auto& ch : o.value("children", nlohmann::json::array())) {
+        nlohmann::json fields;
+        if (ch["name"] == "Active" && hasComponent(ch, "Animator", &fields) &&
+            fields.value("controller", "") == "anim/icon.json")
+          ++blinking;
+      }
+    }
+    for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+  };
+  for (const auto& root : scene["objects"]) walk(root);
+  EXPECT_GE(icons, 19);
+  EXPECT_EQ(blinking, icons);
+  EXPECT_EQ(keyboards, 1);
+
+  const auto icon = readJson(fs::path(VRINKO_ASSETS_DIR) / "anim/icon.json");
+  bool blink = false;
+  for (const auto& s : icon["states"]) blink = blink || (s["name"] == "Blink" && s.contains("clip"));
+  EXPECT_TRUE(blink);
+}
+
+}  // namespace
