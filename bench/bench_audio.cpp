@@ -148,8 +148,8 @@ struct SdlMixerSession {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   Mix_Chunk* chunk(const AudioClip& clip) {
-    auto* bytes = reinterpret_cast<Uint8*>(const_cast<float*>(clip.data().data()));
-    chunks.push_back(Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip.data().size() * sizeof(float))));
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<float*>(clip.floatSamples()));
+    chunks.push_back(Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip.sampleBytes())));
     return chunks.back();
   }
   void render(float* out) { g_mixCallback(g_mixUserdata, reinterpret_cast<Uint8*>(out), kBuffer * 8); }
@@ -166,7 +166,7 @@ void BM_Mix_Ours(benchmark::State& state) {
     c.kind = MixerCommand::Kind::Start;
     c.slot = static_cast<std::uint32_t>(v);
     c.generation = 1;
-    c.data = clips[static_cast<std::size_t>(v)]->data().data();
+    c.data = clips[static_cast<std::size_t>(v)]->floatSamples();
     c.frames = clips[static_cast<std::size_t>(v)]->samples();
     c.channels = 2;
     c.loop = true;

@@ -14,6 +14,10 @@ namespace vrinko::game {
 
 
 void Character::awake() {
+  // The performer has just come on stage and sings from its next loop boundary: its loops are
+  // read in the background now, so the boundary finds them in memory.
+  if (Sound1) Sound1->prefetch();
+  if (Sound2 && Sound2 != Sound1) Sound2->prefetch();
   audioSources.clear();
   for (AudioPlayer* p : object().getComponentsInParent<AudioPlayer>()) audioSources.emplace_back(p);
   // Sound 2 goes to player 1: a performer that found a single player gets a second one of its own.

@@ -1,9 +1,11 @@
-// Sessions on the Original stage (the game opens on the main menu; these start on the stage): the stage as it loads on three
-// screen shapes, a long session in which every voice must land on the loop grid, and the
-// bundled demo.
+// Sessions on the Original stage (the game opens on the main menu; these start on the stage):
+// the stage as it loads on three screen shapes, a long session in which every voice must land on
+// the loop grid, a performer dropped just before a boundary, and the bundled demo.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -204,6 +206,53 @@ TEST_F(StageSessionTest, FiveMinutesOfThreePerformersStayOnTheLoopGrid) {
   }
   // More than five minutes of the first performer alone.
   EXPECT_GE(performers.at(drops[0].slot).size(), 60u);
+}
+
+// A performer's loops are read when it comes on stage; one dropped in the last frame before a
+// boundary leaves no time for the background loader, and must still sound from the boundary's
+// first sample. The same session with the icon dropped back on the tray (no performer) gives
+// the mix without it: the two mixes agree exactly up to the boundary and differ from there.
+std::vector<float> readMix(const std::string& file) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+  if (!f) return {};
+  std::vector<float> out(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_float(f, out.data(), info.frames);
+  sf_close(f);
+  return out;
+}
+
+TEST_F(StageSessionTest, PerformerDroppedInTheLastFrameBeforeABoundarySoundsOnIt) {
+  // The clock starts a second after the first drop (released at 1.3 s), so its second boundary
+  // comes 5 s after that; the second drag lets go 6.96 s after the first: one frame before it.
+  const std::string head = "wait 1\ndrag **/Icon_Orange PositionParent/Holder1/Vocel\nwait 5.66\n";
+  const auto r = session(head + "drag **/Icon_Blue PositionParent/Holder3/Vocel\nwait 1\nquit\n",
+                         "--size 320x180 --voice-log voices.csv --mix-out mix.wav");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+  const auto performers = byObject(readVoices(folder, "voices.csv"));
+  ASSERT_EQ(performers.size(), 2u);
+  const auto& beat = performers.at("PositionParent/Holder1");
+  const auto& late = performers.at("PositionParent/Holder3");
+  ASSERT_EQ(beat.size(), 2u);
+  ASSERT_EQ(late.size(), 1u);
+  // On the boundary right after the drop, together with the loop already singing.
+  EXPECT_EQ(late.front().sample, beat[1].sample);
+  const std::vector<float> with = readMix(folder.path("mix.wav"));
+
+  const auto ref = session(head + "drag **/Icon_Blue **/Icon_Blue\nwait 1\nquit\n", "--size 320x180 --mix-out mix.wav");
+  ASSERT_EQ(ref.exitCode, 0) << ref.output;
+  const std::vector<float> without = readMix(folder.path("mix.wav"));
+  ASSERT_EQ(with.size(), without.size());
+  const auto start = static_cast<std::size_t>(late.front().sample) * 2;
+  ASSERT_LT(start + 9600, with.size());
+  for (std::size_t i = 0; i < start; ++i) ASSERT_EQ(with[i], without[i]) << "sample " << i / 2;
+  float firstTenth = 0;  // the loop's first 0.1 s
+  for (std::size_t i = start; i < start + 9600; ++i) firstTenth = std::max(firstTenth, std::fabs(with[i] - without[i]));
+  EXPECT_GT(firstTenth, 1e-3f);
+  float firstMillisecond = 0;
+  for (std::size_t i = start; i < start + 96; ++i) firstMillisecond = std::max(firstMillisecond, std::fabs(with[i] - without[i]));
+  EXPECT_GT(firstMillisecond, 0.0f) << "the loop is late or silent at its boundary";
 }
 
 // ---------------------------------------------------------------- the demo

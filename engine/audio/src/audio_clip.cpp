@@ -1,4 +1,5 @@
-// Clip loading: libsndfile reads, libsoxr converts to the output rate, once.
+// Clip loading: libsndfile reads, libsoxr converts to the output rate, once; uncompressed files
+// wait with their samples until they are first needed.
 #include "vrinko/audio/audio_clip.h"
 
 #include <sndfile.h>
@@ -11,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "clip_loader.h"
+#include "vrinko/core/log.h"
 
 namespace vrinko {
 
@@ -35,6 +39,53 @@ std::string headerProblem(const SF_INFO& info) {
     return std::to_string(info.frames) + " frames (expected at most " + std::to_string(kMaxSamples) + " samples in all)";
   return {};
 }
+
+// Files whose header states their exact length, so a clip can be made from the header alone:
+// plain sample containers holding plain samples (FLAC also says PCM_16, but is compressed).
+bool uncompressed(int format) {
+  switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_W64:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_AIFF:
+    case SF_FORMAT_AU:
+    case SF_FORMAT_CAF:
+      break;
+    default:
+      return false;
+  }
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::int64_t framesAtRate(std::int64_t frames, int from, int to) {
+  if (from == to) return frames;
+  return std::llround(static_cast<double>(frames) * to / static_cast<double>(from));
+}
+
+// Keeps the first two channels of interleaved samples.
+template <class T>
+std::vector<T> firstTwoChannels(const std::vector<T>& in, int channels) {
+  const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
+  std::vector<T> stereo(frames * 2);
+  for (std::size_t f = 0; f < frames; ++f) {
+    stereo[2 * f] = in[f * static_cast<std::size_t>(channels)];
+    stereo[2 * f + 1] = in[f * static_cast<std::size_t>(channels) + 1];
+  }
+  return stereo;
+}
+
 }  // namespace
 
 std::vector<float> resampleInterleaved(const std::vector<float>& in, int channels, int from, int to) {
@@ -61,13 +112,7 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
                                                   std::vector<float> interleaved, int outputRate) {
   if (channels <= 0 || rate <= 0) return nullptr;
   if (channels > 2) {
-    const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
-    std::vector<float> stereo(frames * 2);
-    for (std::size_t f = 0; f < frames; ++f) {
-      stereo[2 * f] = interleaved[f * static_cast<std::size_t>(channels)];
-      stereo[2 * f + 1] = interleaved[f * static_cast<std::size_t>(channels) + 1];
-    }
-    interleaved = std::move(stereo);
+    interleaved = firstTwoChannels(interleaved, channels);
     channels = 2;
   }
   std::shared_ptr<AudioClip> clip(new AudioClip());
@@ -75,8 +120,10 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
   clip->channels_ = channels;
   clip->sourceFrequency_ = rate;
   clip->frequency_ = outputRate;
-  clip->data_ = resampleInterleaved(interleaved, channels, rate, outputRate);
-  clip->frames_ = static_cast<std::int64_t>(clip->data_.size() / static_cast<std::size_t>(channels));
+  clip->float_ = resampleInterleaved(interleaved, channels, rate, outputRate);
+  clip->frames_ = static_cast<std::int64_t>(clip->float_.size() / static_cast<std::size_t>(channels));
+  std::call_once(clip->decodeOnce_, [] {});  // nothing left to decode
+  clip->ready_.store(true, std::memory_order_release);
   return clip;
 }
 
@@ -92,18 +139,111 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     error = "Cannot read sound file " + path + ": " + bad;
     return nullptr;
   }
+  const std::string name = std::filesystem::path(path).stem().string();
+  if (info.channels <= 0 || info.samplerate <= 0 || outputRate <= 0) {
+    sf_close(file);
+    error = "Cannot read sound file " + path + ": bad format";
+    return nullptr;
+  }
+  if (uncompressed(info.format) && info.frames >= 0 && info.frames < (std::int64_t{1} << 40)) {
+    sf_close(file);
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = name;
+    clip->path_ = path;
+    clip->sourceChannels_ = info.channels;
+    clip->channels_ = std::min(info.channels, 2);
+    clip->sourceFrequency_ = info.samplerate;
+    clip->frequency_ = outputRate;
+    clip->frames_ = framesAtRate(info.frames, info.samplerate, outputRate);
+    const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == outputRate;
+    clip->format_ = pcm16 ? SampleFormat::Int16 : SampleFormat::Float32;
+    return clip;
+  }
   std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
   const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
   sf_close(file);
-  if (read < 0 || info.channels <= 0 || info.samplerate <= 0) {
+  if (read < 0) {
     error = "Cannot read sound file " + path + ": no samples";
     return nullptr;
   }
   samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
-  auto clip = fromSamples(std::filesystem::path(path).stem().string(), info.channels, info.samplerate,
-                          std::move(samples), outputRate);
+  auto clip = fromSamples(name, info.channels, info.samplerate, std::move(samples), outputRate);
   if (!clip) error = "Cannot read sound file " + path + ": bad format";
   return clip;
+}
+
+void AudioClip::decodeSamples() const {
+  const std::size_t want = static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_);
+  SF_INFO info{};
+  SNDFILE* file = path_.empty() ? nullptr : sf_open(path_.c_str(), SFM_READ, &info);
+  // The file must still be the one the header described; otherwise the clip keeps its length
+  // (voices may already be timed by it) and plays silence.
+  const bool same = file && info.channels == sourceChannels_ && info.samplerate == sourceFrequency_ &&
+                    headerProblem(info).empty();
+  if (!same) {
+    Log::error("Cannot read sound file " + path_ + ": " +
+               (file ? std::string("it changed since it was opened") : std::string(sf_strerror(nullptr))));
+    if (file) sf_close(file);
+    if (format_ == SampleFormat::Int16) pcm16_.assign(want, 0);
+    else float_.assign(want, 0.0f);
+    return;
+  }
+  const auto srcFrames = static_cast<std::size_t>(info.frames);
+  const auto srcChannels = static_cast<std::size_t>(info.channels);
+  if (format_ == SampleFormat::Int16) {
+    std::vector<std::int16_t> samples(srcFrames * srcChannels);
+    const sf_count_t read = sf_readf_short(file, samples.data(), info.frames);
+    samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) * srcChannels);
+    if (info.channels > 2) samples = firstTwoChannels(samples, info.channels);
+    samples.resize(want, 0);  // a file cut short since its header was read: silence to the end
+    pcm16_ = std::move(samples);
+  } else {
+    std::vector<float> samples(srcFrames * srcChannels);
+    const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+    samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) * srcChannels);
+    int ch = info.channels;
+    if (ch > 2) {
+      samples = firstTwoChannels(samples, ch);
+      ch = 2;
+    }
+    samples = resampleInterleaved(samples, ch, info.samplerate, frequency_);
+    samples.resize(want, 0.0f);
+    float_ = std::move(samples);
+  }
+  sf_close(file);
+}
+
+void AudioClip::ensureLoaded() const {
+  if (ready()) return;
+  std::call_once(decodeOnce_, [this] {
+    decodeSamples();
+    ready_.store(true, std::memory_order_release);
+  });
+}
+
+void AudioClip::prefetch() const {
+  if (!ready()) audio::requestDecode(weak_from_this());
+}
+
+const float* AudioClip::floatSamples() const {
+  ensureLoaded();
+  return format_ == SampleFormat::Float32 ? float_.data() : nullptr;
+}
+
+const std::int16_t* AudioClip::pcm16Samples() const {
+  ensureLoaded();
+  return format_ == SampleFormat::Int16 ? pcm16_.data() : nullptr;
+}
+
+float AudioClip::sampleAt(std::size_t i) const {
+  ensureLoaded();
+  if (format_ == SampleFormat::Int16) return i < pcm16_.size() ? static_cast<float>(pcm16_[i]) * kPcm16Scale : 0.0f;
+  return i < float_.size() ? float_[i] : 0.0f;
+}
+
+std::size_t AudioClip::sampleBytes() const {
+  if (!ready()) return 0;
+  return float_.size() * sizeof(float) + pcm16_.size() * sizeof(std::int16_t);
 }
 
 namespace {

@@ -148,7 +148,11 @@ VoiceId AudioEngine::startVoice(const VoiceSpec& spec) {
   c.slot = index;
   c.generation = s.generation;
   c.at = spec.at;
-  c.data = spec.clip->data().data();
+  // Normally in memory already (prefetched when its performer came on); otherwise read now, before
+  // the voice is timed on the audio thread.
+  spec.clip->ensureLoaded();
+  c.data = spec.clip->floatSamples();
+  c.pcm16 = spec.clip->pcm16Samples();
   c.frames = spec.clip->samples();
   c.channels = spec.clip->channels();
   c.offset = spec.offset;

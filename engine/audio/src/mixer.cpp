@@ -31,6 +31,25 @@ void addClip(float* __restrict out, const float* __restrict src, std::int64_t fr
   }
 }
 
+// The same for 16-bit samples, converted on the way to exactly the floats the clip would hold
+// as a float clip (scaling by a power of two is exact).
+void addClip(float* __restrict out, const std::int16_t* __restrict src, std::int64_t frames, int srcChannels,
+             float g) {
+  if (srcChannels == 2) {
+    const std::int64_t n = 2 * frames;
+    std::int64_t i = 0;
+    for (; i + kLane <= n; i += kLane)
+      for (int k = 0; k < kLane; ++k) out[i + k] += g * (static_cast<float>(src[i + k]) * kPcm16Scale);
+    for (; i < n; ++i) out[i] += g * (static_cast<float>(src[i]) * kPcm16Scale);
+  } else {
+    for (std::int64_t i = 0; i < frames; ++i) {
+      const float s = g * (static_cast<float>(src[i]) * kPcm16Scale);
+      out[2 * i] += s;
+      out[2 * i + 1] += s;
+    }
+  }
+}
+
 // The master bus over a buffer: runs that stay below the knee (nearly all of them) are a plain
 // multiply; only a run with a peak goes through the soft knee sample by sample.
 void masterBusBuffer(float* buf, int n) {
@@ -105,6 +124,7 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
       return;
     }
     v.data = c.data;
+    v.pcm16 = c.pcm16;
     v.frames = c.frames;
     v.channels = c.channels;
     v.volume = c.volume;
@@ -168,7 +188,10 @@ void Mixer::mixSegment(float* out, int frames, std::int64_t segStart) {
     std::int64_t done = 0;
     while (done < frames) {
       const std::int64_t chunk = std::min<std::int64_t>(frames - done, v.frames - v.position);
-      if (g != 0.0f) addClip(out + 2 * done, v.data + v.position * v.channels, chunk, v.channels, g);
+      if (g != 0.0f) {
+        if (v.pcm16) addClip(out + 2 * done, v.pcm16 + v.position * v.channels, chunk, v.channels, g);
+        else addClip(out + 2 * done, v.data + v.position * v.channels, chunk, v.channels, g);
+      }
       v.position += chunk;
       done += chunk;
       if (v.position >= v.frames) {

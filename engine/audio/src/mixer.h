@@ -25,8 +25,10 @@ struct MixerCommand {
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;
   std::int64_t at = 0;  // output sample at which the command takes effect
-  // Start: the clip's samples (kept alive by the main thread until the voice has ended).
+  // Start: the clip's samples (kept alive by the main thread until the voice has ended), floats
+  // in `data` or 16-bit samples in `pcm16` (the other null).
   const float* data = nullptr;
+  const std::int16_t* pcm16 = nullptr;
   std::int64_t frames = 0;
   int channels = 0;
   std::int64_t offset = 0;  // Start: first clip frame; Seek: the new position
@@ -90,6 +92,7 @@ class Mixer {
     State state = State::Free;
     std::uint32_t generation = 0;
     const float* data = nullptr;
+    const std::int16_t* pcm16 = nullptr;
     std::int64_t frames = 0;
     int channels = 0;
     std::int64_t position = 0;

@@ -215,6 +215,8 @@ bool Renderer::drawScene(bool force) {
 void Renderer::renderFrame() {
   if (drawOnDemand_ && !backend_->windowed()) {
     ++frames_;  // counted as shown: a capture draws it when it is asked for
+    // Pictures age by shown frames here too, so what no capture has drawn for a while is freed.
+    textures_->endFrame();
     return;
   }
   // A frame equal to the one on screen is neither drawn nor presented again.

@@ -4,6 +4,12 @@
 #include <SDL_image.h>
 #include <librsvg/rsvg.h>
 
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
 #include "vrinko/core/log.h"
 
 namespace vrinko {
@@ -14,7 +20,80 @@ std::string lowerExtension(const std::filesystem::path& p) {
   for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return e;
 }
+
+// Parses an SVG file; null (and a log line) when it cannot be read.
+std::shared_ptr<void> parseSvg(const std::filesystem::path& file) {
+  GError* err = nullptr;
+  RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
+  if (!h) {
+    Log::error("Cannot read the picture " + file.string() + ": " + (err ? err->message : "unknown error"));
+    if (err) g_error_free(err);
+    return nullptr;
+  }
+  return std::shared_ptr<void>(h, [](void* p) { g_object_unref(p); });
+}
+
+// A length attribute that is a plain pixel count ("256", "256.5", "256px").
+std::optional<float> pixelLength(std::string_view tag, std::string_view attribute) {
+  for (std::size_t at = tag.find(attribute); at != std::string_view::npos; at = tag.find(attribute, at + 1)) {
+    if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+    std::size_t i = at + attribute.size();
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
+    const char quote = tag[i];
+    const std::size_t end = tag.find(quote, i + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view value = tag.substr(i + 1, end - i - 1);
+    if (value.size() > 2 && value.substr(value.size() - 2) == "px") value.remove_suffix(2);
+    float v = 0;
+    const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (ec != std::errc() || p != value.data() + value.size() || !(v > 0)) return std::nullopt;
+    return v;
+  }
+  return std::nullopt;
+}
+
+// The size an SVG's root element states in pixels, read without parsing the document; nothing
+// when the root says it in other units, or not at all (then the document is parsed to know).
+std::optional<Vec2> statedSvgSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t start = head.find("<svg");
+  while (start != std::string::npos && start + 4 < head.size() &&
+         !std::isspace(static_cast<unsigned char>(head[start + 4])))
+    start = head.find("<svg", start + 4);
+  if (start == std::string::npos) return std::nullopt;
+  // Nothing but the prolog, comments and a doctype may come before the root element.
+  if (head.find("<!ENTITY") != std::string::npos) return std::nullopt;
+  const std::size_t end = head.find('>', start);
+  if (end == std::string::npos) return std::nullopt;
+  const std::string_view tag = std::string_view(head).substr(start, end - start);
+  const auto w = pixelLength(tag, "width");
+  const auto h = pixelLength(tag, "height");
+  if (!w || !h) return std::nullopt;
+  return Vec2{*w, *h};
+}
 }  // namespace
+
+DecodedPicture DecodedPicture::svgFile(std::filesystem::path file) {
+  DecodedPicture p;
+  p.svgFile_ = std::move(file);
+  return p;
+}
+
+void* DecodedPicture::get() const {
+  if (!picture_ && !svgFile_.empty()) {
+    picture_ = parseSvg(svgFile_);
+    svgFile_.clear();  // parsed, or failed and logged: not tried again every frame
+  }
+  return picture_.get();
+}
 
 std::shared_ptr<Sprite> Sprite::load(const std::filesystem::path& file, const std::string& assetPath) {
   auto s = std::make_shared<Sprite>();
@@ -22,13 +101,16 @@ std::shared_ptr<Sprite> Sprite::load(const std::filesystem::path& file, const st
   s->name = std::filesystem::path(assetPath.empty() ? file : std::filesystem::path(assetPath)).stem().string();
   const std::string ext = lowerExtension(file);
   if (ext == ".svg") {
-    GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
-    if (!h) {
-      Log::error("Cannot read the picture " + file.string() + ": " + (err ? err->message : "unknown error"));
-      if (err) g_error_free(err);
-      return nullptr;
+    if (const auto stated = statedSvgSize(file)) {
+      s->source = Source::Svg;
+      s->textureSize = *stated;
+      s->rect = {0, 0, stated->x, stated->y};
+      s->decoded = DecodedPicture::svgFile(file);
+      return s;
     }
+    std::shared_ptr<void> doc = parseSvg(file);
+    if (!doc) return nullptr;
+    auto* h = static_cast<RsvgHandle*>(doc.get());
     gdouble w = 0, hgt = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hgt)) {
       // No width and height in the document: a square of the default icon size.
@@ -37,7 +119,7 @@ std::shared_ptr<Sprite> Sprite::load(const std::filesystem::path& file, const st
     }
     s->source = Source::Svg;
     s->textureSize = {static_cast<float>(w), static_cast<float>(hgt)};
-    s->decoded = std::shared_ptr<void>(h, [](void* p) { g_object_unref(p); });
+    s->decoded = std::move(doc);
   } else {
     SDL_Surface* surf = IMG_Load(file.c_str());
     if (!surf) {

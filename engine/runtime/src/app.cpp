@@ -143,12 +143,17 @@ int runApp(const RunOptions& options, const GameHooks& game) {
 
   // The session starts where the window does: the game's first scene, unless --scene says
   // otherwise. A start scene asked for by name must load; the game's own is logged if it cannot.
+  const auto sceneStarted = std::chrono::steady_clock::now();
   if (!opt.startScene.empty()) {
     if (const std::string e = host->loadScene(opt.startScene); !e.empty())
       return fail("cannot start in " + opt.startScene + ": " + e);
   } else if (!game.firstScene.empty()) {
     if (const std::string e = host->loadScene(game.firstScene); !e.empty())
       Log::warning("cannot start in " + game.firstScene + ": " + e);
+  }
+  {
+    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - sceneStarted;
+    Log::info(str("first scene loaded in ", static_cast<long>(ms.count() + 0.5), " ms"));
   }
 
   ScriptRunner runner(world, *host, std::move(script), s.outputDir);

@@ -1,15 +1,19 @@
-// Clip loading: files are read whole and brought to the output rate once.
+// Clip loading: files are brought to the output rate once; 16-bit files at the output rate stay
+// 16-bit; uncompressed files are decoded when their samples are first needed.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "vrinko/audio/audio_clip.h"
+#include "vrinko/core/log.h"
 
 namespace vrinko {
 namespace {
@@ -21,6 +25,7 @@ struct FileCase {
   int format;
   int rate;
   int channels;
+  SampleFormat held;
 };
 
 // A sine at 440 Hz, one second, written with libsndfile in the case's format.
@@ -43,7 +48,8 @@ std::string writeTone(const fs::path& dir, const FileCase& c) {
   return path;
 }
 
-class ClipLoadTest : public ::testing::TestWithParam<FileCase> {
+// A temporary folder for the files a test writes.
+class ClipDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("vrinko_clip_" + std::to_string(::getpid()));
@@ -52,6 +58,8 @@ class ClipLoadTest : public ::testing::TestWithParam<FileCase> {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
+
+class ClipLoadTest : public ClipDirTest, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(ClipLoadTest, ReadsAndConvertsToTheOutputRate) {
   const FileCase c = GetParam();
@@ -62,6 +70,7 @@ TEST_P(ClipLoadTest, ReadsAndConvertsToTheOutputRate) {
   EXPECT_EQ(clip->channels(), c.channels > 2 ? 2 : c.channels);
   EXPECT_EQ(clip->frequency(), 48000);
   EXPECT_EQ(clip->sourceFrequency(), c.rate);
+  EXPECT_EQ(clip->format(), c.held);
   // Lossy codecs may pad or trim a few frames; PCM and FLAC are exact.
   const int slack = (c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS ? 2048 : 0;
   EXPECT_NEAR(static_cast<double>(clip->samples()), 48000.0, slack);
@@ -71,16 +80,87 @@ TEST_P(ClipLoadTest, ReadsAndConvertsToTheOutputRate) {
   const std::size_t at = static_cast<std::size_t>(12000) * static_cast<std::size_t>(clip->channels());
   const double expected = 0.5 * std::sin(2 * M_PI * 440.0 * 12000 / 48000.0);
   if (slack == 0) {
-    EXPECT_NEAR(clip->data()[at], expected, 0.02);
+    EXPECT_NEAR(clip->sampleAt(at), expected, 0.02);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ClipLoadTest,
-    ::testing::Values(FileCase{"mono44k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1},
-                      FileCase{"stereo48k.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2},
-                      FileCase{"stereo22k.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2},
-                      FileCase{"quad48k.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 4}));
+    ::testing::Values(FileCase{"mono44k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, SampleFormat::Float32},
+                      FileCase{"stereo48k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, SampleFormat::Int16},
+                      FileCase{"quad48k16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 4, SampleFormat::Int16},
+                      FileCase{"stereo48k.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, SampleFormat::Float32},
+                      FileCase{"stereo22k.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2, SampleFormat::Float32},
+                      FileCase{"quad48k.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 4, SampleFormat::Float32}));
+
+// What libsndfile itself reads from a file, as floats (all channels).
+std::vector<float> readFloats(const std::string& path, int& channels) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return {};
+  std::vector<float> out(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_float(f, out.data(), info.frames);
+  sf_close(f);
+  channels = info.channels;
+  return out;
+}
+
+TEST_F(ClipDirTest, SixteenBitClipIsReadWhenNeededAndHoldsWhatLibsndfileReads) {
+  const std::string path = writeTone(dir_, {"loop.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, SampleFormat::Int16});
+  std::string error;
+  auto clip = AudioClip::load(path, error);
+  ASSERT_NE(clip, nullptr) << error;
+  // The header is enough for the length; nothing is decoded yet.
+  EXPECT_FALSE(clip->ready());
+  EXPECT_EQ(clip->sampleBytes(), 0u);
+  EXPECT_EQ(clip->samples(), 48000);
+  ASSERT_NE(clip->pcm16Samples(), nullptr);
+  EXPECT_EQ(clip->floatSamples(), nullptr);
+  EXPECT_TRUE(clip->ready());
+  EXPECT_EQ(clip->sampleBytes(), 48000u * 2 * sizeof(std::int16_t));
+  int channels = 0;
+  const std::vector<float> expected = readFloats(path, channels);
+  ASSERT_EQ(channels, 2);
+  ASSERT_EQ(expected.size(), 96000u);
+  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(clip->sampleAt(i), expected[i]) << i;
+}
+
+TEST_F(ClipDirTest, BackgroundLoaderDecodesAPrefetchedClip) {
+  const std::string path = writeTone(dir_, {"pre.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, SampleFormat::Int16});
+  std::string error;
+  auto clip = AudioClip::load(path, error);
+  ASSERT_NE(clip, nullptr) << error;
+  clip->prefetch();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!clip->ready() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(clip->ready());
+  int channels = 0;
+  const std::vector<float> expected = readFloats(path, channels);
+  ASSERT_EQ(expected.size(), 48000u);
+  for (std::size_t i = 0; i < expected.size(); i += 97) ASSERT_EQ(clip->sampleAt(i), expected[i]) << i;
+  // A clip dropped while it waits for the loader is simply skipped.
+  auto dropped = AudioClip::load(path, error);
+  ASSERT_NE(dropped, nullptr);
+  dropped->prefetch();
+  dropped.reset();
+}
+
+TEST_F(ClipDirTest, FileGoneBeforeDecodingLeavesSilenceOfTheSameLength) {
+  const std::string path = writeTone(dir_, {"gone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, SampleFormat::Int16});
+  std::string error;
+  auto clip = AudioClip::load(path, error);
+  ASSERT_NE(clip, nullptr) << error;
+  fs::remove(path);
+  Log::beginCapture();
+  clip->ensureLoaded();
+  const bool logged = Log::capturedContains(path);
+  Log::endCapture();
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(clip->samples(), 48000);
+  EXPECT_EQ(clip->sampleBytes(), 48000u * 2 * sizeof(std::int16_t));
+  for (std::size_t i = 0; i < 96000; i += 101) ASSERT_EQ(clip->sampleAt(i), 0.0f) << i;
+}
 
 TEST(ClipLoad, MissingFileIsAnErrorNamingIt) {
   std::string error;
@@ -93,7 +173,8 @@ TEST(ClipLoad, SamplesAtTheOutputRateAreKeptUntouched) {
   auto clip = AudioClip::fromSamples("pair", 2, 48000, d);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->samples(), 3);
-  EXPECT_EQ(clip->data(), d);
+  ASSERT_NE(clip->floatSamples(), nullptr);
+  EXPECT_EQ(std::vector<float>(clip->floatSamples(), clip->floatSamples() + d.size()), d);
 }
 
 // A 16-bit PCM WAV whose header says what the case says, followed by `dataBytes` of silence.

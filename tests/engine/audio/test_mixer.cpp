@@ -40,7 +40,8 @@ struct MixerRig {
     c.slot = slot;
     c.generation = 1;
     c.at = at;
-    c.data = clip.data().data();
+    c.data = clip.floatSamples();
+    c.pcm16 = clip.pcm16Samples();
     c.frames = clip.samples();
     c.channels = clip.channels();
     c.loop = loop;
@@ -143,6 +144,37 @@ TEST(Mixer, SevenLoudVoicesStayBelowFullScale) {
   }
 }
 
+// 16-bit clips are converted while mixing: each frame comes out as exactly the float that
+// libsndfile makes of it (sample / 32768), through the lane loop and its tail, across the wrap.
+class MixerPcm16Test : public ::testing::TestWithParam<int> {};
+
+TEST_P(MixerPcm16Test, SixteenBitVoiceMixesToTheExactFloats) {
+  const int channels = GetParam();
+  constexpr int kFrames = 37;  // not a multiple of the lane width
+  std::vector<std::int16_t> pcm;
+  auto value = [](int k) { return static_cast<std::int16_t>(k % 2 ? -1000 * k : 32767 - 700 * k); };
+  for (int k = 0; k < kFrames; ++k)
+    for (int ch = 0; ch < channels; ++ch) pcm.push_back(value(k));  // left = right: the rig checks it
+  MixerRig rig;
+  MixerCommand c;
+  c.kind = MixerCommand::Kind::Start;
+  c.slot = 0;
+  c.generation = 1;
+  c.at = 5;
+  c.pcm16 = pcm.data();
+  c.frames = kFrames;
+  c.channels = channels;
+  c.loop = true;
+  ASSERT_TRUE(rig.mixer.post(c));
+  rig.render(5 + 3 * kFrames, 16);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(rig.out[static_cast<std::size_t>(i)], 0.0f);
+  for (int k = 0; k < 3 * kFrames; ++k)
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(5 + k)], static_cast<float>(value(k % kFrames)) * kPcm16Scale * 0.5f)
+        << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, MixerPcm16Test, ::testing::Values(1, 2));
+
 TEST(Mixer, ListenerVolumeSpareVoicesThatIgnoreIt) {
   auto clip = testing::constantClip("c", 0.25f, 2000);
   MixerRig rig;
@@ -151,7 +183,7 @@ TEST(Mixer, ListenerVolumeSpareVoicesThatIgnoreIt) {
   spared.kind = MixerCommand::Kind::Start;
   spared.slot = 1;
   spared.generation = 1;
-  spared.data = clip->data().data();
+  spared.data = clip->floatSamples();
   spared.frames = clip->samples();
   spared.channels = 1;
   spared.volume = 0.5f;

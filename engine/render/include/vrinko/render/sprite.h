@@ -10,6 +10,33 @@
 
 namespace vrinko {
 
+// A sprite's decoded picture, read like a pointer (get(), a test for null). An SVG whose root
+// states its size in pixels is given as a file and parsed only the first time the picture is
+// asked for, so a scene loads without parsing every drawing it may show some time.
+class DecodedPicture {
+ public:
+  DecodedPicture() = default;
+  DecodedPicture(std::shared_ptr<void> picture) : picture_(std::move(picture)) {}  // NOLINT: a picture in hand
+  DecodedPicture& operator=(std::shared_ptr<void> picture) {
+    picture_ = std::move(picture);
+    svgFile_.clear();
+    return *this;
+  }
+  // An SVG document to parse when first asked for.
+  static DecodedPicture svgFile(std::filesystem::path file);
+
+  // The picture, parsing the SVG now if it has not been yet; null (and one log line, once) when
+  // the file cannot be read.
+  void* get() const;
+  explicit operator bool() const { return get() != nullptr; }
+  // True once the picture is in memory (a lazy SVG that has been parsed).
+  bool parsed() const { return picture_ != nullptr; }
+
+ private:
+  mutable std::shared_ptr<void> picture_;
+  mutable std::filesystem::path svgFile_;  // cleared once parsed or failed
+};
+
 class Sprite {
  public:
   static constexpr const char* kAssetKind = "sprite";
@@ -33,7 +60,7 @@ class Sprite {
   Vec2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100.0f;
   // The decoded picture the renderer rasterises from (an SVG document or a PNG surface).
-  std::shared_ptr<void> decoded;
+  DecodedPicture decoded;
 
   Vec2 size() const { return {rect.width, rect.height}; }
   // The sprite's size in world units.

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Start-up and memory of the real game binary, before and after, side by side.
+
+Runs `vrinko` on the Original stage (`--scene scenes/stage_original.json`) in three modes and reports, per binary, min / median / max over
+repeated runs of:
+  - first frame: wall time from starting the process to its "first frame drawn" log line
+    (read from the pipe as it is written, so it includes loading the program and its libraries);
+  - first scene load: the "first scene loaded in N ms" line;
+  - max RSS: the peak resident memory of the whole run (the kernel's ru_maxrss).
+
+Modes:
+  headless        --headless --frames 300 (nothing is drawn: draw on demand)
+  headless-draw   --headless with a session that takes screenshots while performers join
+  window          a window on an Xvfb server started here, --frames 300 (every frame drawn)
+
+Runs alternate between the binaries so both see the same machine load.
+
+  bench/bench_startup.py --bin after=build-rel/app/vrinko --bin before=/tmp/before/build-rel/app/vrinko
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+DRAW_SESSION = """wait 0.5
+screenshot {out}/empty.png
+drag **/Icon_Orange PositionParent/Holder1/Vocel
+drag **/Icon_Purple PositionParent/Holder2/Vocel
+drag **/Icon_Red PositionParent/Holder4/Vocel
+wait 4
+screenshot {out}/three.png
+drag **/Icon_Blue PositionParent/Holder3/Vocel
+drag **/Icon_Daybo PositionParent/Holder5/Vocel
+wait 6
+screenshot {out}/five.png
+quit
+"""
+
+FIRST_FRAME = re.compile(rb"first frame drawn (\d+) ms after start")
+SCENE_LOAD = re.compile(rb"first scene loaded in (\d+) ms")
+
+
+def run_once(binary, args, env, workdir):
+    """One run: (seconds to the first frame line, scene load ms or None, max RSS MiB, ok)."""
+    data = tempfile.mkdtemp(dir=workdir)
+    cmd = [binary, "--data-dir", data] + args
+    t0 = time.monotonic()
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+    first = None
+    load = None
+    for line in proc.stdout:
+        if first is None and FIRST_FRAME.search(line):
+            first = time.monotonic() - t0
+        m = SCENE_LOAD.search(line)
+        if m and load is None:
+            load = int(m.group(1))
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    shutil.rmtree(data, ignore_errors=True)
+    return first, load, usage.ru_maxrss / 1024.0, proc.returncode == 0
+
+
+STAGE = ["--scene", "scenes/stage_original.json"]  # the game itself opens on the main menu
+
+
+def mode_args(mode, out):
+    if mode == "headless":
+        return STAGE + ["--headless", "--frames", "300"]
+    if mode == "headless-draw":
+        script = os.path.join(out, "draw.txt")
+        with open(script, "w") as f:
+            f.write(DRAW_SESSION.format(out=out))
+        return STAGE + ["--headless", "--script", script]
+    if mode == "window":
+        return STAGE + ["--frames", "300"]
+    raise ValueError(mode)
+
+
+def start_xvfb(display):
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    return xvfb
+
+
+def spread(values, fmt):
+    if not values:
+        return "-"
+    return "{} / {} / {}".format(fmt(min(values)), fmt(statistics.median(values)), fmt(max(values)))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--bin", action="append", required=True, help="NAME=PATH of a vrinko binary (repeatable)")
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--modes", default="headless,headless-draw,window")
+    ap.add_argument("--display", default=":93")
+    a = ap.parse_args()
+    bins = [b.split("=", 1) for b in a.bin]
+    modes = a.modes.split(",")
+    work = tempfile.mkdtemp(prefix="vrinko_bench_startup_")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    xvfb = None
+    results = {}
+    try:
+        for mode in modes:
+            menv = dict(env)
+            if mode == "window":
+                xvfb = xvfb or start_xvfb(a.display)
+                menv["DISPLAY"] = a.display
+                menv.pop("SDL_VIDEODRIVER", None)
+            else:
+                menv.pop("DISPLAY", None)
+            args = mode_args(mode, work)
+            for _ in range(a.runs):
+                for name, path in bins:
+                    first, load, rss, ok = run_once(path, args, menv, work)
+                    if not ok:
+                        print(f"warning: {name} {mode} run failed", file=sys.stderr)
+                    r = results.setdefault((mode, name), {"first": [], "load": [], "rss": []})
+                    if first is not None:
+                        r["first"].append(first)
+                    if load is not None:
+                        r["load"].append(load)
+                    r["rss"].append(rss)
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+    print(f"runs per cell: {a.runs}; min / median / max")
+    print("| mode | binary | start to first frame (s) | first scene load (ms) | max RSS (MiB) |")
+    print("|---|---|---|---|---|")
+    for mode in modes:
+        for name, _ in bins:
+            r = results.get((mode, name), {"first": [], "load": [], "rss": []})
+            print("| {} | {} | {} | {} | {} |".format(mode, name, spread(r["first"], lambda v: f"{v:.3f}"),
+                                                     spread(r["load"], lambda v: f"{v:.0f}"),
+                                                     spread(r["rss"], lambda v: f"{v:.0f}")))
+
+
+if __name__ == "__main__":
+    main()
