@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the sanitizer build (address + undefined
-# behaviour). The window test runs under Xvfb when xvfb-run is present. The normal build also
+# behaviour), then a random-input soak under the sanitizers (SOAK_SECONDS, default 300; 0 skips
+# it) and a short run of every fuzz target (FUZZ_SECONDS each, default 20; 0 skips it; needs
+# clang-14). The window test runs under Xvfb when xvfb-run is present. The normal build also
 # compiles the benchmarks (it does not run them), so they cannot rot unnoticed.
 #
 # Both builds trade optimisation and debug info for compile time (CI has two cores): the normal
@@ -19,3 +21,16 @@ ctest --preset test -j"$JOBS"
 cmake --preset asan
 cmake --build --preset asan -j"$JOBS"
 ctest --preset asan -j"$JOBS"
+
+SOAK_SECONDS=${SOAK_SECONDS:-300}
+if [ "$SOAK_SECONDS" != 0 ]; then
+  rm -rf build-asan/soak
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/e2e/lsan_third_party.supp" \
+    python3 scripts/soak.py --binary build-asan/app/vrinko --seconds "$SOAK_SECONDS" --out build-asan/soak
+fi
+
+FUZZ_SECONDS=${FUZZ_SECONDS:-20}
+if [ "$FUZZ_SECONDS" != 0 ]; then
+  JOBS="$JOBS" scripts/fuzz.sh "$FUZZ_SECONDS"
+fi

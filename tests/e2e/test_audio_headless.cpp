@@ -71,6 +71,11 @@ class HeadlessAudioTest : public ::testing::Test {
     SF_INFO info{};
     SNDFILE* f = sf_open(path("mix.wav").c_str(), SFM_READ, &info);
     if (!f) return m;
+    // A mix under 4 GB is a RIFF WAV file (it becomes RF64 only past that, on closing).
+    std::ifstream head(path("mix.wav"), std::ios::binary);
+    char magic[5] = {};
+    head.read(magic, 4);
+    EXPECT_STREQ(magic, "RIFF");
     m.rate = info.samplerate;
     m.channels = info.channels;
     m.samples.resize(static_cast<std::size_t>(info.frames * info.channels));

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "clip_loader.h"
 #include "vrinko/core/log.h"
@@ -17,6 +19,26 @@
 namespace vrinko {
 
 namespace {
+// Telephone sound to studio masters; the resampler's ratios stay sane within this range.
+constexpr int kMinRate = 1000, kMaxRate = 384000;
+constexpr int kMaxChannels = 64;
+// 256 MB of samples: over eleven minutes of stereo at 48 kHz, far past any loop or recording.
+constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 26;
+
+// The header's word is all there is before the samples are read: a hostile or broken file may
+// claim any rate, channel count or length, so each is bounded before memory is asked for.
+// "" when the header is within bounds.
+std::string headerProblem(const SF_INFO& info) {
+  if (info.samplerate < kMinRate || info.samplerate > kMaxRate)
+    return "a sample rate of " + std::to_string(info.samplerate) + " Hz (expected " + std::to_string(kMinRate) + " to " +
+           std::to_string(kMaxRate) + ")";
+  if (info.channels < 1 || info.channels > kMaxChannels)
+    return std::to_string(info.channels) + " channels (expected 1 to " + std::to_string(kMaxChannels) + ")";
+  if (info.frames < 0 ||
+      static_cast<std::uint64_t>(info.frames) * static_cast<std::uint64_t>(info.channels) > kMaxSamples)
+    return std::to_string(info.frames) + " frames (expected at most " + std::to_string(kMaxSamples) + " samples in all)";
+  return {};
+}
 
 // Files whose header states their exact length, so a clip can be made from the header alone:
 // plain sample containers holding plain samples (FLAC also says PCM_16, but is compressed).
@@ -71,6 +93,8 @@ std::vector<float> resampleInterleaved(const std::vector<float>& in, int channel
   const std::size_t inFrames = in.size() / static_cast<std::size_t>(channels);
   const auto outFrames = static_cast<std::size_t>(
       std::llround(static_cast<double>(inFrames) * to / static_cast<double>(from)));
+  // A ratio so extreme that nothing comes out would hand soxr an empty buffer to write to.
+  if (outFrames == 0) return {};
   std::vector<float> out(outFrames * static_cast<std::size_t>(channels));
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
@@ -108,6 +132,11 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
     error = "Cannot read sound file " + path + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  if (const std::string bad = headerProblem(info); !bad.empty()) {
+    sf_close(file);
+    error = "Cannot read sound file " + path + ": " + bad;
     return nullptr;
   }
   const std::string name = std::filesystem::path(path).stem().string();
@@ -149,7 +178,8 @@ void AudioClip::decodeSamples() const {
   SNDFILE* file = path_.empty() ? nullptr : sf_open(path_.c_str(), SFM_READ, &info);
   // The file must still be the one the header described; otherwise the clip keeps its length
   // (voices may already be timed by it) and plays silence.
-  const bool same = file && info.channels == sourceChannels_ && info.samplerate == sourceFrequency_;
+  const bool same = file && info.channels == sourceChannels_ && info.samplerate == sourceFrequency_ &&
+                    headerProblem(info).empty();
   if (!same) {
     Log::error("Cannot read sound file " + path_ + ": " +
                (file ? std::string("it changed since it was opened") : std::string(sf_strerror(nullptr))));
@@ -254,6 +284,12 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::string
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &mem);
   if (!file) {
     error = "Cannot decode sound " + name + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  // Bytes from a catalogue server are outside data as much as any file.
+  if (const std::string bad = headerProblem(info); !bad.empty()) {
+    sf_close(file);
+    error = "Cannot decode sound " + name + ": " + bad;
     return nullptr;
   }
   std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));

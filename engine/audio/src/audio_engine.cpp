@@ -40,14 +40,13 @@ AudioEngine::AudioEngine(const AudioOptions& options)
     voiceLog_.open(options_.voiceLogPath, std::ios::out | std::ios::trunc);
     if (voiceLog_)
       voiceLog_ << "sample,clip,object\n";
-    else
-      Log::error("Cannot write the voice log " + options_.voiceLogPath);
+    else outputError_ = "Cannot write the voice log " + options_.voiceLogPath;
   }
   if (offline()) {
     std::string error;
     backend_ = openOfflineBackend(*mixer_, options_.mixOutPath, kBufferFrames, error);
     if (!backend_) {
-      Log::error(error);
+      if (outputError_.empty()) outputError_ = error;
       backend_ = openOfflineBackend(*mixer_, "", kBufferFrames, error);
     }
   } else {
@@ -68,7 +67,20 @@ void AudioEngine::shutdown() {
   // the world that holds them is being taken down.
   drainEvents();
   players_.clear();
-  voiceLog_.close();
+  if (voiceLog_.is_open()) {
+    voiceLog_.close();
+    if (!voiceLog_ && outputError_.empty())
+      outputError_ = "The voice log " + options_.voiceLogPath + " could not be written in full";
+  }
+  if (backend_ && outputError_.empty()) outputError_ = backend_->writeError();
+}
+
+std::string AudioEngine::outputError() const {
+  if (!outputError_.empty()) return outputError_;
+  // A voice log row that did not fit on the disk shows as the stream's failure.
+  if (voiceLog_.is_open() && !voiceLog_)
+    return "The voice log " + options_.voiceLogPath + " could not be written in full";
+  return {};
 }
 
 std::int64_t AudioEngine::scheduleSample() const {

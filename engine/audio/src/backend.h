@@ -30,6 +30,8 @@ class Backend {
   virtual void renderUntil(std::int64_t /*sample*/) {}
   // Stops calling the mixer; after it returns the mixer is the main thread's alone.
   virtual void stop() = 0;
+  // Offline only: why the mix file was not written in full ("" when it was, or there is none).
+  virtual std::string writeError() const { return {}; }
 };
 
 // The SDL device, or, with one log line, the silent fallback when no device opens.

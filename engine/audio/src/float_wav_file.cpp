@@ -1,5 +1,6 @@
 #include "float_wav_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,12 +23,11 @@ void putTag(unsigned char*& p, const char* tag) {
   std::memcpy(p, tag, 4);
   p += 4;
 }
-void write32At(std::FILE* f, long offset, std::uint32_t v) {
+bool write32At(std::FILE* f, long offset, std::uint32_t v) {
   unsigned char b[4];
   unsigned char* p = b;
   put32(p, v);
-  std::fseek(f, offset, SEEK_SET);
-  std::fwrite(b, 1, 4, f);
+  return std::fseek(f, offset, SEEK_SET) == 0 && std::fwrite(b, 1, 4, f) == 4;
 }
 
 }  // namespace
@@ -41,6 +41,8 @@ bool FloatWavFile::open(const std::string& path, int rate, int channels, std::st
   }
   channels_ = channels;
   frames_ = 0;
+  error_.clear();
+  path_ = path;
   unsigned char h[kHeaderBytes];
   unsigned char* p = h;
   const auto blockAlign = static_cast<std::uint16_t>(4 * channels);
@@ -61,24 +63,41 @@ bool FloatWavFile::open(const std::string& path, int rate, int channels, std::st
   put32(p, 0);  // frames, filled in by close()
   putTag(p, "data");
   put32(p, 0);  // filled in by close()
-  std::fwrite(h, 1, sizeof h, file_);
+  if (std::fwrite(h, 1, sizeof h, file_) != sizeof h) {
+    error = std::strerror(errno);
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
   return true;
 }
 
 void FloatWavFile::writeFrames(const float* interleaved, int frames) {
-  if (!file_ || frames <= 0) return;
+  if (!file_ || frames <= 0 || !error_.empty()) return;
+  const std::uint64_t frameBytes = 4u * static_cast<std::uint64_t>(channels_);
+  const std::uint64_t room = (dataLimit_ - frames_ * frameBytes) / frameBytes;
+  const std::uint64_t take = std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), room);
   // Little-endian floats, the machine's own order on every platform the game runs on.
-  std::fwrite(interleaved, sizeof(float) * static_cast<std::size_t>(channels_), static_cast<std::size_t>(frames), file_);
-  frames_ += static_cast<std::uint64_t>(frames);
+  const std::size_t written = take == 0 ? 0 : std::fwrite(interleaved, frameBytes, take, file_);
+  frames_ += written;
+  if (written != take) error_ = "The mix " + path_ + " could not be written in full: " + std::strerror(errno);
+  else if (take < static_cast<std::uint64_t>(frames))
+    error_ = "The mix " + path_ + " is longer than a WAV file can hold (4 GB); it ends after " + std::to_string(frames_) +
+             " frames";
 }
 
 void FloatWavFile::close() {
   if (!file_) return;
   const std::uint64_t dataBytes = frames_ * 4u * static_cast<std::uint64_t>(channels_);
-  write32At(file_, 4, static_cast<std::uint32_t>(kHeaderBytes - 8 + dataBytes));
-  write32At(file_, kFactFramesAt, static_cast<std::uint32_t>(frames_));
-  write32At(file_, kDataSizeAt, static_cast<std::uint32_t>(dataBytes));
-  std::fclose(file_);
+  // dataBytes is within the limit, so every size below fits its 32 bits.
+  const bool sized = write32At(file_, 4, static_cast<std::uint32_t>(kHeaderBytes - 8 + dataBytes)) &&
+                     write32At(file_, kFactFramesAt, static_cast<std::uint32_t>(frames_)) &&
+                     write32At(file_, kDataSizeAt, static_cast<std::uint32_t>(dataBytes));
+  const int errorAtSizes = errno;
+  // Buffered data reaches the disk at fclose: a full disk shows there.
+  const bool closed = std::fclose(file_) == 0;
+  if (error_.empty() && (!sized || !closed))
+    error_ = "The mix " + path_ + " could not be written in full: " + std::strerror(sized ? errno : errorAtSizes);
   file_ = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // device-sized buffers, so the filter sees the same buffers a device would give it. The mix can be
 // written to a 32-bit float WAV file (sample-exact, no dither, no clipping of its own).
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "backend.h"
@@ -31,9 +32,15 @@ class OfflineBackend final : public Backend {
 
   void stop() override {
     stopped_ = true;
-    if (file_) file_->close();
+    if (file_) {
+      file_->close();
+      error_ = file_->error();
+    }
     file_.reset();
   }
+
+  // A write that failed shows while the file is open; close() adds what closing found.
+  std::string writeError() const override { return file_ ? file_->error() : error_; }
 
  private:
   Mixer& mixer_;
@@ -41,6 +48,7 @@ class OfflineBackend final : public Backend {
   std::vector<float> buffer_;
   int bufferFrames_;
   bool stopped_ = false;
+  std::string error_;
 };
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "vrinko/net/web_requests.h"
 
-#include "web_worker.h"
+#include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
 #include "vrinko/settings/settings.h"
 #include "vrinko/store/data_folder.h"
+#include "web_worker.h"
 
 namespace vrinko {
+
+namespace {
+// A transfer that has not finished in a day will not finish.
+constexpr double kMaxSeconds = 24 * 3600;
+}  // namespace
 
 void WebRequest::onDone(std::function<void(const WebRequest&)> fn) {
   if (done_) fn(*this);
@@ -19,9 +25,21 @@ wait::until WebRequest::untilDone() {
 
 WebRequests::Options WebRequests::optionsFrom(const Settings& s) {
   Options o;
-  o.timeoutSeconds = s.getNumber("web.timeoutSeconds", o.timeoutSeconds);
-  o.connectTimeoutSeconds = s.getNumber("web.connectTimeoutSeconds", o.connectTimeoutSeconds);
-  o.maxBytes = s.getInt("web.maxBytes", o.maxBytes);
+  // A value outside its range is reported with where it came from, and the default is kept.
+  auto seconds = [&](const char* key, double& out) {
+    const double v = s.getNumber(key, out);
+    if (v > 0 && v <= kMaxSeconds) out = v;
+    else
+      Log::error(str("settings: \"", key, "\" from ", s.sourceOf(key), " is ", v,
+                     "; expected seconds above 0 and up to ", kMaxSeconds, ", so ", out, " is used"));
+  };
+  seconds("web.timeoutSeconds", o.timeoutSeconds);
+  seconds("web.connectTimeoutSeconds", o.connectTimeoutSeconds);
+  const std::int64_t bytes = s.getInt("web.maxBytes", o.maxBytes);
+  if (bytes >= 0) o.maxBytes = bytes;
+  else
+    Log::error(str("settings: \"web.maxBytes\" from ", s.sourceOf("web.maxBytes"), " is ", bytes,
+                   "; expected 0 or more bytes, so ", o.maxBytes, " is used"));
   return o;
 }
 

@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
+
+#include "vrinko/core/file_io.h"
 
 namespace vrinko {
 
@@ -15,6 +18,13 @@ void initCurlOnce() { static CurlGlobal g; }
 
 std::string limitText(std::int64_t bytes) {
   return "the response is larger than the limit of " + std::to_string(bytes) + " bytes";
+}
+
+// Seconds as curl's whole milliseconds; the options were checked when read, and this keeps the
+// conversion defined whatever reaches it (0 is curl's "no limit", so the least is 1 ms).
+long millis(double s) {
+  if (!(s > 0)) return 1;
+  return static_cast<long>(std::min(s, 7.0 * 24 * 3600) * 1000 + 0.5);
 }
 
 std::string seconds(double s) {
@@ -133,24 +143,13 @@ void WebWorker::readFile(WebRequest& r) {
     r.error_ = "file addresses must point inside the data folder: " + r.url_;
     return;
   }
-  std::ifstream in(real, std::ios::binary);
-  if (!in) {
-    r.error_ = "cannot read " + real.string();
+  // Regular files only: a FIFO at the address would block this thread, and with it shutdown.
+  std::string why;
+  if (!readRegularFile(real, static_cast<std::size_t>(std::max<std::int64_t>(0, options_.maxBytes)), r.body_, why)) {
+    r.error_ = why.rfind("is larger", 0) == 0 ? limitText(options_.maxBytes) : "cannot read " + real.string();
     return;
   }
-  const auto size = std::filesystem::file_size(real, ec);
-  if (ec || static_cast<std::int64_t>(size) > options_.maxBytes) {
-    r.error_ = ec ? "cannot read " + real.string() : limitText(options_.maxBytes);
-    return;
-  }
-  r.body_.resize(size);
-  in.read(r.body_.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uint64_t>(in.gcount()) != size) {
-    r.error_ = "cannot read " + real.string();
-    r.body_.clear();
-    return;
-  }
-  r.received_ = size;
+  r.received_ = static_cast<std::int64_t>(r.body_.size());
   r.progress_ = 1;
 }
 
@@ -164,26 +163,43 @@ void WebWorker::startTransfer(std::shared_ptr<WebRequest> r) {
   t->request = std::move(r);
   t->maxBytes = options_.maxBytes;
   CURL* e = curl_easy_init();
+  if (!e) {
+    t->request->error_ = "cannot start a transfer (out of memory)";
+    finished(std::move(t->request));
+    return;
+  }
   t->easy = e;
-  curl_easy_setopt(e, CURLOPT_URL, t->request->url_.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "vrinko");
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeoutSeconds * 1000));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeoutSeconds * 1000));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onData);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-  curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
+  // Every option matters (the protocol list keeps file:// and others out, the limits bound the
+  // transfer): one that libcurl refuses fails the request instead of running it without.
+  CURLcode rc = CURLE_OK;
+  auto set = [&](CURLoption o, auto v) {
+    if (rc == CURLE_OK) rc = curl_easy_setopt(e, o, v);
+  };
+  set(CURLOPT_URL, t->request->url_.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, 5L);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_ACCEPT_ENCODING, "");
+  set(CURLOPT_USERAGENT, "vrinko");
+  set(CURLOPT_TIMEOUT_MS, millis(options_.timeoutSeconds));
+  set(CURLOPT_CONNECTTIMEOUT_MS, millis(options_.connectTimeoutSeconds));
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::max<std::int64_t>(0, options_.maxBytes)));
+  set(CURLOPT_WRITEFUNCTION, &Transfer::onData);
+  set(CURLOPT_WRITEDATA, t.get());
+  set(CURLOPT_NOPROGRESS, 0L);
+  set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  set(CURLOPT_XFERINFODATA, t.get());
+  set(CURLOPT_ERRORBUFFER, t->errbuf);
+  set(CURLOPT_PRIVATE, t.get());
+  if (rc == CURLE_OK) rc = static_cast<CURLcode>(curl_multi_add_handle(static_cast<CURLM*>(multi_), e));
+  if (rc != CURLE_OK) {
+    t->request->error_ = std::string("cannot set up the transfer: ") + curl_easy_strerror(rc);
+    curl_easy_cleanup(e);
+    finished(std::move(t->request));
+    return;
+  }
   active_.push_back(std::move(t));
 }
 

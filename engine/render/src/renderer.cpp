@@ -8,6 +8,7 @@
 #include "backend_draw_context.h"
 #include "render_backend.h"
 #include "texture_cache.h"
+#include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 #include "vrinko/input/collider2d.h"
@@ -17,6 +18,38 @@
 #include "vrinko/render/sprite_renderer.h"
 
 namespace vrinko {
+
+namespace {
+
+// SDL_image writes a file through stdio and drops the result of closing it, so a full disk
+// (or /dev/full) looked like a saved screenshot. The PNG is made in memory instead and written
+// by writeWholeFile, which checks every write and the close.
+bool encodePng(SDL_Surface* s, std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    // Only "where am I" is answered: the encoder writes straight through.
+    const auto size = static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+    return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? size : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t num) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * num);
+    return num;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return IMG_SavePNG_RW(s, rw, 1) == 0;
+}
+
+}  // namespace
 
 Renderer::Renderer(World& world, std::unique_ptr<RenderBackend> backend)
     : world_(world), backend_(std::move(backend)), textures_(std::make_unique<TextureCache>()) {}
@@ -232,10 +265,19 @@ bool Renderer::screenshot(const std::string& pngPath) {
     Log::error("Cannot read the frame for a screenshot: " + std::string(SDL_GetError()));
     return false;
   }
-  const bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+  std::string png;
+  const bool encoded = encodePng(s, png);
   SDL_FreeSurface(s);
-  if (!ok) Log::error("Cannot write the screenshot " + pngPath + ": " + IMG_GetError());
-  return ok;
+  if (!encoded) {
+    Log::error("Cannot encode the screenshot " + pngPath + ": " + IMG_GetError());
+    return false;
+  }
+  std::string why;
+  if (!writeWholeFile(pngPath, png, why)) {
+    Log::error("Cannot write the screenshot " + pngPath + ": " + why);
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::uint32_t> Renderer::readPixels() {
@@ -256,14 +298,18 @@ std::vector<std::uint32_t> Renderer::readPixels() {
 std::optional<Rect> Renderer::findScreenRect(const Object& obj) const {
   for (const auto& find : Drawables::screenRectFinders())
     if (std::optional<Rect> r = find(obj)) return r;
-  Camera* cam = Camera::main();
+  // Finding the main camera walks the scene: only objects drawn or hit through it pay for that.
+  auto* sr = obj.getComponent<SpriteRenderer>();
+  auto* col = obj.getComponent<Collider2D>();
+  if (!(sr && sr->sprite) && !col) return std::nullopt;
+  Camera* cam = mainCameraForRects();
   if (!cam) return std::nullopt;
   auto toScreen = [cam](Rect worldBox) {
     const Vec3 a = cam->worldToScreenPoint({worldBox.x, worldBox.y, 0});
     const Vec3 b = cam->worldToScreenPoint({worldBox.x + worldBox.width, worldBox.y + worldBox.height, 0});
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   };
-  if (auto* sr = obj.getComponent<SpriteRenderer>(); sr && sr->sprite) {
+  if (sr && sr->sprite) {
     Vec3 c[4];
     sr->worldCorners(c);
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -273,8 +319,23 @@ std::optional<Rect> Renderer::findScreenRect(const Object& obj) const {
     }
     return toScreen({x0, y0, x1 - x0, y1 - y0});
   }
-  if (auto* col = obj.getComponent<Collider2D>()) return toScreen(col->worldBounds());
+  if (col) return toScreen(col->worldBounds());
   return std::nullopt;
+}
+
+Camera* Renderer::mainCameraForRects() const {
+  // Finding the main camera walks every object, and a dump asks for thousands of rectangles
+  // between two frames: the answer holds until the frame or the scene changes, or the camera
+  // is gone or switched off.
+  const void* scene = &world_.activeScene();
+  Camera* cam = rectCamera_.get();
+  if (!cam || !cam->enabled() || rectCameraFrame_ != world_.time().frameCount || rectCameraScene_ != scene) {
+    cam = Camera::main();
+    rectCamera_ = cam;
+    rectCameraFrame_ = world_.time().frameCount;
+    rectCameraScene_ = scene;
+  }
+  return cam;
 }
 
 Rect Renderer::screenRectOf(const Object& obj) const { return findScreenRect(obj).value_or(Rect{}); }

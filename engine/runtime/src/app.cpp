@@ -10,6 +10,7 @@
 #include "engine_host.h"
 #include "log_setup.h"
 #include "vrinko/core/asset_dirs.h"
+#include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/world.h"
@@ -45,15 +46,16 @@ bool prepareDemo(Session& s, std::string& error) {
   return true;
 }
 
+// A session script is a few hundred lines; 16 MB is far past any real one.
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
 bool readScript(const std::string& file, Script& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read the script " + file;
+  std::string text, why;
+  if (!readRegularFile(file, kMaxScriptBytes, text, why)) {
+    error = "cannot read the script: " + file + " " + why;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = parseScript(text.str());
+  out = parseScript(text);
   if (!out.ok()) {
     error = file + ": " + out.error;
     return false;
@@ -98,7 +100,8 @@ int runApp(const RunOptions& options, const GameHooks& game) {
     std::cout << usageText();
     return kExitOk;
   }
-  Session s{options, fs::current_path()};
+  std::error_code cwdError;
+  Session s{options, fs::current_path(cwdError)};
   std::string error;
   if (!prepareDemo(s, error)) return fail(error);
   const RunOptions& opt = s.opt;
@@ -187,9 +190,10 @@ int runApp(const RunOptions& options, const GameHooks& game) {
   }
 
   world.engine().notifyQuit();
-  host->shutdown();
+  if (const std::string e = host->shutdown(); !e.empty() && code == kExitOk) code = fail(e);
   if (!opt.demoDir.empty() && code == kExitOk)
-    std::cout << "vrinko: the demo session is in " << fs::absolute(opt.demoDir).string() << " (mix.wav, voices.csv"
+    std::cout << "vrinko: the demo session is in " << fs::absolute(opt.demoDir, cwdError).string()
+              << " (mix.wav, voices.csv"
               << " and the screenshots)\n";
   Log::closeFile();
   return code;

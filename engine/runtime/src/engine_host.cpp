@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -130,17 +131,23 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   audio.mixOutPath = setup.mixOut;
   audio.voiceLogPath = setup.voiceLog;
   // Device output slaves the world's clock to the audio clock (install sets it).
-  AudioEngine::install(world, audio);
+  // A mix or voice log that cannot be written is found now, not when the session ends.
+  if (const std::string e = AudioEngine::install(world, audio).outputError(); !e.empty()) {
+    error = e;
+    return nullptr;
+  }
   return host;
 }
 
 EngineHost::~EngineHost() { shutdown(); }
 
-void EngineHost::shutdown() {
-  if (auto* a = world_.services().get<AudioEngine>()) a->shutdown();
+std::string EngineHost::shutdown() {
+  auto* a = world_.services().get<AudioEngine>();
+  if (a) a->shutdown();
   // The window opens where it was, next time.
   if (renderer_ && !setup_.windowStateFile.empty())
     if (const auto placement = renderer_->windowPlacement()) saveWindowPlacement(setup_.windowStateFile, *placement);
+  return a ? a->outputError() : std::string();
 }
 
 std::string EngineHost::resize(Vec2i size) {
@@ -190,13 +197,19 @@ std::optional<Rect> EngineHost::screenRect(const Object& obj) {
 std::string EngineHost::loadScene(const std::string& scene) {
   if (!scenes_) return "no scene manager";
   // A number is a build index.
-  if (!scene.empty() && std::all_of(scene.begin(), scene.end(), [](unsigned char c) { return std::isdigit(c); }))
-    return scenes_->loadSceneNow(std::stoi(scene));
+  if (!scene.empty() && std::all_of(scene.begin(), scene.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    int index = 0;
+    const auto r = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+    if (r.ec != std::errc() || r.ptr != scene.data() + scene.size())
+      return "no scene with build index " + scene + " (the build list has " +
+             std::to_string(scenes_->buildList().size()) + ")";
+    return scenes_->loadSceneNow(index);
+  }
   // A scene file on disk that is not an asset path: taken from the current directory.
   const Resources* res = Resources::of(world_);
   std::error_code ec;
   if ((!res || res->resolve(scene).empty()) && std::filesystem::is_regular_file(scene, ec))
-    return scenes_->loadSceneNow(std::filesystem::absolute(scene).string());
+    return scenes_->loadSceneNow(std::filesystem::absolute(scene, ec).string());
   return scenes_->loadSceneNow(scene);
 }
 

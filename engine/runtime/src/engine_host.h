@@ -45,8 +45,9 @@ class EngineHost final : public SessionHost {
   ~EngineHost() override;
 
   WindowReport pollWindow();
-  // Ends output: the audio device stops, the mix and voice log files are closed.
-  void shutdown();
+  // Ends output: the audio device stops, the mix and voice log files are closed. Returns why an
+  // output was not written in full ("" when all is well).
+  std::string shutdown();
 
   void pointerDown(Vec2 screen) override;
   void pointerMove(Vec2 screen) override;

@@ -11,10 +11,13 @@ namespace vrinko {
 
 namespace {
 
-void dumpTree(const Object& o, SessionHost& host, nlohmann::ordered_json& out) {
+// The path is built along the walk: asking each object for its own would walk up to the root
+// every time, quadratic in a deep tree.
+void dumpTree(const Object& o, const std::string* parentPath, SessionHost& host, nlohmann::ordered_json& out) {
   if (o.destroyRequested()) return;
+  const std::string path = parentPath ? *parentPath + "/" + o.name() : o.name();
   nlohmann::ordered_json entry;
-  entry["path"] = o.path();
+  entry["path"] = path;
   entry["activeSelf"] = o.activeSelf();
   entry["active"] = o.activeInHierarchy();
   nlohmann::ordered_json types = nlohmann::ordered_json::array();
@@ -23,7 +26,7 @@ void dumpTree(const Object& o, SessionHost& host, nlohmann::ordered_json& out) {
   if (const auto r = host.screenRect(o)) entry["rect"] = {r->x, r->y, r->width, r->height};
   else entry["rect"] = nullptr;
   out.push_back(std::move(entry));
-  for (const Object* ch : o.children()) dumpTree(*ch, host, out);
+  for (const Object* ch : o.children()) dumpTree(*ch, &path, host, out);
 }
 
 }  // namespace
@@ -34,9 +37,11 @@ std::string dumpObjects(const World& world, SessionHost& host) {
   doc["time"] = world.time().time;
   doc["scene"] = world.activeScene().name;
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const Object* root : world.rootsInOrder()) dumpTree(*root, host, objects);
+  for (const Object* root : world.rootsInOrder()) dumpTree(*root, nullptr, host, objects);
   doc["objects"] = std::move(objects);
-  return doc.dump(1);
+  // Names come from files and from players: bytes that are not UTF-8 are written as U+FFFD
+  // rather than refusing the whole dump.
+  return doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace vrinko

@@ -14,10 +14,19 @@ bool parseNumber(const std::string& text, T& out) {
   return ec == std::errc() && p == end;
 }
 
+// The screen is one surface of 4 bytes a pixel: 8192x8192 (256 MB) is the most a session may
+// ask for; anything larger is a typing slip that would exhaust the memory inside the renderer.
+constexpr int kMaxScreenSide = 8192;
+
 bool parseSize(const std::string& text, int& w, int& h) {
   const auto x = text.find_first_of("xX");
   if (x == std::string::npos) return false;
-  return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w > 0 && h > 0;
+  int pw = 0, ph = 0;
+  if (!parseNumber(text.substr(0, x), pw) || !parseNumber(text.substr(x + 1), ph)) return false;
+  if (pw <= 0 || ph <= 0 || pw > kMaxScreenSide || ph > kMaxScreenSide) return false;
+  w = pw;
+  h = ph;
+  return true;
 }
 
 }  // namespace
@@ -55,12 +64,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (const auto* v = value(); v && !parseNumber(*v, o.seed)) bad(*v, "a whole number");
     } else if (a == "--size") {
-      if (const auto* v = value(); v && !parseSize(*v, o.width, o.height)) bad(*v, "WIDTHxHEIGHT, like 1920x1080");
+      if (const auto* v = value(); v && !parseSize(*v, o.width, o.height))
+        bad(*v, "WIDTHxHEIGHT from 1x1 to 8192x8192, like 1920x1080");
       o.sizeGiven = true;
     } else if (a == "--fps") {
       if (const auto* v = value()) {
         double f = 0;
-        if (!parseNumber(*v, f) || !(f > 0) || f > 1000) bad(*v, "a frame rate above 0 and up to 1000");
+        // At least one frame an hour: a smaller rate makes a frame step longer than any wait.
+        if (!parseNumber(*v, f) || !(f >= 1.0 / 3600) || f > 1000) bad(*v, "a frame rate from 1/3600 up to 1000");
         else o.fps = f;
       }
     } else if (a == "--mix-out") {

@@ -28,6 +28,10 @@ std::optional<CommandKind> kindOf(std::string_view word) {
   return std::nullopt;
 }
 
+// One wait of an hour at most: a session runs as fast as it computes, and a mistyped exponent
+// (wait 1e9) would otherwise keep it busy for weeks. Longer sessions repeat the wait.
+constexpr double kMaxWaitSeconds = 3600;
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
@@ -161,8 +165,8 @@ Script parseScript(const std::string& source) {
       const std::string& w = words.back();
       double s = 0;
       auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), s);
-      if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(s) || s < 0) {
-        fail("expected a number of seconds, 0 or more");
+      if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(s) || s < 0 || s > kMaxWaitSeconds) {
+        fail("expected a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
         return script;
       }
       cmd.seconds = s;
@@ -174,7 +178,8 @@ Script parseScript(const std::string& source) {
       const bool ok = x != std::string::npos &&
                       std::from_chars(w.data(), w.data() + x, width).ptr == w.data() + x &&
                       std::from_chars(w.data() + x + 1, w.data() + w.size(), height).ptr == w.data() + w.size();
-      if (!ok || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+      // The same bound as --size: one surface of 4 bytes a pixel, 256 MB at most.
+      if (!ok || width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         fail("expected a size like 1440x1080");
         return script;
       }

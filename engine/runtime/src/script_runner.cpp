@@ -1,8 +1,8 @@
 #include "vrinko/runtime/script_runner.h"
 
 #include <algorithm>
-#include <fstream>
 
+#include "vrinko/core/file_io.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
@@ -196,11 +196,9 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
 }
 
 std::string ScriptRunner::dump(const std::filesystem::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + file.string();
-  out << dumpObjects(world_, host_) << '\n';
-  out.flush();
-  if (!out) return "cannot write " + file.string();
+  std::string why;
+  if (!writeWholeFile(file, dumpObjects(world_, host_) + "\n", why))
+    return "cannot write " + file.string() + " (" + why + ")";
   return {};
 }
 

@@ -1,8 +1,8 @@
 #include "json_document.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "vrinko/core/file_io.h"
 
 namespace vrinko {
 
@@ -24,6 +24,8 @@ class JsonParser {
 
  private:
   static constexpr int kMaxDepth = 256;
+  // Names, paths and texts are short; a megabyte is far past any of them.
+  static constexpr std::size_t kMaxString = 1u << 20;
 
   SourcePos pos() const { return {line_, static_cast<int>(i_ - lineStart_) + 1}; }
   [[noreturn]] void fail(const std::string& expected) const { throw SourceError(doc_.at(pos()) + "expected " + expected); }
@@ -153,6 +155,7 @@ class JsonParser {
       const char c = s_[i_];
       if (c == '"') { ++i_; return out; }
       if (static_cast<unsigned char>(c) < 0x20) fail("a closing '\"' before the end of the line");
+      if (out.size() >= kMaxString) fail("a text of at most " + std::to_string(kMaxString) + " bytes");
       if (c != '\\') { out += c; ++i_; continue; }
       ++i_;
       if (i_ >= s_.size()) fail("an escape character");
@@ -173,6 +176,9 @@ class JsonParser {
             const std::uint32_t lo = hex4();
             if (lo < 0xDC00 || lo > 0xDFFF) fail("the second half of a surrogate pair");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            // A second half alone is no character; written out it would not be UTF-8.
+            fail("a surrogate pair, not its second half alone");
           }
           appendUtf8(out, cp);
           break;
@@ -229,11 +235,13 @@ std::shared_ptr<const JsonDocument> JsonDocument::parse(std::string fileLabel, c
 }
 
 std::shared_ptr<const JsonDocument> JsonDocument::read(std::string fileLabel, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SourceError(fileLabel + ": expected a readable file at " + path);
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return parse(std::move(fileLabel), buf.str());
+  // The largest scene is a few hundred kilobytes; a file far past that is not one of ours.
+  constexpr std::size_t kMaxFileBytes = 16u << 20;
+  std::string text, why;
+  if (!readRegularFile(path, kMaxFileBytes, text, why))
+    throw SourceError(fileLabel + ": expected a readable file of at most " + std::to_string(kMaxFileBytes) +
+                      " bytes (" + path + " " + why + ")");
+  return parse(std::move(fileLabel), text);
 }
 
 SourcePos JsonDocument::where(const nlohmann::json& value) const {

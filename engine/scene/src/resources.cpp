@@ -14,6 +14,8 @@
 namespace vrinko {
 
 namespace {
+constexpr std::size_t kMaxNesting = 16;
+
 std::shared_ptr<void> loadDataTable(const std::filesystem::path& file, const std::string& assetPath) {
   auto doc = JsonDocument::read(assetPath, file.string());
   auto table = std::make_shared<DataTable>();
@@ -79,6 +81,11 @@ std::shared_ptr<void> Resources::loadAsset(const std::string& kind, const std::s
     why = "no file \"" + assetPath + "\" in the asset folders";
   } else if (loading_.count(key)) {
     why = "\"" + assetPath + "\" contains itself";
+  } else if (loading_.size() >= kMaxNesting) {
+    // Each file's own depth is bounded by its parser; this bounds the chain of files (a
+    // template whose template has a template...), which the loader walks recursively.
+    why = "\"" + assetPath + "\" is nested " + std::to_string(loading_.size() + 1) + " files deep; at most " +
+          std::to_string(kMaxNesting) + " are allowed";
   } else {
     loading_.insert(key);
     try {

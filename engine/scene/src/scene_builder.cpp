@@ -9,6 +9,10 @@
 
 namespace vrinko {
 
+namespace {
+constexpr std::size_t kMaxObjects = 100000;
+}  // namespace
+
 Object* SceneBuilder::buildSceneRoot(const ObjectPlan& plan, const JsonDocument& doc, Object* parent) {
   Object* o = build(plan, Scope{&doc, nullptr}, parent, false);
   sceneRoots_.push_back(o);
@@ -20,6 +24,9 @@ Object* SceneBuilder::buildTemplate(const JsonTemplate& tmpl, Object* parent) {
 }
 
 Object* SceneBuilder::build(const ObjectPlan& plan, Scope scope, Object* parent, bool newScope) {
+  // Ten templates that each hold ten of the next are ten billion objects from a few small files.
+  if (++objectsBuilt_ > kMaxObjects)
+    scope.doc->fail(*plan.at, "at most " + std::to_string(kMaxObjects) + " objects in one scene or template instance");
   Object* obj = nullptr;
   if (plan.tmpl) {
     // The template's own tree, in its own scope; then what this file changes on the instance.

@@ -65,6 +65,7 @@ class SceneBuilder final : public LoadContext {
   Resources& res_;
   Mode mode_;
   std::vector<Object*> sceneRoots_;
+  std::size_t objectsBuilt_ = 0;  // bounded: templates that include templates multiply
   std::vector<Pending> pending_;
   std::vector<std::function<void()>> deferred_;
   // What is being read right now, for references and errors.

@@ -1,12 +1,14 @@
 #include "vrinko/settings/settings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "vrinko/core/asset_dirs.h"
+#include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
@@ -14,6 +16,9 @@
 namespace vrinko {
 
 namespace {
+// A settings file is a page of keys; past 1 MB it is not one.
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+
 const char* typeName(const Settings::Value& v) {
   switch (v.index()) {
     case 0: return "true or false";
@@ -28,7 +33,10 @@ bool fromJson(const nlohmann::json& j, const Settings::Value& like, Settings::Va
   switch (like.index()) {
     case 0: if (!j.is_boolean()) return false; out = j.get<bool>(); return true;
     case 1: if (!j.is_number_integer()) return false; out = j.get<std::int64_t>(); return true;
-    case 2: if (!j.is_number()) return false; out = j.get<double>(); return true;
+    case 2:
+      if (!j.is_number() || !std::isfinite(j.get<double>())) return false;
+      out = j.get<double>();
+      return true;
     default: if (!j.is_string()) return false; out = j.get<std::string>(); return true;
   }
 }
@@ -51,7 +59,8 @@ bool fromText(const std::string& t, const Settings::Value& like, Settings::Value
     case 2: {
       double v = 0;
       auto r = std::from_chars(b, e, v);
-      if (t.empty() || r.ec != std::errc() || r.ptr != e) return false;
+      // "nan" and "inf" read as numbers; no setting means either.
+      if (t.empty() || r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;
       out = v;
       return true;
     }
@@ -86,10 +95,12 @@ Settings& Settings::install(World& world, Settings settings) {
 }
 
 void Settings::readFile(const std::filesystem::path& file, bool defining) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string text, why;
+  if (!readRegularFile(file, kMaxFileBytes, text, why)) {
+    Log::error("settings: " + file.string() + " " + why + "; ignored");
+    return;
+  }
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::error("settings: " + file.string() + " is not a JSON object of settings; ignored");
     return;
@@ -100,7 +111,7 @@ void Settings::readFile(const std::filesystem::path& file, bool defining) {
     if (defining) {
       if (v.is_boolean()) values_[key] = {v.get<bool>(), "defaults"};
       else if (v.is_number_integer()) values_[key] = {v.get<std::int64_t>(), "defaults"};
-      else if (v.is_number()) values_[key] = {v.get<double>(), "defaults"};
+      else if (v.is_number() && std::isfinite(v.get<double>())) values_[key] = {v.get<double>(), "defaults"};
       else if (v.is_string()) values_[key] = {v.get<std::string>(), "defaults"};
       else Log::error("settings: \"" + key + "\" in " + file.string() + " is not a bool, number or text; ignored");
       continue;

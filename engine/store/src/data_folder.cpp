@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
@@ -31,17 +34,22 @@ bool DataFile::write(const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd_, p, size);
-    if (n < 0) return false;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     p += n;
     size -= static_cast<std::size_t>(n);
   }
   return true;
 }
 
-std::size_t DataFile::read(void* data, std::size_t size) {
-  if (fd_ < 0) return 0;
-  const ssize_t n = ::read(fd_, data, size);
-  return n < 0 ? 0 : static_cast<std::size_t>(n);
+std::optional<std::size_t> DataFile::read(void* data, std::size_t size) {
+  if (fd_ < 0) return std::nullopt;
+  for (;;) {
+    const ssize_t n = ::read(fd_, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    // An interrupted read is tried again; a failing disk is an error, never the end of the file.
+    if (errno != EINTR) return std::nullopt;
+  }
 }
 
 bool DataFile::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset; }
@@ -120,28 +128,62 @@ bool makeParent(const std::filesystem::path& p) {
   std::filesystem::create_directories(p.parent_path(), ec);
   return !ec;
 }
+
+// Opens a name that resolve() accepted. The check and the open are two steps, so a link put in
+// place between them is not followed (O_NOFOLLOW), a FIFO or device does not block the game
+// (O_NONBLOCK, then only regular files are kept), and the descriptor is the file that was checked.
+int openRegular(const std::filesystem::path& p, int flags, mode_t mode = 0) {
+  const int fd = ::open(p.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  // Reads and writes of a regular file never wait anyway; the flag is dropped to keep them plain.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// After a rename the new name is durable only once its folder is.
+bool syncFolder(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Each writer gets its own temporary name, so two writers of one file never write into the
+// same temporary file; the last rename wins and both files are whole.
+std::string temporaryName(const std::filesystem::path& p) {
+  static std::atomic<unsigned> counter{0};
+  return p.string() + ".writing-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
 }  // namespace
 
 DataFile DataFolder::create(const std::string& name) const {
   auto p = resolve(name);
   if (!p || !ensureExists() || !makeParent(*p)) return {};
-  const int fd = ::open(p->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Log::error("Cannot create " + p->string());
+  const int fd = openRegular(*p, O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) Log::error("Cannot create " + p->string() + ": " + std::strerror(errno));
   return DataFile(fd);
 }
 
 DataFile DataFolder::open(const std::string& name) const {
   auto p = resolve(name);
   if (!p) return {};
-  return DataFile(::open(p->c_str(), O_RDWR | O_CLOEXEC));
+  return DataFile(openRegular(*p, O_RDWR));
 }
 
 bool DataFolder::writeAll(const std::string& name, const std::string& bytes) const {
   auto p = resolve(name);
   if (!p || !ensureExists() || !makeParent(*p)) return false;
-  // Write a sibling file, flush it, then rename over the old one: a crash leaves old or new.
-  const std::filesystem::path tmp = p->string() + ".writing";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Write a sibling file, flush it, rename it over the old one and flush the folder: a crash
+  // leaves the old file or the new one, never a part of either.
+  const std::filesystem::path tmp = temporaryName(*p);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   DataFile f(fd);
   const bool ok = f.write(bytes) && f.flush();
@@ -152,7 +194,7 @@ bool DataFolder::writeAll(const std::string& name, const std::string& bytes) con
     std::filesystem::remove(tmp, ec);
     return false;
   }
-  return true;
+  return syncFolder(p->parent_path());
 }
 
 std::optional<std::string> DataFolder::readAll(const std::string& name) const {
@@ -160,8 +202,12 @@ std::optional<std::string> DataFolder::readAll(const std::string& name) const {
   if (!f) return std::nullopt;
   std::string out;
   char buf[65536];
-  for (std::size_t n; (n = f.read(buf, sizeof buf)) > 0;) out.append(buf, n);
-  return out;
+  for (;;) {
+    const auto n = f.read(buf, sizeof buf);
+    if (!n) return std::nullopt;  // a read error: what was read is not the whole file
+    if (*n == 0) return out;
+    out.append(buf, *n);
+  }
 }
 
 bool DataFolder::exists(const std::string& name) const {
@@ -191,9 +237,10 @@ std::vector<std::string> DataFolder::list(const std::string& subfolder) const {
     if (!p) return out;
     dir = *p;
   }
+  // The non-throwing iteration: a folder that cannot be read is an empty list, not a crash.
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file(ec)) out.push_back(e.path().filename().string());
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) out.push_back(it->path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
 }

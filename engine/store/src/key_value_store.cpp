@@ -1,10 +1,14 @@
 #include "vrinko/store/key_value_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <limits>
+#include <thread>
 
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
@@ -16,13 +20,46 @@ namespace vrinko {
 namespace {
 enum : int { kInt = 0, kFloat = 1, kText = 2 };
 
-// Runs one statement without results; false with the reason in why.
-bool exec(sqlite3* db, const char* sql, std::string& why) {
+// Another process may hold the database for a moment (a save, or the first start creating it);
+// opening waits this long in all before it counts the lock as a fault.
+constexpr auto kBusyWait = std::chrono::seconds(10);
+constexpr int kBusyTimeoutMs = 2000;
+
+// A file that is not a healthy database is set aside; every other failure (locked, unreadable,
+// full, read-only) is a fault of the moment, and the file must be left exactly as it is.
+bool isCorruption(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_FORMAT;
+}
+bool isBusy(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// Runs statements without results; the SQLite code, with the reason in why when it failed.
+int exec(sqlite3* db, const char* sql, std::string& why) {
   char* msg = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
-  why = msg ? msg : sqlite3_errmsg(db);
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) why = msg ? msg : sqlite3_errmsg(db);
   sqlite3_free(msg);
-  return false;
+  return rc;
+}
+
+// A path as an SQLite URI ("file:" with %, ? and # escaped), for opening a file read-only
+// without touching its journal.
+std::string fileUri(const std::string& path) {
+  std::string out = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static const char* hex = "0123456789ABCDEF";
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 std::string asideName(const std::string& path) {
@@ -33,7 +70,11 @@ std::string asideName(const std::string& path) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   std::string base = path + ".broken-" + stamp;
   std::string name = base;
-  for (int i = 2; std::filesystem::exists(name); ++i) name = base + "-" + std::to_string(i);
+  std::error_code ec;
+  for (int i = 2; std::filesystem::exists(name, ec) || ec; ++i) {
+    if (i > 1000) break;
+    name = base + "-" + std::to_string(i);
+  }
   return name;
 }
 }  // namespace
@@ -66,77 +107,164 @@ KeyValueStore& KeyValueStore::install(World& world, const DataFolder& folder) {
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) {
   std::unique_ptr<KeyValueStore> s(new KeyValueStore(path));
   std::string why;
-  if (s->openDatabase(why)) return s;
-  s->closeDatabase();
-  s->values_.clear();
+  int rc = SQLITE_OK;
+  // A FIFO or a folder at the store's name would block or fail deep inside SQLite: it is not a
+  // store, so it is set aside like a corrupt one.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    rc = SQLITE_NOTADB;
+  }
+  // A lock held by another instance is waited for; SQLite's busy handler covers most waits, but
+  // not all (changing the journal mode, recovering a journal), so the whole open is retried.
+  const auto giveUp = std::chrono::steady_clock::now() + kBusyWait;
+  while (rc == SQLITE_OK) {
+    rc = s->openDatabase(why, false);
+    if (rc == SQLITE_OK) return s;
+    s->closeDatabase();
+    s->values_.clear();
+    if (!isBusy(rc) || std::chrono::steady_clock::now() >= giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rc = SQLITE_OK;
+  }
+
+  if (!isCorruption(rc)) {
+    // A fault of the moment: keep the file as it is, run on what can be read, save nothing. The
+    // line below says so; refused saves add nothing to it.
+    s->writable_ = false;
+    s->refusalLogged_ = true;
+    std::string readWhy;
+    const bool readable = s->openDatabase(readWhy, true) == SQLITE_OK;
+    s->closeDatabase();
+    Log::error("The key-value store " + path + " cannot be opened for writing (" + why + "); " +
+               (readable ? "the game runs on the values it could read" : "the game runs without its saved values") +
+               ", and nothing will be saved this session");
+    return s;
+  }
+
   // Keep the broken file (and its journal) for whoever wants to look at it, and start afresh.
   const std::string aside = asideName(path);
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
-  for (const char* suffix : {"-wal", "-shm"})
-    if (std::filesystem::exists(path + suffix)) std::filesystem::rename(path + suffix, aside + suffix, ec);
+  if (ec) {
+    s->writable_ = false;
+    s->refusalLogged_ = true;
+    Log::error("The key-value store " + path + " cannot be used (" + why + ") and cannot be moved aside (" +
+               ec.message() + "); the game runs without its saved values, and nothing will be saved this session");
+    return s;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code e2;
+    if (std::filesystem::exists(path + suffix, e2)) std::filesystem::rename(path + suffix, aside + suffix, e2);
+  }
   s->movedAside_ = aside;
   Log::error("The key-value store " + path + " cannot be used (" + why + "); it was moved to " + aside +
              " and a new store was started");
   std::string again;
-  if (!s->openDatabase(again)) Log::error("The new key-value store " + path + " cannot be opened either: " + again);
+  if (s->openDatabase(again, false) != SQLITE_OK) {
+    s->closeDatabase();
+    s->values_.clear();
+    s->writable_ = false;
+    s->refusalLogged_ = true;
+    Log::error("The new key-value store " + path + " cannot be opened either: " + again);
+  }
   return s;
 }
 
-bool KeyValueStore::openDatabase(std::string& why) {
+int KeyValueStore::openDatabase(std::string& why, bool readOnly) {
   db_ = std::make_unique<Db>();
-  if (sqlite3_open_v2(path_.c_str(), &db_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+  // Read-only opening is for a file that cannot be written now: immutable, so that SQLite
+  // creates no journal or lock file next to it.
+  const std::string name = readOnly ? fileUri(path_) + "?immutable=1" : path_;
+  const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX
+                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  int rc = sqlite3_open_v2(name.c_str(), &db_->db, flags, nullptr);
+  if (rc != SQLITE_OK) {
     why = db_->db ? sqlite3_errmsg(db_->db) : "out of memory";
-    return false;
+    return rc;
   }
-  sqlite3_busy_timeout(db_->db, 2000);
-  if (!exec(db_->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", why)) return false;
-  if (!exec(db_->db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)", why))
-    return false;
+  sqlite3_extended_result_codes(db_->db, 1);
+  sqlite3_busy_timeout(db_->db, kBusyTimeoutMs);
+  if (!readOnly) {
+    if ((rc = exec(db_->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", why)) != SQLITE_OK) return rc;
+    if ((rc = exec(db_->db,
+                   "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                   why)) != SQLITE_OK)
+      return rc;
+  }
   // quick_check reads every page: corruption past the first page shows here, not months later.
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_->db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+  if ((rc = sqlite3_prepare_v2(db_->db, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK) {
     why = sqlite3_errmsg(db_->db);
-    return false;
+    return rc;
   }
   std::string verdict;
-  if (sqlite3_step(st) == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const auto* t = sqlite3_column_text(st, 0);
+    verdict = t ? reinterpret_cast<const char*>(t) : "";
+    rc = SQLITE_OK;
+  }
   sqlite3_finalize(st);
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+    why = sqlite3_errmsg(db_->db);
+    return rc;
+  }
   if (verdict != "ok") {
     why = "check failed: " + (verdict.empty() ? std::string(sqlite3_errmsg(db_->db)) : verdict);
-    return false;
+    return SQLITE_CORRUPT;
   }
-  if (sqlite3_prepare_v2(db_->db, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK) {
+  if ((rc = sqlite3_prepare_v2(db_->db, "SELECT key, type, value FROM kv", -1, &st, nullptr)) != SQLITE_OK) {
     why = sqlite3_errmsg(db_->db);
-    return false;
+    // A read-only file that never got its table is an empty store; any other shape is not ours.
+    if (readOnly && why.rfind("no such table", 0) == 0) return SQLITE_OK;
+    return (rc & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : rc;
   }
-  int rc;
+  // A row this store could not have written (no key, an unknown type, a float out of range) is
+  // skipped, once reported; it stays in the file untouched.
+  int skipped = 0;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const auto* k = sqlite3_column_text(st, 0);
+    if (!k) {
+      ++skipped;
+      continue;
+    }
+    const std::string key(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
     switch (sqlite3_column_int(st, 1)) {
       case kInt: values_[key] = sqlite3_column_int(st, 2); break;
-      case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
-      default: {
+      case kFloat: {
+        const double d = sqlite3_column_double(st, 2);
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) ++skipped;
+        else values_[key] = static_cast<float>(d);
+        break;
+      }
+      case kText: {
         const auto* t = sqlite3_column_text(st, 2);
         values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
-                                   static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
+                                   t ? static_cast<std::size_t>(sqlite3_column_bytes(st, 2)) : 0);
+        break;
       }
+      default: ++skipped;
     }
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
     why = sqlite3_errmsg(db_->db);
-    return false;
+    return rc;
   }
-  if (sqlite3_prepare_v2(db_->db, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                                  "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                         -1, &db_->upsert, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_->db, "DELETE FROM kv WHERE key = ?1", -1, &db_->remove, nullptr) != SQLITE_OK) {
+  if (skipped > 0)
+    Log::error("The key-value store " + path_ + " has " + std::to_string(skipped) +
+               " rows that are not a key with an integer, float or text; they were skipped");
+  if (readOnly) return SQLITE_OK;
+  if ((rc = sqlite3_prepare_v2(db_->db,
+                               "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                               -1, &db_->upsert, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_->db, "DELETE FROM kv WHERE key = ?1", -1, &db_->remove, nullptr)) != SQLITE_OK) {
     why = sqlite3_errmsg(db_->db);
-    return false;
+    return rc;
   }
-  return true;
+  return SQLITE_OK;
 }
 
 void KeyValueStore::closeDatabase() { db_.reset(); }
@@ -179,17 +307,20 @@ void KeyValueStore::deleteAll() {
 
 bool KeyValueStore::save() {
   if (!dirty()) return true;
-  if (!db_ || !db_->upsert) {
-    Log::error("The key-value store " + path_ + " is not open; changes are kept in memory only");
+  if (!writable_ || !db_ || !db_->upsert) {
+    // Said once: a game that saves every few seconds would otherwise fill the log.
+    if (!refusalLogged_)
+      Log::error("The key-value store " + path_ + " is not open for writing; changes are kept in memory only");
+    refusalLogged_ = true;
     return false;
   }
   sqlite3* db = db_->db;
   std::string why;
-  if (!exec(db, "BEGIN IMMEDIATE", why)) {
+  if (exec(db, "BEGIN IMMEDIATE", why) != SQLITE_OK) {
     Log::error("Cannot save the key-value store: " + why);
     return false;
   }
-  bool ok = !clearAll_ || exec(db, "DELETE FROM kv", why);
+  bool ok = !clearAll_ || exec(db, "DELETE FROM kv", why) == SQLITE_OK;
   for (const auto& [key, change] : changes_) {
     if (!ok) break;
     sqlite3_stmt* st = change ? db_->upsert : db_->remove;
@@ -214,7 +345,7 @@ bool KeyValueStore::save() {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
   }
-  if (ok) ok = exec(db, "COMMIT", why);
+  if (ok) ok = exec(db, "COMMIT", why) == SQLITE_OK;
   if (!ok) {
     std::string ignored;
     exec(db, "ROLLBACK", ignored);

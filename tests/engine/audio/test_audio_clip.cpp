@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -174,6 +175,73 @@ TEST(ClipLoad, SamplesAtTheOutputRateAreKeptUntouched) {
   EXPECT_EQ(clip->samples(), 3);
   ASSERT_NE(clip->floatSamples(), nullptr);
   EXPECT_EQ(std::vector<float>(clip->floatSamples(), clip->floatSamples() + d.size()), d);
+}
+
+// A 16-bit PCM WAV whose header says what the case says, followed by `dataBytes` of silence.
+std::string wavWithHeader(std::uint32_t rate, std::uint16_t channels, std::uint32_t claimedDataBytes,
+                          std::size_t dataBytes) {
+  std::string w;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    for (int i = 0; i < 2; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  w += "RIFF";
+  u32(36 + claimedDataBytes);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(channels);
+  u32(rate);
+  u32(rate * channels * 2u);
+  u16(static_cast<std::uint16_t>(channels * 2));
+  u16(16);
+  w += "data";
+  u32(claimedDataBytes);
+  w += std::string(dataBytes, '\0');
+  return w;
+}
+
+struct HostileClip {
+  const char* name;
+  std::string bytes;
+  const char* mentions;
+};
+
+class HostileClipTest : public ::testing::TestWithParam<HostileClip> {};
+
+TEST_P(HostileClipTest, IsRefusedWithALineNamingTheValue) {
+  const fs::path file = fs::temp_directory_path() /
+                        (std::string("vrinko-hostile-") + GetParam().name + "-" + std::to_string(::getpid()) + ".wav");
+  { std::ofstream(file, std::ios::binary) << GetParam().bytes; }
+  std::string error;
+  const auto clip = AudioClip::load(file.string(), error);
+  fs::remove(file);
+  EXPECT_EQ(clip, nullptr);
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+}
+
+// Found by fuzz_audio_clip: a rate of a billion hertz made the resampler write through a null
+// buffer. The others are the neighbours of that case.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileClipTest,
+    ::testing::Values(HostileClip{"gigahertz", wavWithHeader(1040318592, 1, 2000, 2000), "1040318592 Hz"},
+                      HostileClip{"one_hertz", wavWithHeader(1, 1, 2000, 2000), "a sample rate of 1 Hz"},
+                      HostileClip{"many_channels", wavWithHeader(48000, 200, 4000, 4000), "200 channels"},
+                      HostileClip{"empty", std::string(), "Cannot read sound file"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(ClipLoad, TheFuzzFindingIsRefused) {
+  std::string error;
+  EXPECT_EQ(AudioClip::load(std::string(VRINKO_SOURCE_DIR) + "/tests/engine/audio/data/rate_1040318592.wav", error),
+            nullptr);
+  EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
+  // The same header arriving as a download, decoded in memory.
+  error.clear();
+  EXPECT_EQ(AudioClip::decode("download", wavWithHeader(1040318592, 1, 2000, 2000), error), nullptr);
+  EXPECT_NE(error.find("a sample rate of 1040318592 Hz"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -74,7 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--fps", "0"}, "frame rate"}, BadLine{{"--fps", "fast"}, "fast"},
                       BadLine{{"--seed", "1.5"}, "1.5"}, BadLine{{"--set", "novalue"}, "key=value"},
                       BadLine{{"--set", "=x"}, "key=value"}, BadLine{{"--demo", "o", "--script", "s"}, "--demo"},
-                      BadLine{{"--headless"}, "--script"}));
+                      BadLine{{"--headless"}, "--script"},
+                      // Sizes and rates are bounded here, before the renderer asks for the memory.
+                      BadLine{{"--size", "46341x46341"}, "46341x46341"}, BadLine{{"--size", "8193x10"}, "8192x8192"},
+                      BadLine{{"--size", "99999999999x1"}, "99999999999x1"}, BadLine{{"--size", "-5x5"}, "-5x5"},
+                      BadLine{{"--fps", "nan"}, "nan"}, BadLine{{"--fps", "inf"}, "inf"},
+                      BadLine{{"--fps", "1e-9"}, "1e-9"}, BadLine{{"--fps", "1001"}, "1001"},
+                      BadLine{{"--frames", "99999999999999999999999"}, "99999999999999999999999"}));
+
+TEST(RunOptions, TheLargestScreenIsAccepted) {
+  const auto p = parseOptions(std::vector<std::string>{"--size", "8192x8192"});
+  ASSERT_TRUE(p.ok()) << p.error;
+  EXPECT_EQ(p.options.width, 8192);
+  EXPECT_EQ(p.options.height, 8192);
+}
 
 }  // namespace
 }  // namespace vrinko::runtime

@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScript{"wait 1\n\ntapp X\nbogus\n", "line 3: `tapp X`: unknown command tapp"},
         BadScript{"wait\n", "line 1: `wait`: expected wait SECONDS"},
-        BadScript{"wait soon\n", "line 1: `wait soon`: expected a number of seconds, 0 or more"},
-        BadScript{"wait -1\n", "line 1: `wait -1`: expected a number of seconds, 0 or more"},
-        BadScript{"# c\nwait 1s\n", "line 2: `wait 1s`: expected a number of seconds, 0 or more"},
+        BadScript{"wait soon\n", "line 1: `wait soon`: expected a number of seconds from 0 to 3600"},
+        BadScript{"wait -1\n", "line 1: `wait -1`: expected a number of seconds from 0 to 3600"},
+        BadScript{"# c\nwait 1s\n", "line 2: `wait 1s`: expected a number of seconds from 0 to 3600"},
         BadScript{"drag A\n", "line 1: `drag A`: expected drag FROM TO"},
         BadScript{"drag A B C\n", "line 1: `drag A B C`: expected drag FROM TO"},
         BadScript{"up now\n", "line 1: `up now`: expected up"},
@@ -106,8 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"key Hyper\n", "line 1: `key Hyper`: unknown key Hyper"},
         BadScript{"flick A\n", "line 1: `flick A`: expected flick FROM TO"},
         BadScript{"resize big\n", "line 1: `resize big`: expected a size like 1440x1080"},
-        BadScript{"resize 0x10\n", "line 1: `resize 0x10`: expected a size like 1440x1080"}));
-
+        BadScript{"resize 0x10\n", "line 1: `resize 0x10`: expected a size like 1440x1080"},
+        // Hostile numbers: a wait that would run for weeks, and the texts from_chars reads as numbers.
+        BadScript{"wait 1e9\n", "line 1: `wait 1e9`: expected a number of seconds from 0 to 3600"},
+        BadScript{"wait 3600.5\n", "line 1: `wait 3600.5`: expected a number of seconds from 0 to 3600"},
+        BadScript{"wait nan\n", "line 1: `wait nan`: expected a number of seconds from 0 to 3600"},
+        BadScript{"wait inf\n", "line 1: `wait inf`: expected a number of seconds from 0 to 3600"},
+        BadScript{"wait 1e400\n", "line 1: `wait 1e400`: expected a number of seconds from 0 to 3600"},
+        BadScript{"resize 46341x46341\n", "line 1: `resize 46341x46341`: expected a size like 1440x1080"},
+        BadScript{"resize 8193x10\n", "line 1: `resize 8193x10`: expected a size like 1440x1080"}));
 TEST(ScriptParse, AnEmptyScriptHasNoCommands) {
   const Script s = parseScript("# nothing\n\n");
   EXPECT_TRUE(s.ok());

@@ -220,10 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptRunnerFailure,
     ::testing::Values(
         FailingLine{"wait 0.1\ntap **/Nope\n", "line 2: `tap **/Nope`: no object named Nope at any depth"},
-        FailingLine{"drag Canvas/From Canvas/Gone\n", "line 1: `drag Canvas/From Canvas/Gone`: no object at the path Canvas/Gone"},
+        FailingLine{"drag Canvas/From Canvas/Gone\n",
+                    "line 1: `drag Canvas/From Canvas/Gone`: no object at the path Canvas/Gone"},
         FailingLine{"tap Canvas\n", "line 1: `tap Canvas`: Canvas is not on screen"},
         FailingLine{"# x\nload Nowhere\n", "line 2: `load Nowhere`: no scene named Nowhere"},
-        FailingLine{"dump /no/such/dir/state.json\n", "line 1: `dump /no/such/dir/state.json`: cannot write /no/such/dir/state.json"},
+        FailingLine{
+            "dump /no/such/dir/state.json\n",
+            "line 1: `dump /no/such/dir/state.json`: cannot write /no/such/dir/state.json (No such file or directory)"},
         FailingLine{"wait 1\nfly away\n", "line 2: `fly away`: unknown command fly"}));
 
 TEST_F(ScriptRunnerTest, AFailedScreenshotNamesTheLineAndLaterLinesDoNotRun) {

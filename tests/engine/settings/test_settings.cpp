@@ -2,10 +2,14 @@
 // reported with where they came from and leave the earlier value.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "store/temp_dir.h"
 #include "vrinko/core/log.h"
+#include "vrinko/net/web_requests.h"
 #include "vrinko/settings/settings.h"
 
 using namespace vrinko;
@@ -63,6 +67,78 @@ TEST(Settings, UserFileFollowsXdgConfigHome) {
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(Settings::userFile(), std::filesystem::path(std::getenv("HOME")) / ".config/vrinko/settings.json");
   if (saved) ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+}
+
+struct HostileValue {
+  const char* text;  // as given with --set
+};
+
+class HostileSetting : public ::testing::TestWithParam<HostileValue> {};
+
+// Texts that from_chars reads as numbers but no setting means; each is refused with one line
+// naming the key, the source and the text, and the earlier value stays.
+TEST_P(HostileSetting, IsRefusedAndTheEarlierValueStays) {
+  storetest::TempDir dir;
+  const auto defaults = dir.path() / "defaults.json";
+  std::ofstream(defaults) << R"({"web.timeoutSeconds": 20.0, "web.maxBytes": 1000})";
+  Log::beginCapture();
+  const Settings s = Settings::load({{"web.timeoutSeconds", GetParam().text}}, defaults, {});
+  const auto lines = Log::endCapture();
+  EXPECT_DOUBLE_EQ(s.getNumber("web.timeoutSeconds"), 20.0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, std::string("settings: \"web.timeoutSeconds\" in --set should be a number, not \"") +
+                               GetParam().text + "\"; ignored");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSetting,
+                         ::testing::Values(HostileValue{"nan"}, HostileValue{"NaN"}, HostileValue{"inf"},
+                                           HostileValue{"-infinity"}, HostileValue{"1e999"}, HostileValue{""}));
+
+TEST(Settings, HostileFilesAreRefusedWithOneLineAndNeverBlock) {
+  storetest::TempDir dir;
+  const auto defaults = dir.path() / "defaults.json";
+  std::ofstream(defaults) << R"({"web.timeoutSeconds": 20.0})";
+  struct Case {
+    std::string name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* mentions;
+  };
+  const std::vector<Case> cases{
+      {"fifo.json", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a regular file"},
+      {"folder.json", [](const auto& p) { std::filesystem::create_directory(p); }, "is a folder, not a file"},
+      {"huge.json", [](const auto& p) { std::ofstream(p) << std::string((1u << 20) + 1, ' '); },
+       "is larger than 1048576 bytes"},
+      // A number past the double range makes the whole file unreadable, as any other JSON error.
+      {"infinite.json", [](const auto& p) { std::ofstream(p) << R"({"web.timeoutSeconds": 1e999})"; },
+       "is not a JSON object of settings"},
+  };
+  for (const auto& c : cases) {
+    const auto user = dir.path() / c.name;
+    c.make(user);
+    Log::beginCapture();
+    const Settings s = Settings::load({}, defaults, user);
+    const auto lines = Log::endCapture();
+    EXPECT_DOUBLE_EQ(s.getNumber("web.timeoutSeconds"), 20.0) << c.name;
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].text.find(c.mentions), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(user.string()), std::string::npos) << lines[0].text;
+  }
+}
+
+TEST(Settings, WebTimeOutsOutOfRangeKeepTheirDefaults) {
+  Settings s;
+  s.define("web.timeoutSeconds", 1e308);
+  s.define("web.connectTimeoutSeconds", -1.0);
+  s.define("web.maxBytes", std::int64_t{-5});
+  Log::beginCapture();
+  const auto o = WebRequests::optionsFrom(s);
+  const auto lines = Log::endCapture();
+  const WebRequests::Options defaults;
+  EXPECT_DOUBLE_EQ(o.timeoutSeconds, defaults.timeoutSeconds);
+  EXPECT_DOUBLE_EQ(o.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
+  EXPECT_EQ(o.maxBytes, defaults.maxBytes);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].text.find("\"web.timeoutSeconds\" from defaults is 1e+308"), std::string::npos) << lines[0].text;
 }
 
 }  // namespace

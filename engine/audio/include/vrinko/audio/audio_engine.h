@@ -127,6 +127,9 @@ class AudioEngine {
   void pump();
   // Stops the device and closes the WAV and CSV files; later calls do nothing.
   void shutdown();
+  // Why the mix or the voice log could not be opened or written in full ("" while they are
+  // fine); checked after construction and after shutdown, so a lost output is never a success.
+  std::string outputError() const;
 
   // Window mode: a game clock that follows the device's sample count smoothly.
   std::unique_ptr<TimeSource> makeTimeSource();
@@ -162,6 +165,7 @@ class AudioEngine {
   // Filters handed to the mixer and not yet given back; freed when it retires them.
   std::vector<OutputFilter*> filters_;
   std::ofstream voiceLog_;
+  std::string outputError_;
   std::vector<Handle<AudioPlayer>> players_;
   bool shutDown_ = false;
 };

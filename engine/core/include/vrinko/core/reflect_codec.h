@@ -9,6 +9,7 @@
 // std::shared_ptr<Asset> for asset types with a kAssetKind (asset paths), and Event<...>
 // (listeners bound in the file: target object, component type, operation, argument).
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -51,7 +52,11 @@ struct IsHandle<Handle<T>> : std::true_type { using type = T; };
 
 inline float readFloat(const nlohmann::json& j) {
   if (!j.is_number()) throw FieldError("a number");
-  return j.get<float>();
+  // 1e300 is a fine double and no float: the conversion would be undefined.
+  const double d = j.get<double>();
+  if (!(d >= -static_cast<double>(FLT_MAX) && d <= static_cast<double>(FLT_MAX)))
+    throw FieldError("a number in the float range");
+  return static_cast<float>(d);
 }
 inline const nlohmann::json& member(const nlohmann::json& j, const char* key) {
   auto it = j.find(key);

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "vrinko/core/handle.h"
 #include "vrinko/core/math.h"
 #include "vrinko/platform/window.h"
 #include "vrinko/render/draw_context.h"
 
 namespace vrinko {
 
+class Camera;
 class Object;
 class World;
 
@@ -114,6 +116,11 @@ class Renderer {
   bool drawOnDemand_ = false;
   void drawForCapture();
   int lastDrawCount_ = 0;
+  // The main camera as findScreenRect last found it, for the frame and scene it was found in.
+  Camera* mainCameraForRects() const;
+  mutable Handle<Camera> rectCamera_;
+  mutable std::uint64_t rectCameraFrame_ = 0;
+  mutable const void* rectCameraScene_ = nullptr;
 };
 
 }  // namespace vrinko

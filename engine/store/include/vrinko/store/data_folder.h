@@ -30,7 +30,8 @@ class DataFile {
   explicit operator bool() const { return isOpen(); }
   bool write(const void* data, std::size_t size);
   bool write(const std::string& text) { return write(text.data(), text.size()); }
-  std::size_t read(void* data, std::size_t size);
+  // Bytes read (0 at the end of the file), or nullopt on a read error (EINTR is retried).
+  std::optional<std::size_t> read(void* data, std::size_t size);
   bool seek(std::int64_t offset);   // from the start
   std::int64_t position() const;
   std::int64_t length() const;
@@ -62,10 +63,11 @@ class DataFolder {
 
   // Creates (replacing) a file for writing and reading.
   DataFile create(const std::string& name) const;
-  // Opens an existing file for reading and writing.
+  // Opens an existing regular file for reading and writing (a link at the name, a FIFO or a
+  // device is refused).
   DataFile open(const std::string& name) const;
   bool writeAll(const std::string& name, const std::string& bytes) const;  // replaces, durably
-  std::optional<std::string> readAll(const std::string& name) const;
+  std::optional<std::string> readAll(const std::string& name) const;       // nullopt: absent or unreadable
   bool exists(const std::string& name) const;
   std::int64_t length(const std::string& name) const;  // -1 when absent
   bool remove(const std::string& name) const;

@@ -4,8 +4,12 @@
 //
 // Changes live in memory until save(), which is one durable commit (WAL journal with
 // synchronous=FULL): a process killed right after save() returns loses nothing. A database that
-// cannot be opened or fails its check is moved aside under a new name with an error line, and a
-// fresh store is started: nothing is silently thrown away.
+// is corrupt (not a database, or failing its check) is moved aside under a new name with an error
+// line, and a fresh store is started: nothing is silently thrown away. Any other failure to open
+// is a fault of the moment (locked by another instance past a wait, unreadable, disk full,
+// read-only folder): the file is left untouched, the store holds what could be read, says so
+// once and never writes (save() returns false). Several instances may share one data folder:
+// each save commits its own changes, the last save of a key wins.
 // Reading a key with another type than it was stored with gives the default.
 #include <map>
 #include <memory>
@@ -23,7 +27,8 @@ class KeyValueStore {
   using Value = std::variant<int, float, std::string>;
 
   static constexpr const char* kFileName = "store.sqlite3";
-  // Opens (creating) the store of a data folder. Never fails: a broken file is moved aside.
+  // Opens (creating) the store of a data folder. Never fails: a corrupt file is moved aside, a
+  // file that cannot be written now gives a store that is not writable().
   static std::unique_ptr<KeyValueStore> open(const DataFolder& folder);
   static std::unique_ptr<KeyValueStore> openFile(const std::string& path);
   // Opens the data folder's store and makes it the world's KeyValueStore service.
@@ -50,12 +55,15 @@ class KeyValueStore {
   const std::string& path() const { return path_; }
   // Where a broken database was moved when the store was opened ("" when it opened cleanly).
   const std::string& movedAside() const { return movedAside_; }
+  // False when the file could not be opened for writing: saves are refused, the file is kept.
+  bool writable() const { return writable_; }
 
  private:
   struct Db;
   explicit KeyValueStore(std::string path);
   void set(const std::string& key, Value v);
-  bool openDatabase(std::string& why);
+  // The SQLite result code; why holds the reason when it is not SQLITE_OK.
+  int openDatabase(std::string& why, bool readOnly);
   void closeDatabase();
 
   std::string path_;
@@ -64,6 +72,8 @@ class KeyValueStore {
   std::map<std::string, std::optional<Value>> changes_;    // since the last save; nullopt: deleted
   bool clearAll_ = false;
   std::string movedAside_;
+  bool writable_ = true;
+  bool refusalLogged_ = false;
 };
 
 }  // namespace vrinko

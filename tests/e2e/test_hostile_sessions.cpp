@@ -1,0 +1,93 @@
+// Sessions given what an attacker or a bad day gives them: numbers past every range, files that
+// are folders or FIFOs, outputs that cannot be written, names that are not UTF-8. Each must end
+// with an exit code other than 0 and one line naming what was wrong, or, where the input is
+// merely odd, succeed; none may crash, hang or report a lost output as a success.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "e2e/session_process.h"
+
+namespace vrinko::e2e {
+namespace {
+
+struct HostileRun {
+  const char* name;
+  const char* script;  // written to session.txt; nullptr: no script file is written
+  const char* args;
+  int exitCode;
+  const char* mentions;
+};
+
+class HostileSession : public ::testing::TestWithParam<HostileRun> {
+ protected:
+  SessionFolder folder{std::string("hostile_") + GetParam().name};
+};
+
+TEST_P(HostileSession, EndsWithOneClearLine) {
+  const HostileRun& c = GetParam();
+  std::filesystem::create_directories(folder.path("a_folder"));
+  ::mkfifo(folder.path("a_fifo").c_str(), 0644);
+  if (c.script) folder.write("session.txt", c.script);
+  // timeout: a FIFO that blocked the start would otherwise hang the test run.
+  const auto r = folder.run(std::string("--headless --data-dir data ") + c.args, "timeout 60");
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+  EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileSession,
+    ::testing::Values(
+        HostileRun{"load_huge_index", "wait 0.1\nload 99999999999\n", "--script session.txt", 1,
+                   "line 2: `load 99999999999`: no scene with build index 99999999999"},
+        HostileRun{"scene_huge_index", "quit\n", "--script session.txt --scene 99999999999", 1,
+                   "cannot start in 99999999999: no scene with build index 99999999999"},
+        HostileRun{"script_is_a_folder", nullptr, "--script a_folder", 1, "a_folder is a folder, not a file"},
+        HostileRun{"script_is_a_fifo", nullptr, "--script a_fifo", 1, "a_fifo is not a regular file"},
+        HostileRun{"wait_for_weeks", "wait 1e9\n", "--script session.txt", 1, "line 1: `wait 1e9`"},
+        HostileRun{"huge_screen", "quit\n", "--script session.txt --size 46341x46341", 2, "--size 46341x46341"},
+        HostileRun{"mix_into_missing_folder", "wait 0.1\n", "--script session.txt --mix-out missing/mix.wav", 1,
+                   "missing/mix.wav"},
+        HostileRun{"voices_into_missing_folder", "wait 0.1\n", "--script session.txt --voice-log missing/v.csv", 1,
+                   "missing/v.csv"},
+        HostileRun{"screenshot_to_full_disk", "wait 0.1\nscreenshot /dev/full\n", "--script session.txt", 1,
+                   "line 2: `screenshot /dev/full`: cannot write /dev/full"},
+        HostileRun{"dump_to_full_disk", "wait 0.1\ndump /dev/full\n", "--script session.txt", 1,
+                   "line 2: `dump /dev/full`: cannot write /dev/full"},
+        HostileRun{"screenshot_to_a_fifo", "wait 0.1\nscreenshot a_fifo\n", "--script session.txt", 1,
+                   "line 2: `screenshot a_fifo`: cannot write"},
+        HostileRun{"dump_to_a_fifo", "wait 0.1\ndump a_fifo\n", "--script session.txt", 1,
+                   "line 2: `dump a_fifo`: cannot write"},
+        HostileRun{"timeout_not_a_number", "quit\n", "--script session.txt --set web.timeoutSeconds=nan", 0,
+                   "\"web.timeoutSeconds\" in --set should be a number, not \"nan\""}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(HostileNames, DumpWritesNamesThatAreNotUtf8) {
+  SessionFolder folder("hostile_names");
+  // Raw bytes that are not UTF-8 in an object's name: the dump writes U+FFFD for them.
+  folder.write("odd.json", "{\"objects\": [{\"name\": \"raw\xff\xfe\", \"children\": [{\"name\": \"kid\"}]}]}");
+  folder.write("session.txt", "wait 0.1\ndump state.json\n");
+  const auto r = folder.run("--headless --data-dir data --script session.txt --scene odd.json");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const auto doc = nlohmann::json::parse(folder.read("state.json"));
+  std::vector<std::string> paths;
+  for (const auto& o : doc.at("objects")) paths.push_back(o.at("path").get<std::string>());
+  EXPECT_NE(std::find(paths.begin(), paths.end(), "raw\xEF\xBF\xBD\xEF\xBF\xBD/kid"), paths.end())
+      << folder.read("state.json");
+}
+
+TEST(HostileNames, ALoneSurrogateIsRefusedWhereItIsWritten) {
+  SessionFolder folder("hostile_surrogate");
+  folder.write("odd.json", "{\"objects\": [{\"name\": \"bad\\udc00\"}]}");
+  folder.write("session.txt", "wait 0.1\ndump state.json\n");
+  const auto r = folder.run("--headless --data-dir data --script session.txt --scene odd.json");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("odd.json:1:"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("a surrogate pair"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace vrinko::e2e
