@@ -1,5 +1,7 @@
 #include "game/recording/recording_names.h"
 
+#include "vrinko/services/share_sheet.h"
+
 #include <cstdint>
 
 namespace vrinko::game::names {
@@ -51,22 +53,7 @@ std::string uniqueName(const std::string& input, const std::function<bool(const 
     if (!exists(numbered(n))) return numbered(n);
 }
 
-std::string fileUrl(const std::string& absolutePath) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (const char ch : absolutePath) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    }
-  }
-  return out;
-}
+// The same percent-encoded file address the desktop share sheet opens folders with.
+std::string fileUrl(const std::string& absolutePath) { return DesktopShareSheet::folderUrl(absolutePath); }
 
 }  // namespace vrinko::game::names
