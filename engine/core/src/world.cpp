@@ -629,6 +629,7 @@ void World::notifyQuit() {
   std::vector<Handle<Component>> all(live_.begin(), live_.end());
   for (auto& h : all)
     if (h && h->awoken_) h->onApplicationQuit();
+  quitting_.invoke();
 }
 
 }  // namespace vrinko

@@ -16,6 +16,7 @@
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
 #include "vrinko/input/input.h"
+#include "vrinko/net/reachability.h"
 #include "vrinko/net/url_opener.h"
 #include "vrinko/net/web_requests.h"
 #include "vrinko/platform/clipboard.h"
@@ -23,7 +24,10 @@
 #include "vrinko/render/sprite.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/scene/scene_manager.h"
+#include "vrinko/services/desktop_analytics.h"
+#include "vrinko/services/desktop_notifications.h"
 #include "vrinko/services/haptics.h"
+#include "vrinko/services/presence_client.h"
 #include "vrinko/services/share_sheet.h"
 #include "vrinko/settings/settings.h"
 #include "vrinko/store/data_folder.h"
@@ -91,6 +95,12 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
     WebRequests::install(world, web);
   }
   installSharing(world, setup.headless);
+  // The service layers: analytics to a file, presence to the service in the settings (none by
+  // default), reminders through the desktop (only logged in headless sessions).
+  if (const Settings* s = world.services().get<Settings>()) Reachability::configure(*s);
+  DesktopAnalytics::install(world);
+  PresenceClient::install(world);
+  DesktopNotifications::install(world, setup.headless);
 
   // Without a display setting SDL may pick a driver that has no meaning here; headless sessions
   // draw into a surface and need no display at all.

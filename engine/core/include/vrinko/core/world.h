@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "event.h"
 #include "object.h"
 #include "routine.h"
 #include "services.h"
@@ -107,6 +108,9 @@ class World {
   // --- application ---
   // Asks the runtime to end the session after this frame.
   void requestQuit() { quitRequested_ = true; }
+  // The application's quitting notification: its listeners run once when the application quits,
+  // after every component's onApplicationQuit (main thread).
+  Event<>& quitting() { return quitting_; }
   // Engine services (audio, input, store, ...), to look up; null when not installed.
   const Services& services() const { return services_; }
 
@@ -210,6 +214,7 @@ class World {
   std::vector<System> systems_;
   std::uint64_t nextSystemId_ = 1;
   bool quitRequested_ = false;
+  Event<> quitting_;
   World* previousCurrent_ = nullptr;
 };
 

@@ -1,0 +1,193 @@
+#include "vrinko/services/presence_client.h"
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "task_thread.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/world.h"
+#include "vrinko/core/world_engine.h"
+#include "vrinko/net/http_call.h"
+#include "vrinko/settings/settings.h"
+
+namespace vrinko {
+
+struct PresenceClient::State {
+  mutable std::mutex mutex;
+  Options options;
+  std::string token;                     // worker thread only
+  std::set<std::string> onDisconnect;    // paths the server is to drop when this client stops
+  std::set<std::string> live;            // paths this client has written and not removed
+  bool writeFailureLogged = false;
+};
+
+namespace {
+// Each part of a path percent-encoded, so a path can only ever name a record.
+std::string encodePath(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+        c == '~' || c == '/') {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+  return out;
+}
+
+std::string trimSlash(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+}  // namespace
+
+PresenceClient::PresenceClient(Options options)
+    : state_(std::make_shared<State>()), worker_(std::make_unique<services::TaskThread>()) {
+  state_->options = std::move(options);
+}
+
+PresenceClient::~PresenceClient() { worker_.reset(); }
+
+PresenceClient& PresenceClient::install(World& world) {
+  Options o;
+  if (const Settings* s = world.services().get<Settings>()) {
+    const double t = s->getNumber("presence.timeoutSeconds", o.timeoutSeconds);
+    if (t > 0 && t <= 60) o.timeoutSeconds = t;
+    else
+      Log::error(str("settings: \"presence.timeoutSeconds\" from ", s->sourceOf("presence.timeoutSeconds"), " is ", t,
+                     "; expected seconds above 0 and up to 60, so ", o.timeoutSeconds, " is used"));
+  }
+  auto c = std::make_shared<PresenceClient>(o);
+  world.engine().services().set<RealtimeDatabase>(std::shared_ptr<RealtimeDatabase>(c, c.get()));
+  world.engine().services().set<PresenceClient>(c);
+  return *c;
+}
+
+void PresenceClient::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) {
+  // Nothing to install on the desktop; answered from the worker like a phone SDK's check.
+  worker_->post([continuation = std::move(continuation)] { continuation(DependencyStatus::Available); });
+}
+
+std::string PresenceClient::databaseUrl() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->options.databaseUrl;
+}
+
+void PresenceClient::setDatabaseUrl(const std::string& url) {
+  std::lock_guard lock(state_->mutex);
+  state_->options.databaseUrl = trimSlash(url);
+}
+
+void PresenceClient::signInAnonymouslyAsync(std::function<void(const AnonymousSignIn&)> continuation) {
+  worker_->post([this, st = state_, continuation = std::move(continuation)] {
+    AnonymousSignIn result;
+    HttpCall call;
+    {
+      std::lock_guard lock(st->mutex);
+      call.url = st->options.databaseUrl;
+      call.timeoutSeconds = st->options.timeoutSeconds;
+    }
+    if (call.url.rfind("http://", 0) != 0 && call.url.rfind("https://", 0) != 0) {
+      result.faulted = true;
+      result.error = call.url.empty() ? "no database address" : "the database address is not http(s): " + call.url;
+      continuation(result);
+      return;
+    }
+    call.url += "/signin";
+    call.method = "POST";
+    call.headers = {"Content-Type: application/json"};
+    call.body = "{}";
+    const HttpReply r = httpSend(call);
+    const auto answer = nlohmann::json::parse(r.body, nullptr, false);
+    if (!r.ok() || !answer.is_object() || !answer.value("userId", nlohmann::json()).is_string() ||
+        !answer.value("token", nlohmann::json()).is_string()) {
+      result.faulted = true;
+      result.error = !r.error.empty() ? r.error : r.ok() ? "the sign-in answer is not understood" : "HTTP " + std::to_string(r.status);
+      continuation(result);
+      return;
+    }
+    const double ttl = answer.value("ttlSeconds", 30.0);
+    st->token = answer["token"].get<std::string>();
+    // Renewed three times a lifetime, so one late renewal does not drop a live record.
+    const auto period = std::chrono::milliseconds(std::clamp(static_cast<long>(ttl * 1000 / 3), 100L, 600000L));
+    worker_->every(period, [this] { renew(); });
+    result.completed = true;
+    result.userId = answer["userId"].get<std::string>();
+    continuation(result);
+  });
+}
+
+namespace {
+// One write for the worker: PUT or DELETE of a record with the user's token.
+HttpReply writeRecord(PresenceClient::Options options, const std::string& token, const std::string& method,
+                      const std::string& path) {
+  HttpCall call;
+  call.method = method;
+  call.url = options.databaseUrl + "/records/" + encodePath(path);
+  call.timeoutSeconds = options.timeoutSeconds;
+  call.headers = {"Authorization: Bearer " + token, "Content-Type: application/json"};
+  if (method == "PUT") call.body = R"({"value":{".sv":"timestamp"}})";
+  return httpSend(call);
+}
+}  // namespace
+
+void PresenceClient::setServerTimestamp(const std::string& path) {
+  worker_->post([st = state_, path] {
+    Options o;
+    {
+      std::lock_guard lock(st->mutex);
+      o = st->options;
+      st->live.insert(path);
+    }
+    if (st->token.empty()) return;
+    const HttpReply r = writeRecord(o, st->token, "PUT", path);
+    if (!r.ok() && !st->writeFailureLogged) {
+      st->writeFailureLogged = true;
+      Log::warning("presence: writing " + path + " failed (" + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error) + ")");
+    }
+  });
+}
+
+void PresenceClient::removeValue(const std::string& path) {
+  worker_->post([st = state_, path] {
+    Options o;
+    {
+      std::lock_guard lock(st->mutex);
+      o = st->options;
+      st->live.erase(path);
+    }
+    if (st->token.empty()) return;
+    const HttpReply r = writeRecord(o, st->token, "DELETE", path);
+    if (!r.ok() && r.status != 404) Log::warning("presence: removing " + path + " failed (" + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error) + ")");
+  });
+}
+
+void PresenceClient::removeOnDisconnect(const std::string& path) {
+  worker_->post([st = state_, path] {
+    std::lock_guard lock(st->mutex);
+    st->onDisconnect.insert(path);
+  });
+}
+
+void PresenceClient::renew() {
+  Options o;
+  std::vector<std::string> paths;
+  {
+    std::lock_guard lock(state_->mutex);
+    o = state_->options;
+    for (const auto& p : state_->live)
+      if (state_->onDisconnect.count(p)) paths.push_back(p);
+  }
+  if (state_->token.empty()) return;
+  for (const auto& p : paths) writeRecord(o, state_->token, "PUT", p);
+}
+
+void PresenceClient::drain() { worker_->drain(); }
+
+}  // namespace vrinko

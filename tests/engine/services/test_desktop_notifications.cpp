@@ -1,0 +1,160 @@
+// The desktop's reminders: the schedule kept in the data folder across runs, due reminders shown
+// once while the game runs, those that fell due while it was closed marked missed and not shown,
+// and the session bus's absence said in one line. Local dates step across month and year ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "vrinko/core/log.h"
+#include "vrinko/services/desktop_notifications.h"
+
+namespace vrinko {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LocalDateTime, StepsAcrossMonthYearAndLeapDays) {
+  struct Case {
+    LocalDateTime from;
+    int hours;
+    const char* expected;
+  } cases[] = {
+      {{2026, 12, 31, 20, 0, 0}, 12, "2027-01-01T08:00:00"}, {{2028, 2, 28, 20, 0, 0}, 12, "2028-02-29T08:00:00"},
+      {{2027, 2, 28, 20, 0, 0}, 12, "2027-03-01T08:00:00"},  {{2100, 2, 28, 20, 0, 0}, 12, "2100-03-01T08:00:00"},
+      {{2026, 4, 30, 8, 0, 0}, 24 * 7, "2026-05-07T08:00:00"}, {{2026, 1, 1, 8, 0, 0}, -12, "2025-12-31T20:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.from.plusHours(c.hours).text(), c.expected) << c.from.text();
+  LocalDateTime back;
+  ASSERT_TRUE(LocalDateTime::parse("2027-01-01T08:00:00", back));
+  EXPECT_EQ(back, (LocalDateTime{2027, 1, 1, 8, 0, 0}));
+  for (const char* bad : {"", "2027-13-01T08:00:00", "2027-01-01 08:00:00", "2027-01-01T08:00:00junk", "x"})
+    EXPECT_FALSE(LocalDateTime::parse(bad, back)) << bad;
+}
+
+class RecordingNotifier final : public Notifier {
+ public:
+  explicit RecordingNotifier(std::vector<std::string>* shown, bool works = true) : shown_(shown), works_(works) {}
+  bool show(const std::string& title, const std::string& text, const std::string& icon) override {
+    shown_->push_back(title + "|" + text + "|" + icon);
+    return works_;
+  }
+
+ private:
+  std::vector<std::string>* shown_;
+  bool works_;
+};
+
+class DesktopNotificationsTest : public ::testing::Test {
+ protected:
+  DesktopNotificationsTest()
+      : dir_(fs::temp_directory_path() / ("vrinko_notify_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~DesktopNotificationsTest() override { fs::remove_all(dir_); }
+  std::unique_ptr<DesktopNotifications> run(LocalDateTime now, bool works = true) {
+    return std::make_unique<DesktopNotifications>(DataFolder(dir_), std::make_unique<RecordingNotifier>(&shown, works),
+                                                  now);
+  }
+  static LocalNotification reminder(const std::string& title, LocalDateTime at) {
+    return {title, "text", "icon_0", "icon_1", at, "default_channel"};
+  }
+  std::vector<std::string> shown;
+  fs::path dir_;
+};
+
+TEST_F(DesktopNotificationsTest, DueRemindersAreShownOnceWhileTheGameRuns) {
+  auto n = run({2026, 12, 23, 7, 0, 0});
+  n->schedule(reminder("A", {2026, 12, 23, 8, 0, 0}));
+  n->schedule(reminder("B", {2026, 12, 23, 20, 0, 0}));
+  EXPECT_EQ(n->showDue({2026, 12, 23, 7, 59, 59}), 0);
+  EXPECT_EQ(n->showDue({2026, 12, 23, 8, 0, 0}), 1);
+  EXPECT_EQ(n->showDue({2026, 12, 23, 9, 0, 0}), 0) << "shown once";
+  EXPECT_EQ(shown, (std::vector<std::string>{"A|text|icon_1"}));
+  // The next run reads what happened.
+  auto again = run({2026, 12, 23, 9, 0, 0});
+  ASSERT_EQ(again->entries().size(), 2u);
+  EXPECT_EQ(again->entries()[0].state, DesktopNotifications::State::Shown);
+  EXPECT_EQ(again->entries()[1].state, DesktopNotifications::State::Scheduled);
+}
+
+TEST_F(DesktopNotificationsTest, RemindersDueWhileTheGameWasClosedAreMarkedMissedNotShownLate) {
+  run({2026, 12, 23, 7, 0, 0})->schedule(reminder("A", {2026, 12, 23, 8, 0, 0}));
+  Log::beginCapture();
+  auto later = run({2026, 12, 24, 12, 0, 0});
+  const auto lines = Log::endCapture();
+  EXPECT_EQ(later->showDue({2026, 12, 24, 12, 0, 0}), 0);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(later->entries()[0].state, DesktopNotifications::State::Missed);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "notifications: 1 reminder fell due while the game was closed; not shown late");
+  EXPECT_EQ(run({2026, 12, 25, 0, 0, 0})->entries()[0].state, DesktopNotifications::State::Missed) << "kept";
+}
+
+TEST_F(DesktopNotificationsTest, AReminderTheDesktopRefusedIsRecordedAsFailed) {
+  auto n = run({2026, 12, 23, 7, 0, 0}, false);
+  n->schedule(reminder("A", {2026, 12, 23, 8, 0, 0}));
+  EXPECT_EQ(n->showDue({2026, 12, 23, 8, 0, 1}), 1);
+  EXPECT_EQ(n->entries()[0].state, DesktopNotifications::State::Failed);
+  EXPECT_EQ(n->showDue({2026, 12, 23, 8, 0, 2}), 0) << "not retried every second";
+}
+
+TEST_F(DesktopNotificationsTest, AnUnreadableScheduleIsStartedAnewWithAnErrorLine) {
+  DataFolder(dir_).writeAll(DesktopNotifications::kFileName, "{not json");
+  Log::beginCapture();
+  auto n = run({2026, 12, 23, 7, 0, 0});
+  const auto lines = Log::endCapture();
+  EXPECT_TRUE(n->entries().empty());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, LogLevel::Error);
+}
+
+TEST_F(DesktopNotificationsTest, ChannelsRegisterOnce) {
+  auto n = run({2026, 12, 23, 7, 0, 0});
+  n->registerChannel({"default_channel", "Default Channel", "Generic notifications", 3});
+  n->registerChannel({"default_channel", "Other", "Other", 5});
+  ASSERT_EQ(n->channels().size(), 1u);
+  EXPECT_EQ(n->channels().at("default_channel").name, "Default Channel");
+  EXPECT_TRUE(n->hasPermission("android.permission.POST_NOTIFICATIONS"));
+}
+
+// Restores an environment variable when the test ends.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (saved_) ::setenv(name_, saved_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(SessionBusNotifier, WithoutASessionBusItSaysSoOnceAndShowsNothing) {
+  struct Case {
+    const char* address;
+    const char* runtimeDir;
+  } cases[] = {{nullptr, "/nonexistent-runtime"}, {"unix:path=/nonexistent/bus", nullptr}};
+  for (const auto& c : cases) {
+    EnvVar bus("DBUS_SESSION_BUS_ADDRESS", c.address), run("XDG_RUNTIME_DIR", c.runtimeDir);
+    auto n = DesktopNotifier::sessionBus("Vrinko");
+    Log::beginCapture();
+    EXPECT_FALSE(n->show("A", "text", "icon_1"));
+    EXPECT_FALSE(n->show("B", "text", "icon_1"));
+    const auto lines = Log::endCapture();
+    ASSERT_EQ(lines.size(), 1u) << (c.address ? c.address : "no address");
+    EXPECT_EQ(lines[0].text.rfind("Desktop notifications unavailable (", 0), 0u) << lines[0].text;
+  }
+}
+
+}  // namespace
+}  // namespace vrinko
