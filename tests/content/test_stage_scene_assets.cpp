@@ -1,12 +1,15 @@
 // What the Original stage scene promises its components: every tray icon's picture has the
-// animator whose "Blink" a dismissal plays, and the keyboard play sits in the scene.
+// animator whose "Blink" a dismissal plays, and the keyboard play sits in the scene. Every stage
+// scene reports its level: one LevelEvent whose index is the stage's mode number.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,35 @@ TEST(StageSceneAssets, EveryIconPictureCanBlinkAndTheKeyboardCanPlay) {
   bool blink = false;
   for (const auto& s : icon["states"]) blink = blink || (s["name"] == "Blink" && s.contains("clip"));
   EXPECT_TRUE(blink);
+}
+
+TEST(StageSceneAssets, EveryStageSceneHasOneLevelEventNumberedAfterItsMode) {
+  const std::map<std::string, int> modeNumbers = {{"Original", 0}, {"Zindle", 1}, {"Kelv3", 2}, {"Drema", 3},
+                                                  {"Pupsa", 4},    {"Snorvel", 5}, {"Mullox", 6}, {"Fradel", 7},
+                                                  {"Kelv5", 8},    {"Trebbo", 9}};
+  int stages = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(VRINKO_ASSETS_DIR) / "scenes")) {
+    if (entry.path().extension() != ".json") continue;
+    const auto scene = readJson(entry.path());
+    std::string mode;
+    std::vector<int> levels;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+      nlohmann::json fields;
+      if (hasComponent(o, "BeatManager", &fields)) mode = fields.value("mods", "Original");
+      if (hasComponent(o, "LevelEvent", &fields)) levels.push_back(fields.value("index", 0));
+      for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+    };
+    for (const auto& root : scene.value("objects", nlohmann::json::array())) walk(root);
+    if (mode.empty()) {
+      EXPECT_TRUE(levels.empty()) << entry.path() << " is no stage but reports a level";
+      continue;
+    }
+    ++stages;
+    ASSERT_EQ(modeNumbers.count(mode), 1u) << entry.path() << ": mode " << mode;
+    ASSERT_EQ(levels.size(), 1u) << entry.path();
+    EXPECT_EQ(levels[0], modeNumbers.at(mode)) << entry.path();
+  }
+  EXPECT_GE(stages, 1);
 }
 
 }  // namespace

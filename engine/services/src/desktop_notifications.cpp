@@ -54,6 +54,7 @@ DesktopNotifications& DesktopNotifications::install(World& world, bool headless)
   auto next = std::make_shared<std::chrono::steady_clock::time_point>();
   world.engine().addSystem(Phase::PostFrame, [raw, next, weak = std::weak_ptr<DesktopNotifications>(n)] {
     if (weak.expired()) return;
+    raw->flush();
     const auto t = std::chrono::steady_clock::now();
     if (t < *next) return;
     *next = t + std::chrono::seconds(1);
@@ -91,7 +92,8 @@ void DesktopNotifications::load(LocalDateTime now) {
   if (missed) {
     Log::info(str("notifications: ", missed, " reminder", missed == 1 ? "" : "s",
                   " fell due while the game was closed; not shown late"));
-    save();
+    dirty_ = true;
+    flush();
   }
 }
 
@@ -123,7 +125,7 @@ void DesktopNotifications::registerChannel(const NotificationChannel& channel) {
 
 void DesktopNotifications::schedule(const LocalNotification& notification) {
   entries_.push_back({notification, State::Scheduled});
-  save();
+  dirty_ = true;
 }
 
 int DesktopNotifications::showDue(LocalDateTime now) {
@@ -134,8 +136,15 @@ int DesktopNotifications::showDue(LocalDateTime now) {
     const LocalNotification& n = e.notification;
     e.state = notifier_->show(n.title, n.text, n.largeIcon) ? State::Shown : State::Failed;
   }
-  if (due) save();
+  if (due) dirty_ = true;
+  flush();
   return due;
+}
+
+void DesktopNotifications::flush() {
+  if (!dirty_) return;
+  dirty_ = false;
+  save();
 }
 
 }  // namespace vrinko

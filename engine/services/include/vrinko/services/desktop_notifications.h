@@ -53,6 +53,7 @@ class DesktopNotifications final : public LocalNotifications {
   // Installs the world's LocalNotifications and the system that shows due reminders (checked
   // once a second of real time). headless: the log-only notifier.
   static DesktopNotifications& install(World& world, bool headless);
+  ~DesktopNotifications() override { flush(); }
 
   bool hasPermission(const std::string&) const override { return true; }
   void requestPermission(const std::string& permission) override;
@@ -62,6 +63,9 @@ class DesktopNotifications final : public LocalNotifications {
 
   // Shows every scheduled reminder due at `now` and records it; returns how many came due.
   int showDue(LocalDateTime now);
+  // Writes the schedule if it changed (the frame system does at the end of each frame, so the
+  // fourteen reminders of a first start are one write).
+  void flush();
   const std::vector<Entry>& entries() const { return entries_; }
   const std::map<std::string, NotificationChannel>& channels() const { return channels_; }
   static const char* stateName(State s);
@@ -73,6 +77,7 @@ class DesktopNotifications final : public LocalNotifications {
   std::unique_ptr<Notifier> notifier_;
   std::vector<Entry> entries_;
   std::map<std::string, NotificationChannel> channels_;
+  bool dirty_ = false;
 };
 
 }  // namespace vrinko
