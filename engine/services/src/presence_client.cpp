@@ -1,6 +1,7 @@
 #include "vrinko/services/presence_client.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,13 @@ struct PresenceClient::State {
   std::set<std::string> onDisconnect;    // paths the server is to drop when this client stops
   std::set<std::string> live;            // paths this client has written and not removed
   bool writeFailureLogged = false;
+  // Set when the client shuts down: calls still queued after this moment are dropped, so a
+  // service that does not answer holds the end of the run for one time-out, not one per call.
+  std::atomic<std::int64_t> deadlineNs{0};
+  bool pastDeadline() const {
+    const std::int64_t d = deadlineNs.load();
+    return d != 0 && std::chrono::steady_clock::now().time_since_epoch().count() > d;
+  }
 };
 
 namespace {
@@ -50,9 +58,16 @@ std::string trimSlash(std::string url) {
 PresenceClient::PresenceClient(Options options)
     : state_(std::make_shared<State>()), worker_(std::make_unique<services::TaskThread>()) {
   state_->options = std::move(options);
+  state_->options.databaseUrl = trimSlash(state_->options.databaseUrl);
 }
 
-PresenceClient::~PresenceClient() { worker_.reset(); }
+PresenceClient::~PresenceClient() {
+  std::chrono::duration<double> grace(databaseUrl().empty() ? 0.0 : state_->options.timeoutSeconds);
+  state_->deadlineNs = (std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(grace))
+                           .time_since_epoch()
+                           .count();
+  worker_.reset();
+}
 
 PresenceClient& PresenceClient::install(World& world) {
   Options o;
@@ -92,6 +107,11 @@ void PresenceClient::signInAnonymouslyAsync(std::function<void(const AnonymousSi
       std::lock_guard lock(st->mutex);
       call.url = st->options.databaseUrl;
       call.timeoutSeconds = st->options.timeoutSeconds;
+    }
+    if (st->pastDeadline()) {
+      result.cancelled = true;
+      continuation(result);
+      return;
     }
     if (call.url.rfind("http://", 0) != 0 && call.url.rfind("https://", 0) != 0) {
       result.faulted = true;
@@ -145,7 +165,7 @@ void PresenceClient::setServerTimestamp(const std::string& path) {
       o = st->options;
       st->live.insert(path);
     }
-    if (st->token.empty()) return;
+    if (st->token.empty() || st->pastDeadline()) return;
     const HttpReply r = writeRecord(o, st->token, "PUT", path);
     if (!r.ok() && !st->writeFailureLogged) {
       st->writeFailureLogged = true;
@@ -160,9 +180,10 @@ void PresenceClient::removeValue(const std::string& path) {
     {
       std::lock_guard lock(st->mutex);
       o = st->options;
-      st->live.erase(path);
+      // Only a record this client wrote can be there: a second removal sends nothing.
+      if (st->live.erase(path) == 0) return;
     }
-    if (st->token.empty()) return;
+    if (st->token.empty() || st->pastDeadline()) return;
     const HttpReply r = writeRecord(o, st->token, "DELETE", path);
     if (!r.ok() && r.status != 404) Log::warning("presence: removing " + path + " failed (" + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error) + ")");
   });
