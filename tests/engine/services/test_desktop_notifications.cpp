@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "vrinko/core/log.h"
@@ -154,6 +157,31 @@ TEST(SessionBusNotifier, WithoutASessionBusItSaysSoOnceAndShowsNothing) {
     ASSERT_EQ(lines.size(), 1u) << (c.address ? c.address : "no address");
     EXPECT_EQ(lines[0].text.rfind("Desktop notifications unavailable (", 0), 0u) << lines[0].text;
   }
+}
+
+// A session bus with nobody serving notifications on it (a desktop without a notification
+// daemon): the call is refused, said once.
+TEST(SessionBusNotifier, ABusWithoutANotificationServiceRefusesOnceAndSaysSo) {
+  if (std::system("command -v dbus-daemon > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs dbus-daemon";
+  FILE* p = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+  ASSERT_TRUE(p);
+  char address[512] = {}, pid[64] = {};
+  const bool read = std::fgets(address, sizeof address, p) && std::fgets(pid, sizeof pid, p);
+  ::pclose(p);
+  ASSERT_TRUE(read);
+  address[std::strcspn(address, "\n")] = 0;
+  const int daemon = std::atoi(pid);
+  {
+    EnvVar bus("DBUS_SESSION_BUS_ADDRESS", address);
+    auto n = DesktopNotifier::sessionBus("Vrinko");
+    Log::beginCapture();
+    EXPECT_FALSE(n->show("A", "text", "icon_1"));
+    EXPECT_FALSE(n->show("B", "text", "icon_1"));
+    const auto lines = Log::endCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("the desktop's notification service did not take it"), std::string::npos) << lines[0].text;
+  }
+  if (daemon > 0) ::kill(daemon, SIGTERM);
 }
 
 }  // namespace
