@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "services/fake_notification_daemon.h"
 #include "vrinko/core/log.h"
 #include "vrinko/services/desktop_notifications.h"
 
@@ -182,6 +183,28 @@ TEST(SessionBusNotifier, ABusWithoutANotificationServiceRefusesOnceAndSaysSo) {
     EXPECT_NE(lines[0].text.find("the desktop's notification service did not take it"), std::string::npos) << lines[0].text;
   }
   if (daemon > 0) ::kill(daemon, SIGTERM);
+}
+
+TEST(SessionBusNotifier, ADueReminderReachesTheDesktopsNotificationService) {
+  test::FakeNotificationDaemon daemon;
+  if (!daemon.start()) GTEST_SKIP() << "needs dbus-daemon";
+  EnvVar bus("DBUS_SESSION_BUS_ADDRESS", daemon.address().c_str());
+  const fs::path dir = fs::temp_directory_path() / ("vrinko_notify_bus_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    DesktopNotifications n(DataFolder(dir), DesktopNotifier::sessionBus("Vrinko"), {2026, 12, 23, 7, 0, 0});
+    n.schedule({"Welcome Back!", "\U0001F3B6 More Mods, More Fun!", "icon_0", "icon_1", {2026, 12, 23, 8, 0, 0}, "default_channel"});
+    EXPECT_EQ(n.showDue({2026, 12, 23, 8, 0, 0}), 1);
+    EXPECT_EQ(n.entries()[0].state, DesktopNotifications::State::Shown);
+  }
+  fs::remove_all(dir);
+  const auto calls = daemon.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].app, "Vrinko");
+  EXPECT_EQ(calls[0].summary, "Welcome Back!");
+  EXPECT_EQ(calls[0].body, "\U0001F3B6 More Mods, More Fun!");
+  EXPECT_EQ(calls[0].icon, "icon_1");
 }
 
 }  // namespace
