@@ -1,6 +1,7 @@
 // What the Original stage scene promises its components: every tray icon's picture has the
 // animator whose "Blink" a dismissal plays, and the keyboard play sits in the scene. Every stage
-// scene reports its level: one LevelEvent whose index is the stage's mode number.
+// scene (hand-edited or written by the build) reports its level: one LevelEvent whose index is
+// the stage's mode number.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,9 +62,15 @@ TEST(StageSceneAssets, EveryStageSceneHasOneLevelEventNumberedAfterItsMode) {
                                                   {"Pupsa", 4},    {"Snorvel", 5}, {"Mullox", 6}, {"Fradel", 7},
                                                   {"Kelv5", 8},    {"Trebbo", 9}};
   int stages = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(VRINKO_ASSETS_DIR) / "scenes")) {
-    if (entry.path().extension() != ".json") continue;
-    const auto scene = readJson(entry.path());
+  // Hand-edited stages and those the build writes from the Original one.
+  std::vector<fs::path> files;
+  for (const fs::path& dir : {fs::path(VRINKO_ASSETS_DIR) / "scenes", fs::path(VRINKO_GENERATED_DIR) / "scenes"}) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      if (entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  for (const auto& file : files) {
+    const auto scene = readJson(file);
     std::string mode;
     std::vector<int> levels;
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
@@ -74,13 +81,13 @@ TEST(StageSceneAssets, EveryStageSceneHasOneLevelEventNumberedAfterItsMode) {
     };
     for (const auto& root : scene.value("objects", nlohmann::json::array())) walk(root);
     if (mode.empty()) {
-      EXPECT_TRUE(levels.empty()) << entry.path() << " is no stage but reports a level";
+      EXPECT_TRUE(levels.empty()) << file << " is no stage but reports a level";
       continue;
     }
     ++stages;
-    ASSERT_EQ(modeNumbers.count(mode), 1u) << entry.path() << ": mode " << mode;
-    ASSERT_EQ(levels.size(), 1u) << entry.path();
-    EXPECT_EQ(levels[0], modeNumbers.at(mode)) << entry.path();
+    ASSERT_EQ(modeNumbers.count(mode), 1u) << file << ": mode " << mode;
+    ASSERT_EQ(levels.size(), 1u) << file;
+    EXPECT_EQ(levels[0], modeNumbers.at(mode)) << file;
   }
   EXPECT_GE(stages, 1);
 }
