@@ -73,6 +73,7 @@ void TimerAds::update() {
     showObject(Spinner, true);
     showObject(Tick, false);
     if (Text* s = Ads_Status.get()) s->text = kWaitText;
+    Log::info(std::string("Ad break: ") + kWaitText);
     if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAdTimer(kRequestAfterSeconds);
   } else if (_wait) {
     _wait = false;
@@ -82,12 +83,14 @@ void TimerAds::update() {
     showObject(Spinner, false);
     showObject(Tick, true);
     if (Text* s = Ads_Status.get()) s->text = kDoneText;
+    Log::info(std::string("Ad break: ") + kDoneText);
   } else {
     CloseAdsBreak();
   }
 }
 
 void TimerAds::CloseAdsBreak() {
+  if (_wait || _tapToClose) Log::info("Ad break: closed");
   showObject(AdsBreak_Panel, false);
   _wait = false;
   _tapToClose = false;
