@@ -103,7 +103,9 @@ void AdsMediation::SdkInitializationCompletedEvent() {
       },
       this);
   e.impressionDataReady.add([this](const std::optional<AdImpression>& d) { ImpressionDataReadyEvent(d); }, this);
-  e.bannerLoaded.add([this] { ShowBanner(true); }, this);
+  // A loaded banner shows at once, unless a screen has asked for none in the meantime (the menu
+  // hides it before the network has one).
+  e.bannerLoaded.add([this] { ShowBanner(bannerWanted_); }, this);
 
   net->loadRewardedVideo();
   net->loadInterstitial();
@@ -160,6 +162,7 @@ void AdsMediation::ShowRewardAd(std::function<void()> trigger, const std::string
 }
 
 void AdsMediation::ShowBanner(bool v) {
+  bannerWanted_ = v;
   AdSdk* n = network();
   if (!n) return;
   if (v) n->displayBanner();

@@ -77,6 +77,7 @@ class AdsMediation : public Component {
   void ImpressionDataReadyEvent(const std::optional<AdImpression>& data);
   Routine LoadAfterdaley();
   bool initRan_ = false;
+  bool bannerWanted_ = true;
 };
 
 }  // namespace vrinko::game

@@ -1,5 +1,7 @@
 #include "game/ads/timer_ads.h"
 
+#include <cmath>
+
 #include "game/ads/ads_controller.h"
 #include "game/ads/ads_mediation.h"
 #include "game/config/show.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr double kWaitingSeconds = 3;
 constexpr double kDoneSeconds = 4;
 constexpr float kRequestAfterSeconds = 2;
+constexpr double kSpinnerDegreesPerSecond = 240;
 
 void showObject(const Handle<Object>& o, bool on) {
   if (Object* x = o.get(); x && x->activeSelf() != on) x->setActive(on);
@@ -64,6 +67,9 @@ void TimerAds::setTaps(bool on) {
 
 void TimerAds::update() {
   const double t = now();
+  // The spinner turns while the player waits, in real time like the break itself.
+  if (_wait)
+    if (Object* s = Spinner.get()) s->transform().setLocalRotationZ(static_cast<float>(std::fmod(-t * kSpinnerDegreesPerSecond, 360.0)));
   if (!(_timer < t)) return;
   if (!_wait && !_tapToClose) {
     _wait = true;

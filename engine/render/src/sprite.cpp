@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <librsvg/rsvg.h>
 
+#include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -196,6 +198,10 @@ std::shared_ptr<Sprite> Sprite::decode(std::string_view bytes, int maxSide, std:
     return fail(kind + " picture decodes to another size than its header states");
   }
   auto s = std::make_shared<Sprite>();
+  // Drawn pictures are cached by file: each decoded picture gets a name of its own there, so two
+  // downloads never share a texture (copies of this sprite do, as they show the same picture).
+  static std::atomic<std::uint64_t> decodedCount{0};
+  s->file = "decoded:" + std::to_string(++decodedCount) + ":" + name;
   s->name = std::move(name);
   s->source = Source::Png;
   s->textureSize = {static_cast<float>(w), static_cast<float>(h)};

@@ -339,9 +339,17 @@ TEST_F(AdServicesTest, SwitchingTheTimerOffClosesARunningBreak) {
   EXPECT_FALSE(shownObject(timer->AdsBreak_Panel));
 }
 
-// The banner is on from the network's start until a screen hides it.
+// The banner is on from the network's start until a screen hides it; a screen that hid it
+// before it had loaded keeps it hidden.
 TEST_F(AdServicesTest, TheBannerFollowsTheScreensSwitch) {
-  startAds();
+  start(adSettings());
+  Object* menu = world->createObject("Menu");
+  menu->setActive(false);
+  menu->addComponent<ShowAndHideBanner>()->showBanner = false;
+  menu->setActive(true);
+  seconds(2);
+  EXPECT_FALSE(network()->bannerShown()) << "loaded after the menu asked for none";
+  restart(adSettings());
   ASSERT_TRUE(until([&] { return network()->bannerShown(); }, 2));
   Object* screen = world->createObject("Screen");
   screen->setActive(false);

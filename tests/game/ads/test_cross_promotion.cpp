@@ -204,6 +204,10 @@ TEST(PictureDecode, RefusesWhatIsNotAWholePictureOfAnAcceptableSize) {
       {"header lies", wrongSize, 2048, false},
       {"jpeg start only", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11), 2048, false},
   };
+  // Each decoded picture is its own texture for the renderer, which caches by file.
+  const auto a = Sprite::decode(kSmallPng, 16, nullptr), b = Sprite::decode(kSmallPng, 16, nullptr);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->file, b->file);
   for (const Case& c : cases) {
     std::string why;
     const auto s = Sprite::decode(c.bytes, c.maxSide, &why);

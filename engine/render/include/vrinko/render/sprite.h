@@ -49,7 +49,8 @@ class Sprite {
   // Decodes a PNG or JPEG picture held in memory (a download). Its stated size is read from the
   // header first, so a picture larger than maxSide pixels on a side is refused before anything is
   // allocated for it. Null, with the reason in *error, when the bytes are not such a picture, are
-  // cut short or are too large.
+  // cut short or are too large. The sprite's file is a name of its own ("decoded:N:name"), which
+  // the renderer's cache keys on; nothing is read from it.
   static std::shared_ptr<Sprite> decode(std::string_view bytes, int maxSide, std::string* error,
                                         std::string name = "Downloaded");
   // A flat-coloured rectangle of the given pixel size (tests, plain panels).
