@@ -11,6 +11,7 @@
 #include "ads/ads_world.h"
 #include "game/ads/banner_helpers.h"
 #include "vrinko/core/log.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/graphic.h"
@@ -127,6 +128,11 @@ TEST_F(AdServicesTest, HandlersAreRegisteredOnceHoweverOftenInitIsAsked) {
   seconds(1);
   EXPECT_EQ(impressions.size(), 1u) << "one impression, one event";
   EXPECT_EQ(network()->appKey(), "vrinko-desktop");
+  // The application's pause reaches the network.
+  world->engine().notifyPause(true);
+  EXPECT_TRUE(network()->paused());
+  world->engine().notifyPause(false);
+  EXPECT_FALSE(network()->paused());
 }
 
 TEST_F(AdServicesTest, WithTheTestIdTheTestKeyIsUsedForTheRun) {
