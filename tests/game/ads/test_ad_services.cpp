@@ -10,6 +10,9 @@
 
 #include "ads/ads_world.h"
 #include "game/ads/banner_helpers.h"
+#include "game/menus/main_menu_manager.h"
+#include "game/menus/ui_manager.h"
+#include "game/stage/beat_manager.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world_engine.h"
 #include "vrinko/ui/button.h"
@@ -109,6 +112,45 @@ TEST_F(AdServicesTest, ANewerDelayedRequestReplacesTheEarlierOne) {
   closeAd();
   seconds(5);
   EXPECT_EQ(impressions.size(), 1u);
+}
+
+// The game's fixed ad moments all go through the ad front, which paces them.
+TEST_F(AdServicesTest, TheGamesAdMomentsAskTheAdFront) {
+  startAds();
+  load("scenes/stage_original.json");
+  world->step();
+  UiManager* ui = world->findObjectOfType<UiManager>();
+  BeatManager* clock = world->findObjectOfType<BeatManager>();
+  ASSERT_TRUE(ui && clock);
+  struct Moment {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Moment moments[] = {
+      {"the stage's ad moment", [&] { clock->ShowAds(); }},
+      {"opening the settings panel", [&] { ui->OpenSettings_Panel(); }},
+      {"the switch to horror", [&] { ui->HorrorMode_UI(true); }},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    m.call();
+    EXPECT_EQ(showing(), "") << "within the gap";
+    stepTo(AdsMediation::lastTimeShowAds + 30.1);
+    m.call();
+    EXPECT_EQ(showing(), "interstitial");
+    closeAd();
+  }
+  ui->OpenSettings_PanelNoAds();
+  stepTo(AdsMediation::lastTimeShowAds + 30.1);
+  ui->OpenSettings_PanelNoAds();
+  EXPECT_EQ(showing(), "") << "the panel's own way in asks for none";
+  // A menu destination.
+  load("0");
+  world->step();
+  MainMenuManager* menu = world->findObjectOfType<MainMenuManager>();
+  ASSERT_NE(menu, nullptr);
+  menu->Records();
+  EXPECT_EQ(showing(), "interstitial");
 }
 
 // ---------------------------------------------------------------- the mediation wrapper

@@ -138,6 +138,21 @@ TEST_F(CrossPromotionTest, WithFeaturingOffNoSlotFillsAndTheFeaturedPanelNeverSh
   EXPECT_TRUE(shown(world->findObjectOfType<GameSettings>()->RateUs));
 }
 
+// A served configuration whose link has another scheme: the slot fills, its tap opens nothing.
+TEST_F(CrossPromotionTest, AServedLinkWithAnotherSchemeIsNeverOpened) {
+  ConfigFile f = featuredFile();
+  f.apps[2] = "file:///etc/passwd";
+  server.serve(kFile, {{200, f.text()}});
+  server.serve("/p1.png", {{200, kSmallPng}});
+  start({{"config.host", server.host()}});
+  ASSERT_TRUE(untilSlowly([] { return Apps_Images::FeaturedSprite_1 != nullptr; }));
+  Log::beginCapture();
+  promo()->ClickApp1();
+  EXPECT_TRUE(Log::capturedContains("Not opening \"file:///etc/passwd\""));
+  Log::endCapture();
+  EXPECT_TRUE(opener().opened.empty());
+}
+
 // Links and picture addresses come from a file on a server: only web addresses are used.
 TEST_F(CrossPromotionTest, OnlyHttpAndHttpsLinksAreOpened) {
   start();
