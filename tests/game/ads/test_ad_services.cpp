@@ -227,6 +227,22 @@ TEST_F(AdServicesTest, TheImpressionEventCarriesItsSixValuesInOrder) {
     EXPECT_TRUE(p[5].isNumber);
     EXPECT_DOUBLE_EQ(p[5].number, c.value);
   }
+  // An impression without data is no event.
+  network()->events().impressionDataReady.invoke(std::nullopt);
+  EXPECT_EQ(impressions.size(), 1u);
+}
+
+// Without an ad network in the settings (the desktop's default) there is no ad front and no ad
+// break: every caller skips its ad.
+TEST_F(AdServicesTest, WithoutANetworkThereAreNoAdServices) {
+  start();
+  EXPECT_EQ(AdsController::Instance.get(), nullptr);
+  EXPECT_EQ(RewardedAdFront::Instance.get(), nullptr);
+  EXPECT_EQ(TimerAds::instant.get(), nullptr);
+  EXPECT_EQ(AdBreakTimer::instance.get(), nullptr);
+  EXPECT_NE(Show::_instance.get(), nullptr) << "the configuration is read all the same";
+  restart({{"ads.network", "another"}});
+  EXPECT_EQ(AdsController::Instance.get(), nullptr);
 }
 
 // ---------------------------------------------------------------- rewards
