@@ -67,7 +67,11 @@ void AdsMediation::SdkInitializationCompletedEvent() {
   Log::info("AdsMediation: the ad SDK is ready");
   AdSdkEvents& e = net->events();
   e.rewardedVideoOpened.add([] {}, this);
-  e.rewardedVideoClosed.add([this] { if (AdSdk* n = network()) n->loadRewardedVideo(); }, this);
+  e.rewardedVideoClosed.add(
+      [this] {
+        if (AdSdk* n = network()) n->loadRewardedVideo();
+      },
+      this);
   e.rewardedVideoAvailable.add([] {}, this);
   e.rewardedVideoUnavailable.add([] {}, this);
   e.rewardedVideoShowFailed.add([](const std::string& why) { Log::info("Reword Video ShowFailed." + why); }, this);
@@ -183,12 +187,13 @@ void AdsMediation::onDestroy() {
   if (!n) return;
   AdSdkEvents& e = n->events();
   e.initializationCompleted.removeOwner(this);
-  for (Event<>* ev : {&e.rewardedVideoOpened, &e.rewardedVideoClosed, &e.rewardedVideoAvailable,
-                      &e.rewardedVideoUnavailable, &e.rewardedVideoRewarded, &e.rewardedVideoClicked,
-                      &e.interstitialReady, &e.interstitialOpened, &e.interstitialClicked,
-                      &e.interstitialShowSucceeded, &e.interstitialClosed, &e.bannerLoaded})
+  for (Event<>* ev :
+       {&e.rewardedVideoOpened, &e.rewardedVideoClosed, &e.rewardedVideoAvailable, &e.rewardedVideoUnavailable,
+        &e.rewardedVideoRewarded, &e.rewardedVideoClicked, &e.interstitialReady, &e.interstitialOpened,
+        &e.interstitialClicked, &e.interstitialShowSucceeded, &e.interstitialClosed, &e.bannerLoaded})
     ev->removeOwner(this);
-  for (Event<const std::string&>* ev : {&e.rewardedVideoShowFailed, &e.interstitialLoadFailed, &e.interstitialShowFailed})
+  for (Event<const std::string&>* ev :
+       {&e.rewardedVideoShowFailed, &e.interstitialLoadFailed, &e.interstitialShowFailed})
     ev->removeOwner(this);
   e.impressionDataReady.removeOwner(this);
 }

@@ -40,7 +40,9 @@ void TestAdNetwork::awake() {
 
 double TestAdNetwork::now() const { return world().time().realtimeSinceStartup; }
 
-void TestAdNetwork::later(double seconds, std::function<void()> fn) { due_.push_back({now() + seconds, std::move(fn)}); }
+void TestAdNetwork::later(double seconds, std::function<void()> fn) {
+  due_.push_back({now() + seconds, std::move(fn)});
+}
 
 void TestAdNetwork::init(const std::string& appKey, const std::vector<AdUnit>& units) {
   initialized_ = true;
@@ -75,12 +77,11 @@ void TestAdNetwork::loadInterstitial() {
 }
 
 void TestAdNetwork::loadRewardedVideo() {
-  load(rewarded_, rewardedFill, "rewarded video", events_.rewardedVideoAvailable,
-       [this](const std::string&) {
-         events_.rewardedVideoUnavailable.invoke();
-         // Rewarded videos load themselves again, as networks do: the game only asks after a close.
-         later(kRewardedRetrySeconds, [this] { loadRewardedVideo(); });
-       });
+  load(rewarded_, rewardedFill, "rewarded video", events_.rewardedVideoAvailable, [this](const std::string&) {
+    events_.rewardedVideoUnavailable.invoke();
+    // Rewarded videos load themselves again, as networks do: the game only asks after a close.
+    later(kRewardedRetrySeconds, [this] { loadRewardedVideo(); });
+  });
 }
 
 void TestAdNetwork::loadBanner(BannerPosition) {
@@ -132,7 +133,8 @@ void TestAdNetwork::showInterstitial() {
 
 void TestAdNetwork::showRewardedVideo() {
   if (!showingFormat_.empty() || rewarded_ != Slot::Ready) {
-    events_.rewardedVideoShowFailed.invoke(showingFormat_.empty() ? "No rewarded video available" : "Another ad is showing");
+    events_.rewardedVideoShowFailed.invoke(showingFormat_.empty() ? "No rewarded video available"
+                                                                  : "Another ad is showing");
     return;
   }
   rewarded_ = Slot::Empty;

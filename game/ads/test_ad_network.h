@@ -84,7 +84,8 @@ class TestAdNetwork : public Component, public AdSdk {
   };
   double now() const;
   void later(double seconds, std::function<void()> fn);
-  void load(Slot& slot, float fill, const char* format, Event<>& ready, const std::function<void(const std::string&)>& failed);
+  void load(Slot& slot, float fill, const char* format, Event<>& ready,
+            const std::function<void(const std::string&)>& failed);
   void beginShow(const std::string& format, const std::string& title);
   void impression(const std::string& format, const std::string& unit);
 

@@ -69,7 +69,8 @@ void TimerAds::update() {
   const double t = now();
   // The spinner turns while the player waits, in real time like the break itself.
   if (_wait)
-    if (Object* s = Spinner.get()) s->transform().setLocalRotationZ(static_cast<float>(std::fmod(-t * kSpinnerDegreesPerSecond, 360.0)));
+    if (Object* s = Spinner.get())
+      s->transform().setLocalRotationZ(static_cast<float>(std::fmod(-t * kSpinnerDegreesPerSecond, 360.0)));
   if (!(_timer < t)) return;
   if (!_wait && !_tapToClose) {
     _wait = true;

@@ -77,7 +77,9 @@ void Apps_Images::LetsGo() {
 }
 
 Routine Apps_Images::DownloadImage(int slot) {
-  const std::string& address = slot == 1 ? Show::app1_image_link : slot == 2 ? Show::app2_image_link : Show::app3_image_link;
+  const std::string& address = slot == 1   ? Show::app1_image_link
+                               : slot == 2 ? Show::app2_image_link
+                                           : Show::app3_image_link;
   const std::string tag = "Promoted game " + std::to_string(slot) + ": ";
   if (!config::isWebAddress(address)) {
     Log::info(tag + (address.empty() ? "no picture address" : "the picture address is not an http or https address"));
@@ -94,7 +96,8 @@ Routine Apps_Images::DownloadImage(int slot) {
   const Settings* settings = world().services().get<Settings>();
   const int maxSide = static_cast<int>(settings ? settings->getInt("promo.maxPictureSide", 2048) : 2048);
   std::string why;
-  std::shared_ptr<Sprite> picture = Sprite::decode(request->bytes(), maxSide, &why, "promoted_game_" + std::to_string(slot));
+  std::shared_ptr<Sprite> picture =
+      Sprite::decode(request->bytes(), maxSide, &why, "promoted_game_" + std::to_string(slot));
   if (!picture) {
     Log::info(tag + why);
     co_return;

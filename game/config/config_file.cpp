@@ -42,7 +42,8 @@ std::string requestTicks() {
   const std::time_t t = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
-  const std::int64_t sinceEpoch = duration_cast<duration<std::int64_t, std::ratio<1, 10000000>>>(now.time_since_epoch()).count();
+  const std::int64_t sinceEpoch =
+      duration_cast<duration<std::int64_t, std::ratio<1, 10000000>>>(now.time_since_epoch()).count();
   std::int64_t ticks = sinceEpoch + (kEpochSeconds + static_cast<std::int64_t>(local.tm_gmtoff)) * 10000000LL;
   static std::mutex m;
   static std::int64_t last = 0;

@@ -32,7 +32,8 @@ bool isWebAddress(const std::string& address) {
 bool openWebAddress(UrlOpener* opener, const std::string& address) {
   if (address.empty()) return false;
   if (!isWebAddress(address)) {
-    Log::warning("Not opening \"" + printable(address) + "\" from the configuration: only http and https links are opened");
+    Log::warning("Not opening \"" + printable(address) +
+                 "\" from the configuration: only http and https links are opened");
     return false;
   }
   return opener && opener->open(address);

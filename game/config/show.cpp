@@ -94,8 +94,8 @@ bool Show::Apply(const std::string& text) {
   if (!(line = at(1))) return false;
   Show_Featured = config::isTrue(*line);
   if (Show_Featured) {
-    std::string* targets[] = {&Featured_comment, &app1_name, &app1_image_link, &app1_id, &app2_name,
-                              &app2_image_link, &app2_id, &app3_name, &app3_image_link, &app3_id};
+    std::string* targets[] = {&Featured_comment, &app1_name, &app1_image_link, &app1_id,         &app2_name,
+                              &app2_image_link,  &app2_id,   &app3_name,       &app3_image_link, &app3_id};
     for (std::size_t i = 0; i < std::size(targets); ++i) {
       if (!(line = at(2 + i))) return false;
       *targets[i] = *line;

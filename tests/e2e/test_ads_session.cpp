@@ -29,7 +29,8 @@ class ConfigServer {
   ConfigServer() {
     server_.Get("/tkw_data/vrinko_android_v_2_2_config.php", [this](const httplib::Request&, httplib::Response& res) {
       ++hits;
-      res.set_content("// desktop test configuration\ntrue\nfalse\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n30\nfalse\n", "text/plain");
+      res.set_content("// desktop test configuration\ntrue\nfalse\n-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n30\nfalse\n",
+                      "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -101,7 +102,8 @@ TEST(AdsSession, TheAdBreakAndAnInterstitialComeOnTimeAndTheMusicKeepsItsGrid) {
   folder.write("session.txt", kScript);
   const auto r = folder.run(
       "--headless --size 640x360 --data-dir data --script session.txt --voice-log voices.csv --log run.log "
-      "--set ads.network=test --set config.host=" + config.host());
+      "--set ads.network=test --set config.host=" +
+      config.host());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   const std::string log = folder.read("run.log");
@@ -163,7 +165,8 @@ TEST(AdsSession, TheAdBreakAndAnInterstitialComeOnTimeAndTheMusicKeepsItsGrid) {
   std::getline(in, line);
   std::vector<std::int64_t> starts;
   while (std::getline(in, line))
-    if (line.find(",PositionParent/") != std::string::npos) starts.push_back(std::stoll(line.substr(0, line.find(','))));
+    if (line.find(",PositionParent/") != std::string::npos)
+      starts.push_back(std::stoll(line.substr(0, line.find(','))));
   ASSERT_GE(starts.size(), 15u) << "a performer sang through the whole break";
   const std::int64_t first = *std::min_element(starts.begin(), starts.end());
   for (const std::int64_t s : starts) EXPECT_EQ((s - first) % kLoop, 0) << "a voice at sample " << s;

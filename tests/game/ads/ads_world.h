@@ -65,7 +65,8 @@ class ConfigHost {
         r = it->second.front();
         if (it->second.size() > 1) it->second.erase(it->second.begin());  // the last reply stays
       }
-      for (auto waited = std::chrono::milliseconds(0); waited < r.delay && !stopping_; waited += std::chrono::milliseconds(5))
+      for (auto waited = std::chrono::milliseconds(0); waited < r.delay && !stopping_;
+           waited += std::chrono::milliseconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.status = r.status;
       res.set_content(r.body, "application/octet-stream");
@@ -180,9 +181,10 @@ class AdsWorldTest : public ::testing::Test {
   }
 
   // Settings for the ad services with the test network, loading quickly.
-  static std::vector<std::pair<std::string, std::string>> adSettings(std::vector<std::pair<std::string, std::string>> more = {}) {
-    std::vector<std::pair<std::string, std::string>> s = {{"ads.network", "test"}, {"ads.test.loadSeconds", "0.2"},
-                                                           {"ads.test.countdownSeconds", "1"}};
+  static std::vector<std::pair<std::string, std::string>> adSettings(
+      std::vector<std::pair<std::string, std::string>> more = {}) {
+    std::vector<std::pair<std::string, std::string>> s = {
+        {"ads.network", "test"}, {"ads.test.loadSeconds", "0.2"}, {"ads.test.countdownSeconds", "1"}};
     s.insert(s.end(), more.begin(), more.end());
     return s;
   }

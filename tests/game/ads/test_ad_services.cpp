@@ -271,7 +271,11 @@ TEST_F(AdServicesTest, TheRewardArrivingAfterTheIndicatorHidStillUnlocksTheMode)
   startAds({{"ads.test.countdownSeconds", "3"}});
   load("0");
   RemoteLoadScene::LoadSelectModeScene();
-  ASSERT_TRUE(until([&] { return world->activeScene().buildIndex == 1 && RemoteLoadScene::instance && !RemoteLoadScene::instance->_open; }, 10));
+  ASSERT_TRUE(until(
+      [&] {
+        return world->activeScene().buildIndex == 1 && RemoteLoadScene::instance && !RemoteLoadScene::instance->_open;
+      },
+      10));
   ModSelectionManager* screen = ModSelectionManager::Instant.get();
   ASSERT_NE(screen, nullptr);
   Object* o = Resources::of(*world)->instantiate("ModeButton");
@@ -318,8 +322,14 @@ TEST_F(AdServicesTest, TheAdBreakRunsAt80_82_83And87SecondsAndStartsAgain) {
   const auto group = [&] { return timer->AdsBreak_Panel->getComponent<CanvasGroup>(); };
   while (now() < t0 + 88) {
     world->step();
-    Moment m{now(), timer->phase(), shownObject(timer->AdsBreak_Panel), shownObject(timer->Spinner), shownObject(timer->Tick),
-             group()->interactable, timer->Ads_Status->text, showing()};
+    Moment m{now(),
+             timer->phase(),
+             shownObject(timer->AdsBreak_Panel),
+             shownObject(timer->Spinner),
+             shownObject(timer->Tick),
+             group()->interactable,
+             timer->Ads_Status->text,
+             showing()};
     if (m.phase != last.phase || m.ad != last.ad) changes.push_back(m);
     last = m;
   }
@@ -445,7 +455,8 @@ TEST_P(SafeBannerTest, ShowsItsStripOnlyOnScreensThatAreNotWide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SafeBannerTest,
-                         ::testing::Values(std::pair{640, 480}, std::pair{720, 480}, std::pair{640, 360}, std::pair{800, 360}));
+                         ::testing::Values(std::pair{640, 480}, std::pair{720, 480}, std::pair{640, 360},
+                                           std::pair{800, 360}));
 
 }  // namespace
 }  // namespace vrinko::game::test

@@ -50,7 +50,8 @@ TEST_F(ConsentTest, OnlyAStoredOneOptsOut) {
     bool panel;
     bool granted;
   };
-  const Case cases[] = {{std::nullopt, true, true}, {0, false, true}, {1, false, false}, {2, false, true}, {-1, false, true}};
+  const Case cases[] = {
+      {std::nullopt, true, true}, {0, false, true}, {1, false, false}, {2, false, true}, {-1, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "missing");
     restart();  // no ads: only the store is touched

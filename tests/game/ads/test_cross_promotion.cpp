@@ -67,9 +67,8 @@ TEST_F(CrossPromotionTest, PicturesThatArriveFillTheirSlotsAndBrokenOnesKeepTheP
   EXPECT_FALSE(shown(menu->RateUs));
   EXPECT_FALSE(shown(Apps_Images::FeaturedGame)) << "not before picture 1 has arrived";
   ASSERT_TRUE(untilSlowly([] { return Apps_Images::FeaturedSprite_1 != nullptr; }));
-  ASSERT_TRUE(untilSlowly([] {
-    return Log::capturedContains("Promoted game 2: ") && Log::capturedContains("Promoted game 3: ");
-  }));
+  ASSERT_TRUE(untilSlowly(
+      [] { return Log::capturedContains("Promoted game 2: ") && Log::capturedContains("Promoted game 3: "); }));
   const std::vector<LogLine> lines = Log::endCapture();
   EXPECT_TRUE(shown(Apps_Images::FeaturedGame));
 
@@ -93,7 +92,8 @@ TEST_F(CrossPromotionTest, PicturesThatArriveFillTheirSlotsAndBrokenOnesKeepTheP
   EXPECT_FALSE(Apps_Images::FeaturedSprite_2);
   EXPECT_FALSE(Apps_Images::FeaturedSprite_3);
   const auto logged = [&](const std::string& t) {
-    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text.find(t) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const LogLine& l) { return l.text.find(t) != std::string::npos; });
   };
   EXPECT_TRUE(logged("exceeds 2048 pixels a side")) << "refused from its header";
 

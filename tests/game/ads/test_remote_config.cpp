@@ -103,8 +103,9 @@ TEST_F(ConfigApplyTest, ValuesTakenByPositionOfSignificantLines) {
   const std::string thirteen = on.text().substr(0, on.text().rfind("true\n"));
   const Case cases[] = {
       {"all fourteen", on.text(), true, false, true, true, 45.5f, "Game One"},
-      {"CRLF and comments between", "// config\r\n" + std::string("false\r\n# featured next\r\ntrue\r\n\r\n") +
-                                        on.text().substr(on.text().find("Try")),
+      {"CRLF and comments between",
+       "// config\r\n" + std::string("false\r\n# featured next\r\ntrue\r\n\r\n") +
+           on.text().substr(on.text().find("Try")),
        true, false, true, true, 45.5f, "Game One"},
       {"True is not true", upper.text(), true, false, false, false, 30, ""},
       {"no trimming", spaced.text(), true, false, false, false, 30, ""},
@@ -218,8 +219,8 @@ TEST_F(ConfigFetchTest, ASecondReaderDestroysItselfAndFetchesNothing) {
   server.serve(kFile, {{200, ConfigFile{}.text(), std::chrono::milliseconds(200)}});
   startOn();
   Show* first = Show::_instance.get();
-  Show::Init();                                   // the run has one: nothing is made
-  Resources::of(*world)->instantiate("Show");     // a copy made anyway, as a reloaded scene would
+  Show::Init();                                // the run has one: nothing is made
+  Resources::of(*world)->instantiate("Show");  // a copy made anyway, as a reloaded scene would
   world->step();
   EXPECT_EQ(Show::_instance.get(), first);
   EXPECT_EQ(world->findObjectsOfType<Show>().size(), 1u);
@@ -237,7 +238,7 @@ TEST_F(ConfigFetchTest, TheSecondFileSetsItsOneFlagOnce) {
       {200, "# second\nfalse\n", false},
       {200, "true", true},
       {200, "True", false},
-      {500, "false", true},   // an error sets the flag back to true
+      {500, "false", true},            // an error sets the flag back to true
       {200, "\n// nothing\n", false},  // no significant line: unchanged from the false set below
   };
   for (const Case& c : cases) {
@@ -247,7 +248,8 @@ TEST_F(ConfigFetchTest, TheSecondFileSetsItsOneFlagOnce) {
     ShowAndroid::Show_Original = false;
     const int before = server.hits(kSecond);
     Log::beginCapture();
-    const std::string answered = c.status == 200 ? "Found ... ==>" + c.body + "<==" : "Error .. HTTP " + std::to_string(c.status);
+    const std::string answered =
+        c.status == 200 ? "Found ... ==>" + c.body + "<==" : "Error .. HTTP " + std::to_string(c.status);
     ASSERT_TRUE(untilSlowly([&] { return Log::capturedContains(answered); }));
     Log::endCapture();
     EXPECT_EQ(ShowAndroid::Show_Original, c.original);
