@@ -155,6 +155,7 @@ class AdsWorldTest : public ::testing::Test {
 
   // The world, with these settings over the defaults; the game is installed last, as at start-up.
   void start(std::vector<std::pair<std::string, std::string>> settings = {}) {
+    stop();  // one world at a time: the engine's host belongs to the world it was made for
     world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
     EngineSetup s;
     s.headless = true;

@@ -208,7 +208,8 @@ TEST_F(AdServicesTest, TheImpressionEventCarriesItsSixValuesInOrder) {
   for (const Case c : {Case{"0.004", 0.004}, Case{"-1", 0.0}}) {
     SCOPED_TRACE(c.revenue);
     impressions.clear();
-    restart();
+    stop();
+    resetAdStatics();
     startAds({{"ads.test.impressionRevenue", c.revenue}});
     Log::beginCapture();
     ads()->ShowRewardedInterstitialAd([] {});

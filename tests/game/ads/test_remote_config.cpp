@@ -244,9 +244,9 @@ TEST_F(ConfigFetchTest, TheSecondFileSetsItsOneFlagOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     server.serve(kSecond, {{c.status, c.body}});
+    const int before = server.hits(kSecond);  // the request leaves while the game is installed
     restart({{"config.host", server.host()}});
     ShowAndroid::Show_Original = false;
-    const int before = server.hits(kSecond);
     Log::beginCapture();
     const std::string answered =
         c.status == 200 ? "Found ... ==>" + c.body + "<==" : "Error .. HTTP " + std::to_string(c.status);
