@@ -217,6 +217,9 @@ TEST(PictureDecode, RefusesWhatIsNotAWholePictureOfAnAcceptableSize) {
       {"html", "<html>no</html>", 2048, false},
       {"empty", "", 2048, false},
       {"header lies", wrongSize, 2048, false},
+      {"jpeg", kSmallJpeg, 2048, true},
+      {"jpeg over the cap", kSmallJpeg, 3, false},
+      {"jpeg cut short", kSmallJpeg.substr(0, kSmallJpeg.size() - 40), 2048, false},
       {"jpeg start only", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11), 2048, false},
   };
   // Each decoded picture is its own texture for the renderer, which caches by file.
