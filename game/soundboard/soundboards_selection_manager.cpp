@@ -8,6 +8,7 @@
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
 #include "vrinko/services/haptics.h"
+#include "vrinko/ui/graphic.h"
 
 namespace vrinko::game {
 
@@ -25,6 +26,7 @@ void SoundboardsSelectionManager::awake() {
   Rekko::Init();
   if (SoundboardsSelectionManager* kept = Instant.get(); kept && kept != this) {
     // Opening the selection scene again shows the kept screen, never a second one.
+    duplicate_ = true;
     rootOf(kept->object())->setActive(true);
     kept->object().setActive(true);
     world().destroy(rootOf(object()));
@@ -32,6 +34,20 @@ void SoundboardsSelectionManager::awake() {
   }
   Instant = this;
   world().dontDestroyOnLoad(rootOf(object()));
+}
+
+void SoundboardsSelectionManager::onEnable() {
+  if (duplicate_) return;
+  refreshDownloadTags();
+}
+
+void SoundboardsSelectionManager::refreshDownloadTags() {
+  for (std::size_t i = 0; i < downloadTags.size() && i < downloadableScenes.size(); ++i)
+    if (Object* tag = downloadTags[i].get()) tag->setActive(!RemoteLoadScene::IsCachedScene(downloadableScenes[i]));
+}
+
+void SoundboardsSelectionManager::HideMessage() {
+  if (Object* p = _messagePanel.get()) p->setActive(false);
 }
 
 void SoundboardsSelectionManager::click() {
@@ -62,15 +78,34 @@ void SoundboardsSelectionManager::MainMenu() {
 
 void SoundboardsSelectionManager::LoadSoundboard(std::string SceneIndex) {
   click();
-  hideAfterNextLoad();
+  HideMessage();
+  RemoteLoadScene::OnLoadScene.add([self = Handle<SoundboardsSelectionManager>(this), SceneIndex] {
+    SoundboardsSelectionManager* screen = self.get();
+    if (!screen) return;
+    const auto& outcome = RemoteLoadScene::lastLoad();
+    if (outcome.scenePath == SceneIndex && !outcome.succeeded) {
+      if (Text* t = screen->_message.get())
+        t->text = outcome.failure == CatalogueFailure::SceneError
+                      ? std::string("The soundboard could not be opened.")
+                      : std::string("The soundboard could not be downloaded: ") + catalogueFailureReason(outcome.failure) + ".";
+      if (Object* p = screen->_messagePanel.get()) p->setActive(true);
+      return;
+    }
+    rootOf(screen->object())->setActive(false);
+  });
   RemoteLoadScene::StaticMod(SceneIndex);
 }
 
 void SoundboardsSelectionManager::describe(TypeBuilder<SoundboardsSelectionManager>& b) {
   b.field("ClickFX", &SoundboardsSelectionManager::ClickFX);
+  b.field("downloadableScenes", &SoundboardsSelectionManager::downloadableScenes);
+  b.field("downloadTags", &SoundboardsSelectionManager::downloadTags);
+  b.field("_messagePanel", &SoundboardsSelectionManager::_messagePanel);
+  b.field("_message", &SoundboardsSelectionManager::_message);
   b.op("MyBeats", &SoundboardsSelectionManager::MyBeats);
   b.op("MainMenu", &SoundboardsSelectionManager::MainMenu);
   b.op("LoadSoundboard", &SoundboardsSelectionManager::LoadSoundboard);
+  b.op("HideMessage", &SoundboardsSelectionManager::HideMessage);
 }
 
 }  // namespace vrinko::game
