@@ -160,7 +160,10 @@ TEST_F(LoaderTest, TheFirstLoadMakesTheKeptLoader) {
   RemoteLoadScene::StaticMod("scenes/stage_original.json");
   RemoteLoadScene* loader = RemoteLoadScene::instance.get();
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(loader->normalLoadScenes, std::vector<std::string>{"scenes/stage_original.json"});
+  EXPECT_EQ(loader->normalLoadScenes, (std::vector<std::string>{"scenes/stage_original.json", "scenes/soundboard_cute.json",
+                                                                 "scenes/soundboard_dark.json"}));
+  for (const auto& p : loader->normalLoadScenes)
+    EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "a built-in scene that exists: " << p;
   ASSERT_TRUE(until([&] { return loaderIdle() && scene().name == "stage_original"; }));
   EXPECT_TRUE(RemoteLoadScene::lastLoad().succeeded);
   EXPECT_EQ(RemoteLoadScene::instance.get(), loader) << "it survived the scene change";
