@@ -7,7 +7,6 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
-#include "vrinko/services/haptics.h"
 #include "vrinko/ui/graphic.h"
 
 namespace vrinko::game {
@@ -52,7 +51,6 @@ void SoundboardsSelectionManager::HideMessage() {
 
 void SoundboardsSelectionManager::click() {
   if (AudioPlayer* p = ClickFX.get()) p->play();
-  if (Haptics* h = Haptics::get()) h->selection();
 }
 
 void SoundboardsSelectionManager::hideAfterNextLoad() {
