@@ -17,6 +17,7 @@
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/ui/button.h"
+#include "vrinko/ui/graphic.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -107,6 +108,37 @@ TEST_F(SoundboardScreens, TheLibraryOpenedFromTheSelectionLeadsBackToIt) {
   ASSERT_TRUE(until([&] { return scene().buildIndex == RemoteLoadScene::kBackdrop && loaderIdle(); }));
   EXPECT_EQ(SoundboardsSelectionManager::Instant.get(), selection) << "the kept screen, not a second one";
   EXPECT_TRUE(selection->object().activeSelf());
+}
+
+// A board from the catalogue: while it cannot be fetched the selection stays up and says why
+// (hiding it would leave an empty backdrop); fetched, the screen hides once the board is there,
+// and back on the selection the board no longer wears its download tag.
+TEST_F(SoundboardScreens, ADownloadedBoardHidesTheSelectionOnlyOnceItIsThere) {
+  const std::string night = "scenes/soundboard_night.json";
+  load("4");
+  steps(2);
+  SoundboardsSelectionManager* selection = SoundboardsSelectionManager::Instant.get();
+  ASSERT_NE(selection, nullptr);
+  ASSERT_EQ(selection->downloadTags.size(), 1u);
+  EXPECT_TRUE(selection->downloadTags[0]->activeSelf());
+
+  selection->LoadSoundboard(night);  // the test catalogue has no such board yet
+  ASSERT_TRUE(until([&] { return loaderIdle() && RemoteLoadScene::lastLoad().scenePath == night; }));
+  EXPECT_FALSE(RemoteLoadScene::lastLoad().succeeded);
+  EXPECT_TRUE(selection->object().activeSelf());
+  EXPECT_TRUE(selection->_messagePanel->activeSelf());
+  EXPECT_NE(selection->_message->text.find("could not be downloaded"), std::string::npos) << selection->_message->text;
+
+  shipStage("soundboard_night");
+  selection->LoadSoundboard(night);
+  ASSERT_TRUE(until([&] { return scene().name == "soundboard_night" && loaderIdle(); }));
+  EXPECT_FALSE(selection->object().activeSelf());
+  EXPECT_FALSE(selection->_messagePanel->activeSelf());
+
+  RemoteLoadScene::LoadSelectSoundBoard();
+  ASSERT_TRUE(until([&] { return scene().buildIndex == RemoteLoadScene::kBackdrop && loaderIdle(); }));
+  EXPECT_TRUE(selection->object().activeSelf());
+  EXPECT_FALSE(selection->downloadTags[0]->activeSelf()) << "cached now";
 }
 
 // Leaving a board while a recording runs asks first and stays; confirming drops the recording
