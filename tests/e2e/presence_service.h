@@ -78,7 +78,7 @@ inline bool programExists(const std::string& name) {
 
 class PresenceService {
  public:
-  static constexpr double kTtl = 1.0;
+  static constexpr double kTtl = 2.0;
 
   // Empty error when both run.
   std::string start(const std::filesystem::path& dir) {

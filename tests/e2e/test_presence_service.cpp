@@ -89,7 +89,7 @@ TEST_F(PresenceServiceTest, TheRecordFollowsStartPauseResumeAndQuit) {
   w.world.engine().notifyPause(false);
   EXPECT_TRUE(waitUntil([] { return service_->online() == 1; })) << "back on resume";
   // A live client renews its record: it outlives the store's lifetime.
-  std::this_thread::sleep_for(std::chrono::duration<double>(1.6 * PresenceService::kTtl));
+  std::this_thread::sleep_for(std::chrono::duration<double>(1.25 * PresenceService::kTtl));
   EXPECT_EQ(service_->online(), 1);
   w.world.engine().notifyQuit();
   w.client->drain();
