@@ -118,7 +118,7 @@ void tonalPerc(RenderBuffer& buf, double beat, double hz, double drop, double de
   }
 }
 
-void cowbell(RenderBuffer& buf, double beat, double hz, double vel, double pan) {
+void cowbell(RenderBuffer& buf, double beat, double hz, double upperHz, double vel, double pan) {
   const long start = beatToFrame(beat);
   const long length = framesFor(0.3);
   Osc a, b;
@@ -127,7 +127,7 @@ void cowbell(RenderBuffer& buf, double beat, double hz, double vel, double pan) 
   for (long n = 0; n < length; ++n) {
     const double t = static_cast<double>(n) / kRate;
     const double env = 0.6 * decay60(t, 0.06) + 0.4 * decay60(t, 0.28);
-    const double v = band.band(a.square(hz) + b.square(hz * 1.48)) * env * ramp(t, 0.001);
+    const double v = band.band(a.square(hz) + b.square(upperHz)) * env * ramp(t, 0.001);
     buf.addPanned(start + n, v * vel, pan);
   }
 }

@@ -11,7 +11,7 @@
 
 namespace vrinko {
 
-inline constexpr float kMasterHeadroom = 0.5f;
+inline constexpr float kMasterHeadroom = 0.71f;
 inline constexpr float kMasterKnee = 0.8f;
 
 inline float masterBus(float x) {
