@@ -177,6 +177,44 @@ TEST(SoundLibrary, RolesStayInTheirBand) {
   }
 }
 
+// The mono signal under about 150 Hz (four one-pole low-passes at 345 Hz in series).
+std::vector<double> lowBand(const Wav& w) {
+  const double a = 1.0 - std::exp(-2.0 * 3.14159265358979 * 345.0 / kRate);
+  std::array<double, 4> y{};
+  std::vector<double> out(static_cast<std::size_t>(w.frames));
+  for (int pass = 0; pass < 2; ++pass)  // round the loop twice: the second pass starts settled
+    for (long i = 0; i < w.frames; ++i) {
+      double x = 0.5 * (w.samples[static_cast<std::size_t>(2 * i)] + w.samples[static_cast<std::size_t>(2 * i + 1)]);
+      for (auto& s : y) x = s += a * (x - s);
+      out[static_cast<std::size_t>(i)] = x;
+    }
+  return out;
+}
+
+// The two bass lines share the low end of every stage they are on together: playing the same
+// roots at the same moments, they must add up, not cancel.
+TEST(SoundLibrary, TheTwoBassLinesAddUpInsteadOfCancelling) {
+  for (const char* mood : {"_soundCut", "_soundDark"}) {
+    for (int p = 1; p <= 2; ++p) {
+      for (int g = 1; g <= 2; ++g) {
+        const auto a = lowBand(readWav(kSounds / ("Purple" + std::string(mood) + std::to_string(p) + ".wav")));
+        const auto b = lowBand(readWav(kSounds / ("Gold" + std::string(mood) + std::to_string(g) + ".wav")));
+        ASSERT_EQ(a.size(), b.size());
+        double ab = 0, aa = 0, bb = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          ab += a[i] * b[i];
+          aa += a[i] * a[i];
+          bb += b[i] * b[i];
+        }
+        const double correlation = ab / std::sqrt(std::max(aa * bb, 1e-30));
+        std::printf("[ figures  ] Purple%s%d with Gold%s%d under 150 Hz: correlation %.2f\n", mood, p, mood, g,
+                    correlation);
+        EXPECT_GT(correlation, -0.2) << "Purple" << mood << p << " and Gold" << mood << g << " cancel each other";
+      }
+    }
+  }
+}
+
 struct MixCase {
   const char* label;
   const char* suffix;

@@ -60,17 +60,30 @@ void removeDc(RenderBuffer& buf) {
   }
 }
 
-// The part of a channel above `hz`: what a two-pole low-pass (two one-poles) leaves out, so that
-// low + high is the channel again, exactly. Circular for a loop: the filters go round twice.
-std::vector<float> highPart(const std::vector<float>& x, double hz, bool circular) {
-  OnePole a, b;
-  a.set(hz);
-  b.set(hz);
-  if (circular)
-    for (float v : x) b.low(a.low(v));
-  std::vector<float> high(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) high[i] = static_cast<float>(x[i] - b.low(a.low(x[i])));
-  return high;
+// The part of a channel above `hz` as a steep filter sees it: four Butterworth-Q high-pass
+// biquads in series (about 48 dB an octave), round a loop twice.
+std::vector<float> steepHigh(const std::vector<float>& x, double hz, bool circular) {
+  const double w = kTwoPi * hz / kRate, alpha = std::sin(w) / (2.0 * 0.7071067811865476), cw = std::cos(w);
+  const double a0 = 1.0 + alpha;
+  const double b0 = (1.0 + cw) / 2.0 / a0, b1 = -(1.0 + cw) / a0, b2 = b0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
+  struct State {
+    double z1 = 0, z2 = 0;
+  };
+  State st[4];
+  std::vector<float> out(x.size());
+  for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      double y = x[i];
+      for (auto& s : st) {
+        const double o = b0 * y + s.z1;
+        s.z1 = b1 * y - a1 * o + s.z2;
+        s.z2 = b2 * y - a2 * o;
+        y = o;
+      }
+      out[i] = static_cast<float>(y);
+    }
+  }
+  return out;
 }
 
 double energy(const std::vector<float>& x) {
@@ -79,21 +92,47 @@ double energy(const std::vector<float>& x) {
   return e;
 }
 
-// Turns the part above kBrightHz down until it holds at most kBrightShareMax of the energy (a
-// gentle shelf, never more than -9 dB).
-void tameTopEnd(RenderBuffer& buf) {
-  const auto hl = highPart(buf.left, kBrightHz, buf.circular());
-  const auto hr = highPart(buf.right, kBrightHz, buf.circular());
-  const double all = energy(buf.left) + energy(buf.right);
-  const double high = energy(hl) + energy(hr);
-  if (all <= 0.0 || high / all <= kBrightShareMax) return;
-  // With g on the high part and the bands nearly orthogonal: g^2 H / (L + g^2 H) = share.
-  const double low = std::max(all - high, 1e-12);
-  const double g = std::max(dbToGain(-9.0), std::sqrt(kBrightShareMax * low / ((1.0 - kBrightShareMax) * high)));
-  for (std::size_t i = 0; i < buf.left.size(); ++i) {
-    buf.left[i] = static_cast<float>(buf.left[i] - (1.0 - g) * hl[i]);
-    buf.right[i] = static_cast<float>(buf.right[i] - (1.0 - g) * hr[i]);
+// A high shelf (the standard biquad, slope 1) by `db` from around `hz` up, on one channel; round
+// a loop twice so it joins itself.
+std::vector<float> highShelf(const std::vector<float>& x, double hz, double db, bool circular) {
+  const double A = std::pow(10.0, db / 40.0), w = kTwoPi * hz / kRate, cw = std::cos(w);
+  const double alpha = std::sin(w) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(A) * alpha;
+  const double a0 = (A + 1) - (A - 1) * cw + sa;
+  const double b0 = A * ((A + 1) + (A - 1) * cw + sa) / a0, b1 = -2 * A * ((A - 1) + (A + 1) * cw) / a0,
+               b2 = A * ((A + 1) + (A - 1) * cw - sa) / a0, a1 = 2 * ((A - 1) - (A + 1) * cw) / a0,
+               a2 = ((A + 1) - (A - 1) * cw - sa) / a0;
+  double z1 = 0, z2 = 0;
+  std::vector<float> out(x.size());
+  for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double o = b0 * x[i] + z1;
+      z1 = b1 * x[i] - a1 * o + z2;
+      z2 = b2 * x[i] - a2 * o;
+      out[i] = static_cast<float>(o);
+    }
   }
+  return out;
+}
+
+double shareAbove(const std::vector<float>& l, const std::vector<float>& r, double hz, bool circular) {
+  const double all = energy(l) + energy(r);
+  if (all <= 0.0) return 0.0;
+  return (energy(steepHigh(l, hz, circular)) + energy(steepHigh(r, hz, circular))) / all;
+}
+
+// Turns the top down, with a high shelf at kBrightHz, in 1.5 dB steps (9 dB at most) until what
+// lies above kBrightHz holds at most kBrightShareMax of the energy.
+void tameTopEnd(RenderBuffer& buf) {
+  const bool circ = buf.circular();
+  if (shareAbove(buf.left, buf.right, kBrightHz, circ) <= kBrightShareMax) return;
+  std::vector<float> l, r;
+  for (double db = -1.5; db >= -9.0; db -= 1.5) {
+    l = highShelf(buf.left, kBrightHz, db, circ);
+    r = highShelf(buf.right, kBrightHz, db, circ);
+    if (shareAbove(l, r, kBrightHz, circ) <= kBrightShareMax) break;
+  }
+  buf.left = std::move(l);
+  buf.right = std::move(r);
 }
 
 }  // namespace
@@ -109,7 +148,7 @@ double loopLoudness(const RenderBuffer& buf) { return integratedLoudness(buf.lef
 double energyShareAbove(const RenderBuffer& buf, double hz) {
   const double all = energy(buf.left) + energy(buf.right);
   if (all <= 0.0) return 0.0;
-  return (energy(highPart(buf.left, hz, buf.circular())) + energy(highPart(buf.right, hz, buf.circular()))) / all;
+  return shareAbove(buf.left, buf.right, hz, buf.circular());
 }
 
 Levels measure(const RenderBuffer& buf) {

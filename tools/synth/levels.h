@@ -16,7 +16,7 @@ inline constexpr double kLoopPeakDb = -12.0;  // peak ceiling, held by the loop 
 // Bright material: the share of a loop's energy above kBrightHz that is allowed before its top end
 // is turned down (hats and shakers that are mostly fizz would otherwise out-shout the kick).
 inline constexpr double kBrightHz = 8000.0;
-inline constexpr double kBrightShareMax = 0.35;
+inline constexpr double kBrightShareMax = 0.42;
 
 struct Levels {
   double rmsDb = -200.0;
