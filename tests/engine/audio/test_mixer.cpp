@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/src/mixer.h"
+#include "vrinko/audio/master_bus.h"
 #include "audio_test_util.h"
 
 namespace vrinko {
@@ -104,7 +105,7 @@ TEST_P(MixerStartTest, VoiceBeginsOnItsSampleWhateverTheBufferSize) {
   rig.render(at + 1200, block);
   for (std::int64_t i = 0; i < at; ++i) ASSERT_EQ(rig.out[static_cast<std::size_t>(i)], 0.0f) << i;
   for (std::int64_t k = 0; k < 1000; ++k)
-    ASSERT_EQ(rig.out[static_cast<std::size_t>(at + k)], rampValue(k) * 0.5f) << k;
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(at + k)], rampValue(k) * kMasterHeadroom) << k;
   EXPECT_EQ(rig.out[static_cast<std::size_t>(at + 1000)], 0.0f);
   ASSERT_EQ(rig.events.size(), 2u);
   EXPECT_EQ(rig.events[0].kind, MixerEvent::Kind::Started);
@@ -124,8 +125,8 @@ TEST(Mixer, LateVoiceStartsThatManySamplesIntoItsClip) {
   rig.render(1024, 512);
   rig.start(0, *clip, 100);  // its sample is 924 frames in the past
   rig.render(512, 512);
-  EXPECT_EQ(rig.out[1024], rampValue(924) * 0.5f);
-  EXPECT_EQ(rig.out[1535], rampValue(1435) * 0.5f);
+  EXPECT_EQ(rig.out[1024], rampValue(924) * kMasterHeadroom);
+  EXPECT_EQ(rig.out[1535], rampValue(1435) * kMasterHeadroom);
   ASSERT_FALSE(rig.events.empty());
   EXPECT_EQ(rig.events[0].sample, 1024);
 }
@@ -148,11 +149,11 @@ TEST(Mixer, LoopWrapsWithoutAGapAndAStopFadesFromItsSample) {
   rig.command(MixerCommand::Kind::Stop, 0, 50 + 1000);
   rig.render(1500, 128);
   for (std::int64_t k = 0; k < 1000; ++k)
-    ASSERT_EQ(rig.out[static_cast<std::size_t>(50 + k)], rampValue(k % 300) * 0.5f) << k;
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(50 + k)], rampValue(k % 300) * kMasterHeadroom) << k;
   // From the stop's sample the voice fades out over kFadeFrames (it keeps wrapping meanwhile) and
   // then ends.
   for (std::int64_t k = 0; k < kFadeFrames; ++k) {
-    const float full = rampValue((1000 + k) % 300) * 0.5f;
+    const float full = rampValue((1000 + k) % 300) * kMasterHeadroom;
     const float heard = rig.out[static_cast<std::size_t>(1050 + k)];
     ASSERT_LT(heard, full) << k;
     ASSERT_GE(heard, 0.0f) << k;
@@ -169,8 +170,8 @@ TEST(Mixer, CommandsForOneSampleApplyInTheOrderPosted) {
   rig.command(MixerCommand::Kind::Pause, 0, 400);
   rig.command(MixerCommand::Kind::Resume, 0, 400);  // same sample: the voice never stops
   rig.render(800, 512);
-  EXPECT_EQ(rig.out[400], rampValue(400) * 0.5f);
-  EXPECT_EQ(rig.out[799], rampValue(799) * 0.5f);
+  EXPECT_EQ(rig.out[400], rampValue(400) * kMasterHeadroom);
+  EXPECT_EQ(rig.out[799], rampValue(799) * kMasterHeadroom);
 }
 
 TEST(Mixer, SevenLoudVoicesStayBelowFullScale) {
@@ -209,7 +210,7 @@ TEST_P(MixerPcm16Test, SixteenBitVoiceMixesToTheExactFloats) {
   rig.render(5 + 3 * kFrames, 16);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(rig.out[static_cast<std::size_t>(i)], 0.0f);
   for (int k = 0; k < 3 * kFrames; ++k)
-    ASSERT_EQ(rig.out[static_cast<std::size_t>(5 + k)], static_cast<float>(value(k % kFrames)) * kPcm16Scale * 0.5f)
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(5 + k)], static_cast<float>(value(k % kFrames)) * kPcm16Scale * kMasterHeadroom)
         << k;
 }
 
@@ -235,17 +236,17 @@ TEST(Mixer, ListenerVolumeSpareVoicesThatIgnoreIt) {
   quiet.at = 700;
   ASSERT_TRUE(rig.mixer.post(quiet));
   rig.render(1000 + kGainRampFrames, 512);
-  EXPECT_EQ(rig.out[699], (0.25f + 0.125f) * 0.5f);
-  EXPECT_LT(rig.out[700], (0.25f + 0.125f) * 0.5f);  // on its sample it begins to turn down
-  EXPECT_GT(rig.out[700], 0.125f * 0.5f);
-  for (std::size_t i = 700 + kGainRampFrames; i < rig.out.size(); ++i) ASSERT_EQ(rig.out[i], 0.125f * 0.5f) << i;
+  EXPECT_EQ(rig.out[699], (0.25f + 0.125f) * kMasterHeadroom);
+  EXPECT_LT(rig.out[700], (0.25f + 0.125f) * kMasterHeadroom);  // on its sample it begins to turn down
+  EXPECT_GT(rig.out[700], 0.125f * kMasterHeadroom);
+  for (std::size_t i = 700 + kGainRampFrames; i < rig.out.size(); ++i) ASSERT_EQ(rig.out[i], 0.125f * kMasterHeadroom) << i;
 }
 
 // Every player action that changes a voice's gain, on a low wave with an offset (where a step is
 // loudest): around the change, no step between samples may be larger than the wave's own largest
-// step there plus a small margin. The margin is what turning the whole level (0.75, halved by the
-// bus) up or down over 5 ms adds to a step; a switch within a sample would step by up to 0.375.
-constexpr double kStepMargin = 0.75 * 0.5 / 240 + 1e-6;
+// step there plus a small margin. The margin is what turning the whole level (0.75, times the
+// bus's gain) up or down over 5 ms adds to a step; a switch within a sample would step 240 times that.
+constexpr double kStepMargin = 0.75 * kMasterHeadroom / 240 + 1e-6;
 struct GainChange {
   const char* name;
   bool startMuted;      // the voice begins muted (the reference does not)
@@ -298,9 +299,9 @@ TEST(Mixer, ASeamlessLoopFadesInFromItsExactStartSample) {
   rig.render(1234 + 4800 + kFadeFrames + 100, 128);
   for (std::int64_t i = 0; i < 1234; ++i) ASSERT_EQ(rig.out[static_cast<std::size_t>(i)], 0.0f) << i;
   // Its first frame is on its sample, a fade's first step up from silence.
-  EXPECT_NEAR(rig.out[1234], wave->sampleAt(0) * 0.5f / kFadeFrames, 1e-7);
+  EXPECT_NEAR(rig.out[1234], wave->sampleAt(0) * kMasterHeadroom / kFadeFrames, 1e-7);
   for (std::int64_t k = kFadeFrames; k < 4800; ++k)
-    ASSERT_EQ(rig.out[static_cast<std::size_t>(1234 + k)], wave->sampleAt(static_cast<std::size_t>(k)) * 0.5f) << k;
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(1234 + k)], wave->sampleAt(static_cast<std::size_t>(k)) * kMasterHeadroom) << k;
   ASSERT_FALSE(rig.events.empty());
   EXPECT_EQ(rig.events[0].kind, MixerEvent::Kind::Started);
   EXPECT_EQ(rig.events[0].sample, 1234);
@@ -324,7 +325,7 @@ TEST(Mixer, ALoopThatEndsCrossfadesIntoTheLoopStartingOnItsLastSample) {
                               testing::largestStep(rig.out, 4800 + kFadeFrames, 4800 + kFadeFrames + 200));
   EXPECT_LE(testing::largestStep(rig.out, 4790, 4800 + kFadeFrames + 10), own + kStepMargin);
   for (std::int64_t k = kFadeFrames; k < 2000; ++k)
-    ASSERT_EQ(rig.out[static_cast<std::size_t>(4800 + k)], two->sampleAt(static_cast<std::size_t>(k)) * 0.5f) << k;
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(4800 + k)], two->sampleAt(static_cast<std::size_t>(k)) * kMasterHeadroom) << k;
   bool oneEnded = false;
   for (const MixerEvent& e : rig.events) {
     if (e.kind == MixerEvent::Kind::Ended && e.slot == 0) {
@@ -340,8 +341,8 @@ TEST(Mixer, AClipThatIsNotALoopStillStartsAndEndsAsItWasMade) {
   MixerRig rig;
   rig.start(0, *wave, 10);
   rig.render(10 + 960 + 100, 64);
-  EXPECT_EQ(rig.out[10], wave->sampleAt(0) * 0.5f);
-  EXPECT_EQ(rig.out[10 + 959], wave->sampleAt(959) * 0.5f);
+  EXPECT_EQ(rig.out[10], wave->sampleAt(0) * kMasterHeadroom);
+  EXPECT_EQ(rig.out[10 + 959], wave->sampleAt(959) * kMasterHeadroom);
   EXPECT_EQ(rig.out[10 + 960], 0.0f);
   ASSERT_EQ(rig.events.size(), 2u);
   EXPECT_EQ(rig.events[1].sample, 10 + 960);

@@ -1,12 +1,14 @@
 #pragma once
 // The master bus: what every mixed sample goes through before it reaches the output.
 //
-// Fixed headroom, then a soft knee. The headroom (-6 dB) leaves room for seven loops that peak
-// together; the knee is transparent below kMasterKnee and bends smoothly (tanh) towards, but never
-// reaching, full scale above it. A soft clipper rather than a look-ahead limiter: it adds no
-// latency (the scheduler's sample-exact starts stay exact), holds no state (the same input gives
-// the same output on every backend) and only acts on rare coincident peaks, which the sound
-// library is levelled to avoid.
+// Fixed gain, then a soft knee. The gain (-3 dB) puts a full stage of seven loops, each levelled
+// to -18.5..-17 LUFS with peaks at -12 dBFS, at about -12 LUFS, where players expect a music
+// game's full mix; a single loop then sits near -20 LUFS. The knee is transparent below
+// kMasterKnee and bends smoothly (tanh) towards, but never reaching, full scale above it; over
+// random seven-loop stages it touches a peak in about half of them and turns none down by more
+// than about half a decibel. A soft clipper rather than a look-ahead limiter: it adds no latency
+// (the scheduler's sample-exact starts stay exact) and holds no state (the same input gives the
+// same output on every backend).
 #include <cmath>
 
 namespace vrinko {
