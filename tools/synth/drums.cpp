@@ -25,7 +25,9 @@ void kick(RenderBuffer& buf, double beat, const KickStyle& s, double vel, Rng& r
   for (long n = 0; n < length; ++n) {
     const double t = static_cast<double>(n) / kRate;
     const double hz = s.endHz + (s.startHz - s.endHz) * std::exp(-t / s.sweep);
-    const double amp = decay60(t, s.decay) * ramp(t, 0.0015);
+    // The body ends on a 5 ms fade rather than wherever its decay has got to: levelled and
+    // limited, a kick's last few hundredths of its peak are still a step.
+    const double amp = decay60(t, s.decay) * ramp(t, 0.0015) * std::min(1.0, static_cast<double>(length - n) / (0.005 * kRate));
     double v = softClip(body.sine(hz) * amp, s.drive);
     v += s.click * clickTone.low(rng.bipolar()) * decay60(t, 0.012) * ramp(t, 0.0005) * 4.0;
     buf.addPanned(start + n, v * vel, 0.0);

@@ -12,7 +12,7 @@ namespace vsynth {
 // sound given that role) match each other; the roles differ a little so the groove and the bass
 // carry a mix and the pads and effects sit behind it.
 double loopLoudnessTarget(std::string_view role);
-inline constexpr double kLoopPeakDb = -12.0;  // peak ceiling, held by the loop limiter
+inline constexpr double kLoopPeakDb = -11.0;  // peak ceiling, held by the loop limiter
 // Bright material: the share of a loop's energy above kBrightHz that is allowed before its top end
 // is turned down (hats and shakers that are mostly fizz would otherwise out-shout the kick).
 inline constexpr double kBrightHz = 8000.0;
