@@ -256,30 +256,61 @@ TEST(SoundLibrary, SevenLoopsTogetherStayUnderTheMasterKnee) {
 
 // --- Loudness, DC and joins, measured the way players hear them ---------------------------------
 
+constexpr std::size_t kStride = 4;  // K-weighted samples kept for mixing: every fourth frame
+constexpr long kBlock = 16;          // frames per block of the peak bounds
+
+// One loop with what the tests below measure on it, worked out once.
 struct Loop {
   std::string identity, kind;
   Wav wav;
+  double lufs = 0;
+  std::vector<float> kl, kr;  // K-weighted channels, every kStride-th frame (a mean square over
+                              // a sparse sample estimates a signal's power as well as all of it)
+  std::vector<float> high, low;  // per block of kBlock frames and channel: the largest and smallest sample
 };
 
-// The whole library, read once for the tests below.
 const std::vector<Loop>& library() {
   static const std::vector<Loop> loops = [] {
     std::vector<Loop> all;
-    for (const std::string& id : kIdentities)
-      for (const char* kind : kLoopKinds) all.push_back({id, kind, readWav(kSounds / (id + kind + ".wav"))});
+    for (const std::string& id : kIdentities) {
+      for (const char* kind : kLoopKinds) {
+        Loop loop;
+        loop.identity = id;
+        loop.kind = kind;
+        loop.wav = readWav(kSounds / (id + kind + ".wav"));
+        const auto kl = vsynth::kWeighted(channel(loop.wav, 0), true);
+        const auto kr = vsynth::kWeighted(channel(loop.wav, 1), true);
+        loop.lufs = vsynth::gatedLoudness(vsynth::stepPowers({kl.data(), kr.data()}, kl.size(), kRate), true);
+        for (std::size_t i = 0; i < kl.size(); i += kStride) {
+          loop.kl.push_back(kl[i]);
+          loop.kr.push_back(kr[i]);
+        }
+        for (long b = 0; b + kBlock <= loop.wav.frames; b += kBlock) {
+          for (int c = 0; c < 2; ++c) {
+            float hi = -1e9f, lo = 1e9f;
+            for (long i = b; i < b + kBlock; ++i) {
+              const float v = loop.wav.samples[static_cast<std::size_t>(2 * i + c)];
+              hi = std::max(hi, v);
+              lo = std::min(lo, v);
+            }
+            loop.high.push_back(hi);
+            loop.low.push_back(lo);
+          }
+        }
+        all.push_back(std::move(loop));
+      }
+    }
     return all;
   }();
   return loops;
 }
-
-double loudness(const Wav& w) { return vsynth::integratedLoudness(channel(w, 0), channel(w, 1), true, kRate); }
 
 TEST(SoundLibrary, LoopsOfARoleMatchInLoudnessAndCarryNoDc) {
   std::map<std::string, std::pair<double, double>> range;  // role: quietest, loudest (LUFS)
   for (const Loop& loop : library()) {
     const std::string name = loop.identity + loop.kind;
     ASSERT_EQ(loop.wav.frames, kLoopFrames) << name;
-    const double lufs = loudness(loop.wav);
+    const double lufs = loop.lufs;
     auto [it, fresh] = range.try_emplace(vrinko::game::performerRole(loop.identity), lufs, lufs);
     it->second.first = std::min(it->second.first, lufs);
     it->second.second = std::max(it->second.second, lufs);
@@ -390,42 +421,18 @@ TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
 
 // Random stages of seven performers, 200 per set: the full mix, as the master bus sends it out,
 // lands between -14 and -10 LUFS, and the bus's knee turns no peak down by more than 1 dB.
-// Loudness is linear up to the knee, so each draw sums loops K-weighted once in advance (every
-// fourth frame, which estimates a mean square as well as all of them do); the knee is checked on
-// the real sum wherever a block's peaks could add up to reach it.
+// Loudness is linear up to the knee, so a draw sums loops K-weighted once in advance; the knee is
+// checked on the real sum wherever the blocks' bounds say the sum could reach it.
 TEST(SoundLibrary, RandomSevenVoiceStagesLandAroundMinusTwelveLufs) {
-  constexpr std::size_t kStride = 4;
-  constexpr long kBlock = 64;
   constexpr float kReach = vrinko::kMasterKnee / vrinko::kMasterHeadroom;  // bus input where the knee starts
-  struct Prepared {
-    std::vector<float> kl, kr;    // K-weighted, every kStride-th frame
-    std::vector<float> peak;      // per block of kBlock frames: the larger channel peak
-    const Wav* wav;
-  };
   for (const char* mood : {"_soundCut", "_soundDark"}) {
-    std::vector<std::array<Prepared, 2>> ids;
+    std::vector<std::array<const Loop*, 2>> ids;  // loops 1 and 2 of each identity
     for (const std::string& id : kIdentities) {
-      std::array<Prepared, 2> both;
-      for (int v = 0; v < 2; ++v) {
-        const Loop* loop = nullptr;
-        for (const Loop& l : library())
-          if (l.identity == id && l.kind == std::string(mood) + std::to_string(v + 1)) loop = &l;
-        ASSERT_NE(loop, nullptr);
-        Prepared& p = both[static_cast<std::size_t>(v)];
-        p.wav = &loop->wav;
-        const auto kl = vsynth::kWeighted(channel(loop->wav, 0), true);
-        const auto kr = vsynth::kWeighted(channel(loop->wav, 1), true);
-        for (std::size_t i = 0; i < kl.size(); i += kStride) {
-          p.kl.push_back(kl[i]);
-          p.kr.push_back(kr[i]);
-        }
-        for (long b = 0; b < kLoopFrames; b += kBlock) {
-          float m = 0;
-          for (long i = b; i < b + kBlock; ++i) m = std::max(m, std::fabs(loop->wav.samples[static_cast<std::size_t>(i)]));
-          for (long i = 2 * b; i < 2 * (b + kBlock); ++i) m = std::max(m, std::fabs(loop->wav.samples[static_cast<std::size_t>(i)]));
-          p.peak.push_back(m);
-        }
-      }
+      std::array<const Loop*, 2> both{};
+      for (const Loop& l : library())
+        for (std::size_t v = 0; v < 2; ++v)
+          if (l.identity == id && l.kind == std::string(mood) + std::to_string(v + 1)) both[v] = &l;
+      ASSERT_TRUE(both[0] && both[1]) << id << mood;
       ids.push_back(both);
     }
     std::mt19937 rng(1234);
@@ -433,16 +440,16 @@ TEST(SoundLibrary, RandomSevenVoiceStagesLandAroundMinusTwelveLufs) {
     std::vector<double> levels;
     double worstKnee = 0.0;
     int kneeDraws = 0;
-    const std::size_t n = ids[0][0].kl.size();
+    const std::size_t n = ids[0][0]->kl.size(), bounds = ids[0][0]->high.size();
     std::vector<float> sl(n), sr(n);
     for (int draw = 0; draw < 200; ++draw) {
       for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
       std::shuffle(order.begin(), order.end(), rng);
-      std::array<const Prepared*, 7> stage{};
-      for (std::size_t k = 0; k < 7; ++k) stage[k] = &ids[order[k]][rng() % 2];
+      std::array<const Loop*, 7> stage{};
+      for (std::size_t k = 0; k < 7; ++k) stage[k] = ids[order[k]][rng() % 2];
       std::fill(sl.begin(), sl.end(), 0.0f);
       std::fill(sr.begin(), sr.end(), 0.0f);
-      for (const Prepared* p : stage)
+      for (const Loop* p : stage)
         for (std::size_t i = 0; i < n; ++i) {
           sl[i] += p->kl[i];
           sr[i] += p->kr[i];
@@ -454,13 +461,17 @@ TEST(SoundLibrary, RandomSevenVoiceStagesLandAroundMinusTwelveLufs) {
       EXPECT_GE(lufs, -14.0) << mood << " draw " << draw;
       EXPECT_LE(lufs, -10.0) << mood << " draw " << draw;
       double knee = 0.0;
-      for (std::size_t b = 0; b < stage[0]->peak.size(); ++b) {
-        float bound = 0;
-        for (const Prepared* p : stage) bound += p->peak[b];
-        if (bound <= kReach) continue;
-        for (std::size_t i = 2 * b * kBlock; i < 2 * (b + 1) * kBlock; ++i) {
+      for (std::size_t b = 0; b < bounds; ++b) {  // b: block * 2 + channel
+        float hi = 0, lo = 0;
+        for (const Loop* p : stage) {
+          hi += p->high[b];
+          lo += p->low[b];
+        }
+        if (hi <= kReach && lo >= -kReach) continue;
+        const std::size_t first = (b / 2) * kBlock * 2 + b % 2;
+        for (std::size_t i = first; i < first + 2 * kBlock; i += 2) {
           float x = 0;
-          for (const Prepared* p : stage) x += p->wav->samples[i];
+          for (const Loop* p : stage) x += p->wav.samples[i];
           const double straight = std::fabs(static_cast<double>(x * vrinko::kMasterHeadroom));
           if (straight > vrinko::kMasterKnee) knee = std::max(knee, toDb(straight / std::fabs(vrinko::masterBus(x))));
         }
