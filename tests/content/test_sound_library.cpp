@@ -498,6 +498,11 @@ TEST(SoundLibrary, OneShotsAreShortCleanAndAudible) {
     EXPECT_LT(w.frames, 5 * kRate);
     EXPECT_LE(peakDb(w), -1.0);
     EXPECT_GT(peakDb(w), -12.0);
+    // Not a loop: the mixer plays it exactly as made, no fade in, nothing after its end.
+    std::string error;
+    const auto clip = vrinko::AudioClip::load((kSounds / (std::string(name) + ".wav")).string(), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_FALSE(clip->seamlessLoop());
     // Neither starts nor stops on a step.
     for (int c = 0; c < 2; ++c) {
       EXPECT_LT(std::fabs(w.samples[static_cast<std::size_t>(c)]), 0.01f);
