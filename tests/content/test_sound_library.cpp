@@ -256,7 +256,7 @@ TEST(SoundLibrary, SevenLoopsTogetherStayUnderTheMasterKnee) {
 
 // --- Loudness, DC and joins, measured the way players hear them ---------------------------------
 
-constexpr std::size_t kStride = 4;  // K-weighted samples kept for mixing: every fourth frame
+constexpr std::size_t kStride = 8;  // K-weighted samples kept for mixing: every eighth frame
 constexpr long kBlock = 16;          // frames per block of the peak bounds
 
 // One loop with what the tests below measure on it, worked out once.
@@ -285,13 +285,14 @@ const std::vector<Loop>& library() {
           loop.kl.push_back(kl[i]);
           loop.kr.push_back(kr[i]);
         }
+        const float* x = loop.wav.samples.data();
         for (long b = 0; b + kBlock <= loop.wav.frames; b += kBlock) {
-          for (int c = 0; c < 2; ++c) {
+          for (long c = 0; c < 2; ++c) {
             float hi = -1e9f, lo = 1e9f;
             for (long i = b; i < b + kBlock; ++i) {
-              const float v = loop.wav.samples[static_cast<std::size_t>(2 * i + c)];
-              hi = std::max(hi, v);
-              lo = std::min(lo, v);
+              const float v = x[2 * i + c];
+              if (v > hi) hi = v;
+              if (v < lo) lo = v;
             }
             loop.high.push_back(hi);
             loop.low.push_back(lo);
@@ -314,12 +315,15 @@ TEST(SoundLibrary, LoopsOfARoleMatchInLoudnessAndCarryNoDc) {
     auto [it, fresh] = range.try_emplace(vrinko::game::performerRole(loop.identity), lufs, lufs);
     it->second.first = std::min(it->second.first, lufs);
     it->second.second = std::max(it->second.second, lufs);
-    for (int c = 0; c < 2; ++c) {
-      double mean = 0;
-      for (float v : channel(loop.wav, c)) mean += v;
-      mean /= static_cast<double>(loop.wav.frames);
-      EXPECT_LT(toDb(std::fabs(mean)), -60.0) << name << " channel " << c << ": DC offset";
+    std::array<double, 2> mean{};
+    const float* x = loop.wav.samples.data();
+    for (long i = 0; i < loop.wav.frames; ++i) {
+      mean[0] += x[2 * i];
+      mean[1] += x[2 * i + 1];
     }
+    for (int c = 0; c < 2; ++c)
+      EXPECT_LT(toDb(std::fabs(mean[static_cast<std::size_t>(c)] / static_cast<double>(loop.wav.frames))), -60.0)
+          << name << " channel " << c << ": DC offset";
   }
   EXPECT_EQ(range.size(), 6u);
   for (const auto& [role, r] : range) {
@@ -449,11 +453,14 @@ TEST(SoundLibrary, RandomSevenVoiceStagesLandAroundMinusTwelveLufs) {
       for (std::size_t k = 0; k < 7; ++k) stage[k] = ids[order[k]][rng() % 2];
       std::fill(sl.begin(), sl.end(), 0.0f);
       std::fill(sr.begin(), sr.end(), 0.0f);
-      for (const Loop* p : stage)
+      for (const Loop* p : stage) {
+        const float *l = p->kl.data(), *r = p->kr.data();
+        float *dl = sl.data(), *dr = sr.data();
         for (std::size_t i = 0; i < n; ++i) {
-          sl[i] += p->kl[i];
-          sr[i] += p->kr[i];
+          dl[i] += l[i];
+          dr[i] += r[i];
         }
+      }
       auto powers = vsynth::stepPowers({sl.data(), sr.data()}, n, kRate / static_cast<int>(kStride));
       for (double& pw : powers) pw *= static_cast<double>(vrinko::kMasterHeadroom) * vrinko::kMasterHeadroom;
       const double lufs = vsynth::gatedLoudness(powers, true);

@@ -33,13 +33,17 @@ struct KWeighting {
 };
 
 // One channel K-weighted. `circular`: the signal repeats, so the filter starts from the state the
-// end leaves it in.
+// end leaves it in. Its slowest part (the 38 Hz high-pass) forgets within a few tens of
+// milliseconds, so running the filters over the last quarter second gets that state.
 inline std::vector<float> kWeighted(const std::vector<float>& x, bool circular) {
   KWeighting k;
+  const std::size_t n = x.size();
+  const float* in = x.data();
   if (circular)
-    for (float v : x) k.run(v);
-  std::vector<float> y(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) y[i] = static_cast<float>(k.run(x[i]));
+    for (std::size_t i = n - std::min<std::size_t>(n, 12000); i < n; ++i) k.run(in[i]);
+  std::vector<float> y(n);
+  float* out = y.data();
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(k.run(in[i]));
   return y;
 }
 
@@ -80,8 +84,9 @@ inline std::vector<double> stepPowers(const std::vector<const float*>& channels,
   for (std::size_t s = 0; s + step <= frames; s += step) {
     double p = 0;
     std::size_t used = 0;
-    for (std::size_t i = s; i < s + step; i += stride, ++used)
-      for (const float* c : channels) p += static_cast<double>(c[i]) * c[i];
+    for (std::size_t i = s; i < s + step; i += stride) ++used;
+    for (const float* c : channels)
+      for (std::size_t i = s; i < s + step; i += stride) p += static_cast<double>(c[i]) * c[i];
     out.push_back(p / static_cast<double>(std::max<std::size_t>(used, 1)));
   }
   return out;
