@@ -71,8 +71,11 @@ std::vector<float> steepHigh(const std::vector<float>& x, double hz, bool circul
   };
   State st[4];
   std::vector<float> out(x.size());
+  // A loop: the filters first run over its last quarter second, which leaves them in the state
+  // they would be in coming round (they forget within milliseconds).
+  const std::size_t warm = x.size() - std::min<std::size_t>(x.size(), kRate / 4);
   for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t i = pass == 0 ? warm : 0; i < x.size(); ++i) {
       double y = x[i];
       for (auto& s : st) {
         const double o = b0 * y + s.z1;
@@ -103,8 +106,9 @@ std::vector<float> highShelf(const std::vector<float>& x, double hz, double db, 
                a2 = ((A + 1) - (A - 1) * cw - sa) / a0;
   double z1 = 0, z2 = 0;
   std::vector<float> out(x.size());
+  const std::size_t warm = x.size() - std::min<std::size_t>(x.size(), kRate / 4);  // as above
   for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t i = pass == 0 ? warm : 0; i < x.size(); ++i) {
       const double o = b0 * x[i] + z1;
       z1 = b1 * x[i] - a1 * o + z2;
       z2 = b2 * x[i] - a2 * o;
@@ -166,13 +170,15 @@ void normaliseLoop(RenderBuffer& buf, std::string_view role) {
   tameTopEnd(buf);
   const double target = loopLoudnessTarget(role);
   const double ceiling = dbToGain(kLoopPeakDb);
+  // The limiter aims a little under the ceiling, so the loudness it takes away is mostly given
+  // back by the next round without the peaks crossing again; that settles loops in fewer rounds.
   for (int round = 0; round < 16; ++round) {
     const double now = loopLoudness(buf);
     if (now < -150.0) return;
     scale(buf, dbToGain(target - now));
     removeDc(buf);
     if (measure(buf).peakDb <= kLoopPeakDb) return;
-    limitLoop(buf, ceiling * 0.97);
+    limitLoop(buf, ceiling * 0.93);
   }
   // Still over after the rounds: give up a little loudness rather than exceed the ceiling.
   removeDc(buf);
