@@ -65,7 +65,8 @@ def run_once(binary, args, env, workdir):
     return first, load, usage.ru_maxrss / 1024.0, proc.returncode == 0
 
 
-STAGE = ["--scene", "scenes/stage_original.json"]  # the game itself opens on the main menu
+# The game itself opens on the main menu; the timing lines are info lines, printed with --verbose.
+STAGE = ["--scene", "scenes/stage_original.json", "--verbose"]
 
 
 def mode_args(mode, out):

@@ -55,6 +55,8 @@ class Vocel : public Component, public IColliderPointerDown {
   bool ImOccupied = false;
   Handle<ButtonsVocel> MyCanvas;
   std::shared_ptr<Sprite> _activeSprite;
+  // Keeps the slot's own pictures (rasterised ahead at start) while the slot lives.
+  std::shared_ptr<const void> picturesKeeper_ = std::make_shared<int>(0);
   Handle<DargDropUI> _buttonCharacter;
   bool horrorMode = false;
   bool isSwfVocel = false;

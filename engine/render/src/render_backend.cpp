@@ -268,6 +268,13 @@ void RenderBackend::drawGeometry(const std::shared_ptr<Picture>& picture, std::v
   list_.commands.push_back(std::move(c));
 }
 
+std::vector<Picture*> RenderBackend::picturesInFrame() const {
+  std::vector<Picture*> out;
+  for (const DrawCommand& c : list_.commands)
+    if (c.picture && (out.empty() || out.back() != c.picture.get())) out.push_back(c.picture.get());
+  return out;
+}
+
 PixelTarget RenderBackend::target() {
   SDL_Surface* s = surface_;
   if (softwareWindow_) s = SDL_GetWindowSurface(SDL_GetWindowFromID(window_->id()));

@@ -100,6 +100,9 @@ class Renderer {
   // a million); VRINKO_DRAW_THREADS=N sets the number at install.
   void setDrawThreads(int n, long minBandPixels = 0);
   long lastRedrawnPixels() const;
+  // Worker threads pictures are rasterised on besides the drawing thread (0: all of them in the
+  // frame that draws them); VRINKO_RASTER_THREADS=N sets the number at install.
+  void setRasterThreads(int n);
   // How frames are drawn: "own pixels", "own pixels, window surface", "accelerated", "SDL blitters".
   std::string drawPath() const;
 
