@@ -126,8 +126,9 @@ TEST_F(RasterCacheTest, AGrowingSpriteIsRasterisedAtRoundedSizesNotEveryFrame) {
     const Vec2i extent = drawnExtent(renderer->readPixels());
     EXPECT_NEAR(extent.x, 120 * scale, 1.5) << "frame " << i;
   }
-  // From 1/60 to 1 is about six octaves: four exact sizes first, then a quarter-octave step each.
-  EXPECT_LE(renderer->rasterisations() - before, 30);
+  // 60 sizes; from 1/60 to 1 is about six octaves: a few exact sizes first, then one raster a
+  // quarter octave (20 here).
+  EXPECT_LE(renderer->rasterisations() - before, 24);
 }
 
 struct PoseCase {
