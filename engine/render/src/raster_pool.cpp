@@ -33,7 +33,7 @@ RasterPool::~RasterPool() {
   for (std::thread& t : workers_) t.join();
 }
 
-void RasterPool::submit(Picture& picture, std::function<void(Picture&)> work, bool urgent) {
+void RasterPool::submit(Picture& picture, RasterWork work, bool urgent) {
   auto task = std::make_shared<RasterTask>(std::move(work));
   task->result_.width = picture.width;
   task->result_.height = picture.height;
@@ -52,27 +52,53 @@ bool RasterPool::claim(RasterTask& t) {
 }
 
 void RasterPool::run(RasterTask& t) {
-  t.work_(t.result_);
+  RasterChore chore = t.work_(t.result_);
   t.work_ = nullptr;  // what the work held (the document) is not kept by a finished task
   {
     std::lock_guard lock(mutex_);
     t.state_.store(RasterTask::kDone, std::memory_order_release);
   }
   finished_.notify_all();
+  if (chore.work) postChore(std::move(chore.work), chore.bytes);
+}
+
+bool RasterPool::postChore(std::function<void()> chore, std::size_t bytes) {
+  if (workers_.empty()) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (choreBytes_ + bytes > kMostChoreBytes) return false;
+    choreBytes_ += bytes;
+    chores_.push_back({std::move(chore), bytes});
+  }
+  wake_.notify_one();
+  return true;
 }
 
 void RasterPool::workerLoop() {
   for (;;) {
     std::shared_ptr<RasterTask> task;
+    Chore chore;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !urgent_.empty() || !background_.empty(); });
+      wake_.wait(lock, [this] { return stopping_ || !urgent_.empty() || !background_.empty() || !chores_.empty(); });
       if (stopping_) return;
-      auto& queue = urgent_.empty() ? background_ : urgent_;
-      task = queue.front().lock();
-      queue.pop_front();
+      if (!urgent_.empty() || !background_.empty()) {
+        auto& queue = urgent_.empty() ? background_ : urgent_;
+        task = queue.front().lock();
+        queue.pop_front();
+      } else {
+        chore = std::move(chores_.front());
+        chores_.pop_front();
+      }
     }
-    if (task && claim(*task)) run(*task);
+    if (task) {
+      if (claim(*task)) run(*task);
+    } else if (chore.work) {
+      chore.work();
+      chore.work = nullptr;  // what it held goes before the bytes are counted free
+      std::lock_guard lock(mutex_);
+      choreBytes_ -= chore.bytes;
+    }
   }
 }
 

@@ -18,16 +18,25 @@
 
 namespace vrinko::render {
 
+// Follow-up work a rasterisation leaves for an idle worker (writing the raster to disk), and the
+// memory it holds meanwhile.
+struct RasterChore {
+  std::function<void()> work;
+  std::size_t bytes = 0;
+};
+// Fills the picture (its width and height set); may leave a chore.
+using RasterWork = std::function<RasterChore(Picture&)>;
+
 class RasterTask {
  public:
-  explicit RasterTask(std::function<void(Picture&)> work) : work_(std::move(work)) {}
+  explicit RasterTask(RasterWork work) : work_(std::move(work)) {}
   bool done() const { return state_.load(std::memory_order_acquire) == kDone; }
 
  private:
   friend class RasterPool;
   static constexpr int kQueued = 0, kRunning = 1, kDone = 2;
   std::atomic<int> state_{kQueued};
-  std::function<void(Picture&)> work_;
+  RasterWork work_;
   Picture result_;  // filled by whoever runs the task, moved into the picture when finished
 };
 
@@ -41,10 +50,15 @@ class RasterPool {
 
   // Gives `picture` (its width and height set, no pixels yet) a task that rasterises it. Urgent
   // tasks (a frame is about to draw the picture) go before background ones.
-  void submit(Picture& picture, std::function<void(Picture&)> work, bool urgent);
+  void submit(Picture& picture, RasterWork work, bool urgent);
   // Makes every picture in `pictures` ready: its task run here if no worker has started it,
   // waited for otherwise. Runs on the drawing thread only.
   void finish(const std::vector<Picture*>& pictures);
+  // Work for idle workers (writing a raster to disk), holding `bytes` of memory until done:
+  // refused when there are no workers or too much is held already. Work not started when the
+  // pool goes is dropped.
+  bool postChore(std::function<void()> chore, std::size_t bytes);
+  static constexpr std::size_t kMostChoreBytes = 8u << 20;
   static int defaultWorkers();
 
  private:
@@ -56,6 +70,12 @@ class RasterPool {
   std::condition_variable wake_, finished_;
   // Weak: a picture dropped before its task ran takes the task with it, and nobody makes it.
   std::deque<std::weak_ptr<RasterTask>> urgent_, background_;
+  struct Chore {
+    std::function<void()> work;
+    std::size_t bytes;
+  };
+  std::deque<Chore> chores_;
+  std::size_t choreBytes_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

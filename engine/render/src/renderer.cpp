@@ -68,6 +68,10 @@ void Renderer::setDrawThreads(int n, long minBandPixels) {
 }
 long Renderer::lastRedrawnPixels() const { return backend_->lastRedrawnPixels(); }
 void Renderer::setRasterThreads(int n) { textures_->setRasterWorkers(n); }
+void Renderer::setRasterCache(const std::string& folder) {
+  rasterCacheDir_ = folder;
+  textures_->setRasterStore(folder.empty() ? nullptr : std::make_shared<render::RasterStore>(folder));
+}
 bool Renderer::sdlBlits() const { return backend_->sdlBlits(); }
 std::string Renderer::drawPath() const { return backend_->pathName(); }
 std::uint64_t Renderer::framesUnchanged() const { return backend_->framesUnchanged(); }
@@ -391,6 +395,7 @@ bool Renderer::resize(Vec2i size, std::string& error) {
   textures_.reset();
   backend_ = std::move(fresh);
   textures_ = std::make_unique<TextureCache>();
+  setRasterCache(rasterCacheDir_);
   return true;
 }
 

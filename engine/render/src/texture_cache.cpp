@@ -90,10 +90,11 @@ TextureCache::~TextureCache() {
 
 namespace {
 // Rasterises part of an SVG document drawn at `size` into `out` (its width and height set). Runs
-// on any thread: the document is held for the whole drawing.
-void rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 textureSize, Vec2i size,
+// on any thread: the document is held for the whole drawing. False when it could not be drawn.
+bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 textureSize, Vec2i size,
                        const PixelBox& part, Picture& out) {
   out.pixels.assign(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h), 0u);
+  bool drawn = false;
   {
     const DecodedPicture::Use use = doc.use();
     if (auto* handle = static_cast<RsvgHandle*>(use.get())) {
@@ -106,7 +107,8 @@ void rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 
       cairo_scale(cr, size.x / static_cast<double>(textureSize.x), size.y / static_cast<double>(textureSize.y));
       RsvgRectangle viewport{0, 0, static_cast<double>(textureSize.x), static_cast<double>(textureSize.y)};
       GError* err = nullptr;
-      if (!rsvg_handle_render_document(handle, cr, &viewport, &err)) {
+      drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+      if (!drawn) {
         Log::error("Cannot draw the picture " + file + ": " + (err ? err->message : "unknown error"));
         if (err) g_error_free(err);
       }
@@ -116,18 +118,39 @@ void rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 
     }
   }
   out.analyse();
+  return drawn;
 }
 }  // namespace
+
+void TextureCache::setRasterStore(std::shared_ptr<const render::RasterStore> store) {
+  store_ = std::move(store);
+  // The folder is kept under its cap by an idle worker, not by the first frame.
+  if (store_) pool_->postChore([store = store_] { store->trim(); }, 0);
+}
 
 std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size, const PixelBox& part, bool urgent) {
   auto pic = std::make_shared<Picture>();
   pic->width = part.w;
   pic->height = part.h;
-  pool_->submit(*pic,
-                [doc = s.decoded, file = s.file.string(), textureSize = s.textureSize, size, part](Picture& out) {
-                  rasteriseDocument(doc, file, textureSize, size, part, out);
-                },
-                urgent);
+  pool_->submit(
+      *pic,
+      [doc = s.decoded, file = s.file, textureSize = s.textureSize, size, part,
+       store = store_](Picture& out) -> render::RasterChore {
+        // A raster made in an earlier run, from the same file at the same size, is read back.
+        const std::optional<std::uint64_t> source = store ? render::RasterStore::hashFile(file) : std::nullopt;
+        const render::RasterKey key{source.value_or(0), size.x, size.y, part};
+        if (source) {
+          if (std::optional<std::vector<std::uint32_t>> kept = store->load(key)) {
+            out.pixels = std::move(*kept);
+            out.analyse();
+            return {};
+          }
+        }
+        if (!rasteriseDocument(doc, file.string(), textureSize, size, part, out) || !source) return {};
+        const std::size_t bytes = out.pixels.size() * sizeof(std::uint32_t);
+        return {[store, key, pixels = out.pixels] { store->save(key, pixels); }, bytes};
+      },
+      urgent);
   ++rasterisations_;
   return pic;
 }

@@ -23,6 +23,7 @@
 #include "picture.h"
 #include "pixel_ops.h"
 #include "raster_pool.h"
+#include "raster_store.h"
 #include "vrinko/core/math.h"
 #include "vrinko/render/draw_context.h"
 #include "vrinko/render/sprite.h"
@@ -59,6 +60,8 @@ class TextureCache {
   void finish(const std::vector<render::Picture*>& pictures) { pool_->finish(pictures); }
   // On: every sprite gets its exact size at once (a screenshot shows what a still frame shows).
   void setExactSizes(bool on) { exactSizes_ = on; }
+  // Rasters kept on disk between runs (none: every picture is rasterised).
+  void setRasterStore(std::shared_ptr<const render::RasterStore> store);
   // A new set of workers; pictures the old ones had not started are made when finished.
   void setRasterWorkers(int n) {
     pool_.reset();
@@ -107,6 +110,7 @@ class TextureCache {
   bool exactSizes_ = false;
   std::shared_ptr<render::Picture> white_;
   std::unique_ptr<render::RasterPool> pool_;
+  std::shared_ptr<const render::RasterStore> store_;
   std::map<Key, Entry> sprites_;
   // Since when each exact drawn size has been asked for on every frame, and how many new sizes
   // each picture was asked for lately: a picture asked for a new size on many recent frames is
