@@ -48,10 +48,12 @@ SCENE_LOAD = re.compile(rb"first scene loaded in (\d+) ms")
 WINDOW_OPEN = re.compile(rb"window opened in (\d+) ms")
 
 
-def run_once(binary, args, env, workdir):
+def run_once(binary, args, env, workdir, data=None):
     """One run: (seconds to the first frame line, scene load ms or None, window opening ms or None,
     max RSS MiB, ok)."""
-    data = tempfile.mkdtemp(dir=workdir)
+    fresh = data is None
+    if fresh:
+        data = tempfile.mkdtemp(dir=workdir)
     cmd = [binary, "--data-dir", data] + args
     t0 = time.monotonic()
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
@@ -69,7 +71,8 @@ def run_once(binary, args, env, workdir):
             window = int(m.group(1))
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
-    shutil.rmtree(data, ignore_errors=True)
+    if fresh:
+        shutil.rmtree(data, ignore_errors=True)
     return first, load, window, usage.ru_maxrss / 1024.0, proc.returncode == 0
 
 
@@ -109,6 +112,9 @@ def main():
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--modes", default="headless,headless-draw,window")
     ap.add_argument("--display", default=":93")
+    ap.add_argument("--keep-data", action="store_true",
+                    help="one data folder per binary and mode, kept between its runs after one untimed run "
+                         "(a player's later starts: rasters kept on disk are read back)")
     a = ap.parse_args()
     bins = [b.split("=", 1) for b in a.bin]
     modes = a.modes.split(",")
@@ -126,9 +132,14 @@ def main():
             else:
                 menv.pop("DISPLAY", None)
             args = mode_args(mode, work)
+            kept = {}
+            if a.keep_data:
+                for name, path in bins:
+                    kept[name] = tempfile.mkdtemp(dir=work)
+                    run_once(path, args, menv, work, kept[name])
             for _ in range(a.runs):
                 for name, path in bins:
-                    first, load, window, rss, ok = run_once(path, args, menv, work)
+                    first, load, window, rss, ok = run_once(path, args, menv, work, kept.get(name))
                     if not ok:
                         print(f"warning: {name} {mode} run failed", file=sys.stderr)
                     r = results.setdefault((mode, name), {"first": [], "load": [], "rss": [], "ours": []})

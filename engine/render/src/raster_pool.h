@@ -58,7 +58,7 @@ class RasterPool {
   // refused when there are no workers or too much is held already. Work not started when the
   // pool goes is dropped.
   bool postChore(std::function<void()> chore, std::size_t bytes);
-  static constexpr std::size_t kMostChoreBytes = 8u << 20;
+  static constexpr std::size_t kMostChoreBytes = 4u << 20;
   static int defaultWorkers();
 
  private:

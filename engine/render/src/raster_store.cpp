@@ -120,13 +120,26 @@ bool RasterStore::save(const RasterKey& key, const std::vector<std::uint32_t>& p
     return false;
   Header h = headerFor(key);
   h.crc = crcOf(pixels);
-  const uLong rawBytes = static_cast<uLong>(pixels.size() * sizeof(std::uint32_t));
-  std::vector<unsigned char> packed(compressBound(rawBytes));
-  uLongf packedBytes = static_cast<uLongf>(packed.size());
-  // The fastest level: flat colours and gradients deflate well anyway, and reading is what counts.
-  if (compress2(packed.data(), &packedBytes, reinterpret_cast<const Bytef*>(pixels.data()), rawBytes, 1) != Z_OK)
-    return false;
-  h.packedBytes = packedBytes;
+  // Deflated a piece at a time, so writing holds about the packed size, not another raster.
+  std::vector<unsigned char> packed;
+  {
+    z_stream z{};
+    // The fastest level: flat colours and gradients deflate well anyway, and reading is what counts.
+    if (deflateInit(&z, 1) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(pixels.data()));
+    z.avail_in = static_cast<uInt>(pixels.size() * sizeof(std::uint32_t));
+    std::array<unsigned char, 64 * 1024> chunk{};
+    int status = Z_OK;
+    while (status == Z_OK) {
+      z.next_out = chunk.data();
+      z.avail_out = static_cast<uInt>(chunk.size());
+      status = deflate(&z, Z_FINISH);
+      packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+    }
+    deflateEnd(&z);
+    if (status != Z_STREAM_END) return false;
+  }
+  h.packedBytes = packed.size();
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) return false;
@@ -137,7 +150,7 @@ bool RasterStore::save(const RasterKey& key, const std::vector<std::uint32_t>& p
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packedBytes));
+    out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
     out.close();
     if (!out) {
       fs::remove(temporary, ec);
