@@ -34,7 +34,7 @@ struct RenderOptions {
   // Window mode: where the window stood last time (size, position, full screen), if known.
   std::optional<WindowPlacement> placement = std::nullopt;
   // Where rasters are kept between runs (Renderer::setRasterCache); empty: not kept.
-  std::string rasterCacheDir;
+  std::string rasterCacheDir = std::string();
 };
 
 class Renderer {
