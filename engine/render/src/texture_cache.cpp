@@ -24,9 +24,10 @@ constexpr int kWhiteSize = 32;
 // A picture asked for this many new sizes within kChangeWindow frames is being scaled by a tween.
 constexpr int kChangingSizes = 3;
 constexpr std::uint64_t kChangeWindow = 30;
-// A drawn size held this many frames in a row is rasterised exactly (a third of a second: a slow
-// pulse holds each size for a few frames only).
-constexpr std::uint64_t kSettleFrames = 20;
+// A drawn size held this many frames in a row gets its exact raster, made in the background while
+// a close one stands in: a slow pulse (a few frames a pixel) is soon drawn 1:1 from rasters of
+// each of its sizes, kept while the pulse comes back; a tween that moves every frame is not.
+constexpr std::uint64_t kSettleFrames = 2;
 // How far a raster in hand may be scaled to stand in for a size on the move: up by a little (a
 // slot's idle pulse grows by 5 %), down by a quarter octave (the rounded-up rasters).
 constexpr double kMostUpscaled = 1.07;

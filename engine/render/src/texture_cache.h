@@ -3,8 +3,8 @@
 // once, at exactly the size they are drawn (so they are copied 1:1, which our drawing path does
 // fast); a sprite much larger than the screen is rasterised only where it is visible. A sprite
 // whose drawn size is on the move (a pulse, a tween) is drawn scaled from a raster it already has
-// at a size close by, and rasterised at its exact size only once that size has held for a while;
-// when none is close, at a size rounded up to a quarter-octave step. SVGs are rasterised on worker
+// at a size close by, its exact size rasterised in the background once that size has held for a
+// couple of frames; when none is close, at a size rounded up to a quarter-octave step. SVGs are rasterised on worker
 // threads (raster_pool.h); the frame that draws a picture finishes it first. Entries not used for
 // a while are dropped.
 #include <SDL.h>

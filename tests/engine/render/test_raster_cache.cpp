@@ -76,11 +76,12 @@ TEST_F(RasterCacheTest, ASizeOnTheMoveIsDrawnFromARasterInHandAndRasterisedWhenI
   const int settledBefore = renderer->rasterisations();
   ASSERT_EQ(drawnExtent(renderer->readPixels()), (Vec2i{120, 80}));
 
-  // A slow pulse up by 5 %, a new size every frame or two, and back.
+  // A pulse up by 6 % and back, a new size every frame (sizes on the way down were seen on the
+  // way up, but not on the frame before).
   int sizesSeen = 0;
   Vec2i last{120, 80};
-  for (int i = 1; i <= 40; ++i) {
-    const float scale = 1.0f + 0.05f * static_cast<float>(i <= 20 ? i : 40 - i) / 20.0f;
+  for (int i = 1; i <= 12; ++i) {
+    const float scale = 1.0f + 0.01f * static_cast<float>(i <= 6 ? i : 12 - i);
     bar->transform().setLocalScale(scale);
     world.step();
     const Vec2i extent = drawnExtent(renderer->readPixels());
@@ -89,7 +90,7 @@ TEST_F(RasterCacheTest, ASizeOnTheMoveIsDrawnFromARasterInHandAndRasterisedWhenI
     sizesSeen += extent.x != last.x;
     last = extent;
   }
-  EXPECT_GE(sizesSeen, 8);
+  EXPECT_GE(sizesSeen, 10);
   EXPECT_EQ(renderer->rasterisations(), settledBefore) << "a size on the move was rasterised";
 
   // Held at a new size, it is drawn scaled at first, then from its own raster, made in the
