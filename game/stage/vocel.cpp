@@ -5,6 +5,7 @@
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"
 #include "game/stage/darg_drop_ui.h"
+#include "game/stage/performer_poses.h"
 #include "game/stage/world_position.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"
@@ -16,6 +17,7 @@
 #include "vrinko/ui/event_system.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
+#include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite_renderer.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/canvas.h"
@@ -77,6 +79,11 @@ void Vocel::chooseWrapper(bool isHorrorMode) {
 
 void Vocel::start() {
   ImOccupied = false;
+  // The slot's other pictures (its shine, its horror look) are rasterised now in the background,
+  // so the frame that first shows one finds it ready.
+  if (Renderer* renderer = world().services().get<Renderer>())
+    for (const PerformerPose& pose : performerPoses(nullptr, animator.get()))
+      renderer->prepare(*pose.shownOn, *pose.sprite, picturesKeeper_);
   if (WorldPosition* wp = worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
 }
 

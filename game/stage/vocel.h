@@ -56,6 +56,8 @@ class Vocel : public Component, public IColliderPointerDown {
   bool ImOccupied = false;
   Handle<ButtonsVocel> MyCanvas;
   std::shared_ptr<Sprite> _activeSprite;
+  // Keeps the slot's own pictures (rasterised ahead at start) while the slot lives.
+  std::shared_ptr<const void> picturesKeeper_ = std::make_shared<int>(0);
   Handle<DargDropUI> _buttonCharacter;
   bool horrorMode = false;
   // A vector-drawn slot: two wrappers below it (cute first, horror second) draw it instead of
