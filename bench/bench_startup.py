@@ -6,7 +6,9 @@ repeated runs of:
   - first frame: wall time from starting the process to its "first frame drawn" log line
     (read from the pipe as it is written, so it includes loading the program and its libraries);
   - first scene load: the "first scene loaded in N ms" line;
-  - max RSS: the peak resident memory of the whole run (the kernel's ru_maxrss).
+  - max RSS: the peak resident memory of the whole run (the kernel's ru_maxrss);
+  - in a window, the first frame less the "window opened in N ms" line (starting video, making
+    the window and finding out what draws it: the display's part).
 
 Modes:
   headless        --headless --frames 300 (nothing is drawn: draw on demand)
@@ -43,29 +45,39 @@ quit
 
 FIRST_FRAME = re.compile(rb"first frame drawn (\d+) ms after start")
 SCENE_LOAD = re.compile(rb"first scene loaded in (\d+) ms")
+WINDOW_OPEN = re.compile(rb"window opened in (\d+) ms")
 
 
-def run_once(binary, args, env, workdir):
-    """One run: (seconds to the first frame line, scene load ms or None, max RSS MiB, ok)."""
-    data = tempfile.mkdtemp(dir=workdir)
+def run_once(binary, args, env, workdir, data=None):
+    """One run: (seconds to the first frame line, scene load ms or None, window opening ms or None,
+    max RSS MiB, ok)."""
+    fresh = data is None
+    if fresh:
+        data = tempfile.mkdtemp(dir=workdir)
     cmd = [binary, "--data-dir", data] + args
     t0 = time.monotonic()
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
     first = None
     load = None
+    window = None
     for line in proc.stdout:
         if first is None and FIRST_FRAME.search(line):
             first = time.monotonic() - t0
         m = SCENE_LOAD.search(line)
         if m and load is None:
             load = int(m.group(1))
+        m = WINDOW_OPEN.search(line)
+        if m and window is None:
+            window = int(m.group(1))
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
-    shutil.rmtree(data, ignore_errors=True)
-    return first, load, usage.ru_maxrss / 1024.0, proc.returncode == 0
+    if fresh:
+        shutil.rmtree(data, ignore_errors=True)
+    return first, load, window, usage.ru_maxrss / 1024.0, proc.returncode == 0
 
 
-STAGE = ["--scene", "scenes/stage_original.json"]  # the game itself opens on the main menu
+# The game itself opens on the main menu; the timing lines are info lines, printed with --verbose.
+STAGE = ["--scene", "scenes/stage_original.json", "--verbose"]
 
 
 def mode_args(mode, out):
@@ -100,6 +112,9 @@ def main():
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--modes", default="headless,headless-draw,window")
     ap.add_argument("--display", default=":93")
+    ap.add_argument("--keep-data", action="store_true",
+                    help="one data folder per binary and mode, kept between its runs after one untimed run "
+                         "(a player's later starts: rasters kept on disk are read back)")
     a = ap.parse_args()
     bins = [b.split("=", 1) for b in a.bin]
     modes = a.modes.split(",")
@@ -117,14 +132,21 @@ def main():
             else:
                 menv.pop("DISPLAY", None)
             args = mode_args(mode, work)
+            kept = {}
+            if a.keep_data:
+                for name, path in bins:
+                    kept[name] = tempfile.mkdtemp(dir=work)
+                    run_once(path, args, menv, work, kept[name])
             for _ in range(a.runs):
                 for name, path in bins:
-                    first, load, rss, ok = run_once(path, args, menv, work)
+                    first, load, window, rss, ok = run_once(path, args, menv, work, kept.get(name))
                     if not ok:
                         print(f"warning: {name} {mode} run failed", file=sys.stderr)
-                    r = results.setdefault((mode, name), {"first": [], "load": [], "rss": []})
+                    r = results.setdefault((mode, name), {"first": [], "load": [], "rss": [], "ours": []})
                     if first is not None:
                         r["first"].append(first)
+                        # Start to first frame without the display's window creation.
+                        r["ours"].append(first - (window or 0) / 1000.0)
                     if load is not None:
                         r["load"].append(load)
                     r["rss"].append(rss)
@@ -135,12 +157,13 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"runs per cell: {a.runs}; min / median / max")
-    print("| mode | binary | start to first frame (s) | first scene load (ms) | max RSS (MiB) |")
-    print("|---|---|---|---|---|")
+    print("| mode | binary | start to first frame (s) | same, less opening the window (s) | first scene load (ms) | max RSS (MiB) |")
+    print("|---|---|---|---|---|---|")
     for mode in modes:
         for name, _ in bins:
-            r = results.get((mode, name), {"first": [], "load": [], "rss": []})
-            print("| {} | {} | {} | {} | {} |".format(mode, name, spread(r["first"], lambda v: f"{v:.3f}"),
+            r = results.get((mode, name), {"first": [], "load": [], "rss": [], "ours": []})
+            print("| {} | {} | {} | {} | {} | {} |".format(mode, name, spread(r["first"], lambda v: f"{v:.3f}"),
+                                                     spread(r["ours"], lambda v: f"{v:.3f}"),
                                                      spread(r["load"], lambda v: f"{v:.0f}"),
                                                      spread(r["rss"], lambda v: f"{v:.0f}")))
 

@@ -1,9 +1,11 @@
 #include "game/stage/vocel.h"
 
+#include "game/animation/swf_vocel_wrapper.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"
 #include "game/stage/darg_drop_ui.h"
+#include "game/stage/performer_poses.h"
 #include "game/stage/world_position.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"
@@ -15,6 +17,7 @@
 #include "vrinko/ui/event_system.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
+#include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite_renderer.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/canvas.h"
@@ -54,11 +57,33 @@ void Vocel::awake() {
   animator = object().getComponent<Animator>();
   audioSources.clear();
   for (AudioPlayer* p : object().getComponentsInParent<AudioPlayer>()) audioSources.emplace_back(p);
-  spriteRenderer = object().getComponent<SpriteRenderer>();
+  std::vector<SwfVocelWrapper*> wrappers = object().getComponentsInChildren<SwfVocelWrapper>(true);
+  if (!wrappers.empty()) {
+    isSwfVocel = true;
+    swfWrapperCute = wrappers[0];
+    if (wrappers.size() >= 2) swfWrapperHorror = wrappers[1];
+    if (wrappers.size() != 2)
+      Log::error(str("Vocel '", object().name(), "': a vector-drawn slot needs two wrappers (cute, horror), found ",
+                     wrappers.size()));
+    chooseWrapper(false);
+  } else {
+    spriteRenderer = object().getComponent<SpriteRenderer>();
+  }
+}
+
+void Vocel::chooseWrapper(bool isHorrorMode) {
+  if (!isSwfVocel) return;
+  SwfVocelWrapper* w = (isHorrorMode ? swfWrapperHorror : swfWrapperCute).get();
+  spriteRenderer = w ? w->object().getComponentInChildren<SpriteRenderer>(true) : nullptr;
 }
 
 void Vocel::start() {
   ImOccupied = false;
+  // The slot's other pictures (its shine, its horror look) are rasterised now in the background,
+  // so the frame that first shows one finds it ready.
+  if (Renderer* renderer = world().services().get<Renderer>())
+    for (const PerformerPose& pose : performerPoses(nullptr, animator.get()))
+      renderer->prepare(*pose.shownOn, *pose.sprite, picturesKeeper_);
   if (WorldPosition* wp = worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
 }
 
@@ -98,6 +123,7 @@ void Vocel::PlayIdleAnimation() {
 
 void Vocel::SetHorrorMode(bool h) {
   horrorMode = h;
+  chooseWrapper(h);
   PlayIdleAnimation();
 }
 

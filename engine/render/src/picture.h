@@ -11,6 +11,8 @@
 
 namespace vrinko::render {
 
+class RasterTask;
+
 struct Picture : std::enable_shared_from_this<Picture> {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // premultiplied, row by row
@@ -22,6 +24,10 @@ struct Picture : std::enable_shared_from_this<Picture> {
   // Set when no pixel lets anything through (a background): copied row by row, and nothing
   // under it needs drawing.
   bool opaque = false;
+
+  // Set while the pixels are still being rasterised (raster_pool.h): nothing but the size may be
+  // read until the pool has finished the picture.
+  std::shared_ptr<RasterTask> pending;
 
   // Notes whether every pixel is the same, and whether every pixel is opaque.
   void analyse() {

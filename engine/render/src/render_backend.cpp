@@ -91,6 +91,7 @@ std::unique_ptr<RenderBackend> RenderBackend::createOffscreen(Vec2i size, std::s
 
 std::unique_ptr<RenderBackend> RenderBackend::createWindow(Vec2i size, const std::string& title, bool vsync,
                                                            std::string& error, const WindowPlacement* remembered) {
+  const auto opening = std::chrono::steady_clock::now();
   if (!ensureSdlStarted(true, error)) return nullptr;
   std::unique_ptr<RenderBackend> b(new RenderBackend());
   b->window_ = Window::open(size, title, error, remembered);
@@ -112,6 +113,10 @@ std::unique_ptr<RenderBackend> RenderBackend::createWindow(Vec2i size, const std
   }
   if (!b->renderer_ && !b->useSoftwareWindow(window, error)) return nullptr;
   if (!b->finishSetup(error)) return nullptr;
+  // The display's part of starting (video, the window, finding out what draws it), told apart
+  // from ours in start-up figures.
+  const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - opening;
+  Log::info("window opened in " + std::to_string(static_cast<long>(ms.count() + 0.5)) + " ms");
   return b;
 }
 
@@ -266,6 +271,13 @@ void RenderBackend::drawGeometry(const std::shared_ptr<Picture>& picture, std::v
   }
   c.vertices = std::move(vertices);
   list_.commands.push_back(std::move(c));
+}
+
+std::vector<Picture*> RenderBackend::picturesInFrame() const {
+  std::vector<Picture*> out;
+  for (const DrawCommand& c : list_.commands)
+    if (c.picture && (out.empty() || out.back() != c.picture.get())) out.push_back(c.picture.get());
+  return out;
 }
 
 PixelTarget RenderBackend::target() {

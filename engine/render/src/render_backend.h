@@ -73,6 +73,8 @@ class RenderBackend {
   void drawTexture(const std::shared_ptr<render::Picture>& picture, const SDL_Rect& src, const SDL_FRect& dst,
                    double angle, SDL_RendererFlip flip, Color tint);
   void drawGeometry(const std::shared_ptr<render::Picture>& picture, std::vector<SDL_Vertex> vertices);
+  // The pictures of the list collected so far (each once).
+  std::vector<render::Picture*> picturesInFrame() const;
   // Draws the collected list; a window's frame equal to the one on screen is not drawn again
   // unless `force`. Where our own loops draw, only the parts that changed since the last frame
   // are drawn again (all of it when forced). True when it drew.

@@ -25,6 +25,7 @@ Renderer* Renderer::install(World& world, const RenderOptions& options) {
   if (const char* blits = std::getenv("VRINKO_SDL_BLITS"); blits && std::string(blits) == "1") raw->setSdlBlits(true);
   if (const char* full = std::getenv("VRINKO_FULL_REDRAW"); full && std::string(full) == "1") raw->setPartialRedraw(false);
   if (const char* threads = std::getenv("VRINKO_DRAW_THREADS")) raw->setDrawThreads(std::atoi(threads));
+  if (!options.rasterCacheDir.empty()) raw->setRasterCache(options.rasterCacheDir);
   Log::info("Drawing path: " + raw->drawPath());
   world.engine().addSystem(Phase::Render, [&world] {
     if (auto* r = world.services().get<Renderer>()) r->renderFrame();

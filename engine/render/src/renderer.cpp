@@ -67,6 +67,11 @@ void Renderer::setDrawThreads(int n, long minBandPixels) {
   backend_->setDrawThreads(n, minBandPixels > 0 ? minBandPixels : RenderBackend::kBandPixels);
 }
 long Renderer::lastRedrawnPixels() const { return backend_->lastRedrawnPixels(); }
+void Renderer::setRasterThreads(int n) { textures_->setRasterWorkers(n); }
+void Renderer::setRasterCache(const std::string& folder) {
+  rasterCacheDir_ = folder;
+  textures_->setRasterStore(folder.empty() ? nullptr : std::make_shared<render::RasterStore>(folder));
+}
 bool Renderer::sdlBlits() const { return backend_->sdlBlits(); }
 std::string Renderer::drawPath() const { return backend_->pathName(); }
 std::uint64_t Renderer::framesUnchanged() const { return backend_->framesUnchanged(); }
@@ -205,7 +210,7 @@ bool Renderer::prepare(const SpriteRenderer& on, const Sprite& pose, const std::
   const std::optional<Vec2> size = drawnSize(on, pose, *cam);
   const Vec2i screen = backend_->size();
   if (!size || size->x > static_cast<float>(screen.x) || size->y > static_cast<float>(screen.y)) return false;
-  return textures_->sprite(pose, *size, keepWhile).picture != nullptr;
+  return textures_->prepare(pose, *size, keepWhile);
 }
 
 bool Renderer::drawScene(bool force) {
@@ -227,6 +232,8 @@ bool Renderer::drawScene(bool force) {
     if (it.drawer >= 0) types[static_cast<std::size_t>(it.drawer)].draw(*it.what, context);
     else if (cam) drawSprite(*backend_, *textures_, *static_cast<SpriteRenderer*>(it.what), *cam, screen);
   }
+  // Pictures still rasterising (new this frame, or asked for ahead) are finished before drawing.
+  textures_->finish(backend_->picturesInFrame());
   const bool drew = backend_->endFrame(force);
   lastDrawCount_ = backend_->drawCalls();
   return drew;
@@ -246,6 +253,12 @@ void Renderer::renderFrame() {
 }
 
 void Renderer::drawForCapture() {
+  // A capture shows every picture at its exact size, as a still frame would.
+  textures_->setExactSizes(true);
+  struct Restore {
+    TextureCache& cache;
+    ~Restore() { cache.setExactSizes(false); }
+  } restore{*textures_};
   if (backend_->windowed()) {
     drawScene(true);  // a window's back buffer is gone after presenting: draw the frame again
   } else if (drawOnDemand_) {
@@ -382,6 +395,7 @@ bool Renderer::resize(Vec2i size, std::string& error) {
   textures_.reset();
   backend_ = std::move(fresh);
   textures_ = std::make_unique<TextureCache>();
+  setRasterCache(rasterCacheDir_);
   return true;
 }
 

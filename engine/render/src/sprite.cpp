@@ -24,16 +24,23 @@ std::string lowerExtension(const std::filesystem::path& p) {
   return e;
 }
 
-// Parses an SVG file; null (and a log line) when it cannot be read.
-std::shared_ptr<void> parseSvg(const std::filesystem::path& file) {
+// Parses an SVG file; null (and the reason in `why`) when it cannot be read.
+std::shared_ptr<void> parseSvg(const std::filesystem::path& file, std::string& why) {
   GError* err = nullptr;
   RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
   if (!h) {
-    Log::error("Cannot read the picture " + file.string() + ": " + (err ? err->message : "unknown error"));
+    why = err ? err->message : "unknown error";
     if (err) g_error_free(err);
     return nullptr;
   }
   return std::shared_ptr<void>(h, [](void* p) { g_object_unref(p); });
+}
+
+std::shared_ptr<void> parseSvg(const std::filesystem::path& file) {
+  std::string why;
+  std::shared_ptr<void> doc = parseSvg(file, why);
+  if (!doc) Log::error("Cannot read the picture " + file.string() + ": " + why);
+  return doc;
 }
 
 // A length attribute that is a plain pixel count ("256", "256.5", "256px").
@@ -120,18 +127,56 @@ std::optional<std::pair<long, long>> statedPictureSize(std::string_view b, std::
 }
 }  // namespace
 
+DecodedPicture::DecodedPicture(std::shared_ptr<void> picture) { *this = std::move(picture); }
+
+DecodedPicture& DecodedPicture::operator=(std::shared_ptr<void> picture) {
+  state_ = std::make_shared<State>();
+  state_->failed = picture == nullptr;
+  state_->tried = true;
+  state_->picture = std::move(picture);
+  return *this;
+}
+
 DecodedPicture DecodedPicture::svgFile(std::filesystem::path file) {
   DecodedPicture p;
-  p.svgFile_ = std::move(file);
+  p.state_ = std::make_shared<State>();
+  p.state_->svgFile = std::move(file);
   return p;
 }
 
+std::shared_ptr<void> DecodedPicture::parseOnce() const {
+  // A file that failed is reported once, whichever thread found it out.
+  std::string why;
+  std::shared_ptr<void> doc = parseSvg(state_->svgFile, why);
+  if (!doc && !state_->failed.exchange(true, std::memory_order_acq_rel))
+    Log::error("Cannot read the picture " + state_->svgFile.string() + ": " + why);
+  return doc;
+}
+
 void* DecodedPicture::get() const {
-  if (!picture_ && !svgFile_.empty()) {
-    picture_ = parseSvg(svgFile_);
-    svgFile_.clear();  // parsed, or failed and logged: not tried again every frame
+  if (!state_) return nullptr;
+  std::lock_guard lock(state_->mutex);
+  if (!state_->tried && !state_->failed.load(std::memory_order_acquire)) state_->picture = parseOnce();
+  state_->tried = true;
+  return state_->picture.get();
+}
+
+bool DecodedPicture::parsed() const {
+  if (!state_) return false;
+  std::lock_guard lock(state_->mutex);
+  return state_->picture != nullptr;
+}
+
+DecodedPicture::Use DecodedPicture::use() const {
+  Use u;
+  if (!state_ || state_->failed.load(std::memory_order_acquire)) return u;
+  if (!state_->svgFile.empty()) {
+    u.picture_ = parseOnce();  // a document of this thread's own
+    return u;
   }
-  return picture_.get();
+  u.lock_ = std::unique_lock<std::mutex>(state_->mutex);
+  u.picture_ = state_->picture;
+  return u;
 }
 
 std::shared_ptr<Sprite> Sprite::load(const std::filesystem::path& file, const std::string& assetPath) {

@@ -4,6 +4,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,14 @@ constexpr int kWhiteSize = 32;
 // A picture asked for this many new sizes within kChangeWindow frames is being scaled by a tween.
 constexpr int kChangingSizes = 3;
 constexpr std::uint64_t kChangeWindow = 30;
+// A drawn size held this many frames in a row gets its exact raster, made in the background while
+// a close one stands in: a slow pulse (a few frames a pixel) is soon drawn 1:1 from rasters of
+// each of its sizes, kept while the pulse comes back; a tween that moves every frame is not.
+constexpr std::uint64_t kSettleFrames = 2;
+// How far a raster in hand may be scaled to stand in for a size on the move: up by a little (a
+// slot's idle pulse grows by 5 %), down by a quarter octave (the rounded-up rasters).
+constexpr double kMostUpscaled = 1.07;
+const double kMostDownscaled = std::exp2(0.25) + 1e-9;
 
 // Rounds a scale up to the next quarter octave.
 double quantiseScale(double s) {
@@ -68,50 +77,92 @@ std::shared_ptr<Picture> pictureFromSurface(SDL_Surface* surface) {
   return p;
 }
 
-TextureCache::TextureCache() : white_(std::make_shared<Picture>()) {
+TextureCache::TextureCache()
+    : white_(std::make_shared<Picture>()), pool_(std::make_unique<render::RasterPool>(render::rasterWorkersFromEnvironment())) {
   white_->width = white_->height = kWhiteSize;
   white_->pixels.assign(static_cast<std::size_t>(kWhiteSize * kWhiteSize), 0xFFFFFFFFu);
   white_->white = true;
 }
 
 TextureCache::~TextureCache() {
+  pool_.reset();  // the workers stop before the pictures and fonts go
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
-std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size, const PixelBox& part) {
-  auto* handle = static_cast<RsvgHandle*>(s.decoded.get());
+namespace {
+// Rasterises part of an SVG document drawn at `size` into `out` (its width and height set). Runs
+// on any thread: the document is held for the whole drawing. False when it could not be drawn.
+bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 textureSize, Vec2i size,
+                       const PixelBox& part, Picture& out) {
+  out.pixels.assign(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h), 0u);
+  bool drawn = false;
+  {
+    const DecodedPicture::Use use = doc.use();
+    if (auto* handle = static_cast<RsvgHandle*>(use.get())) {
+      // cairo draws premultiplied ARGB32 straight into the picture's pixels.
+      cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.pixels.data()),
+                                                                CAIRO_FORMAT_ARGB32, part.w, part.h, part.w * 4);
+      cairo_t* cr = cairo_create(cs);
+      cairo_translate(cr, -part.x, -part.y);
+      // Scaled on each axis, so a stretched sprite is rasterised stretched.
+      cairo_scale(cr, size.x / static_cast<double>(textureSize.x), size.y / static_cast<double>(textureSize.y));
+      RsvgRectangle viewport{0, 0, static_cast<double>(textureSize.x), static_cast<double>(textureSize.y)};
+      GError* err = nullptr;
+      drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+      if (!drawn) {
+        Log::error("Cannot draw the picture " + file + ": " + (err ? err->message : "unknown error"));
+        if (err) g_error_free(err);
+      }
+      cairo_destroy(cr);
+      cairo_surface_flush(cs);
+      cairo_surface_destroy(cs);
+    }
+  }
+  out.analyse();
+  return drawn;
+}
+}  // namespace
+
+void TextureCache::setRasterStore(std::shared_ptr<const render::RasterStore> store) {
+  store_ = std::move(store);
+  // The folder is kept under its cap by an idle worker, not by the first frame.
+  if (store_) pool_->postChore([store = store_] { store->trim(); }, 0);
+}
+
+std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size, const PixelBox& part, bool urgent) {
   auto pic = std::make_shared<Picture>();
   pic->width = part.w;
   pic->height = part.h;
-  pic->pixels.assign(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h), 0u);
-  // cairo draws premultiplied ARGB32 straight into the picture's pixels.
-  cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pic->pixels.data()),
-                                                            CAIRO_FORMAT_ARGB32, part.w, part.h, part.w * 4);
-  cairo_t* cr = cairo_create(cs);
-  cairo_translate(cr, -part.x, -part.y);
-  // Scaled on each axis, so a stretched sprite is rasterised stretched.
-  cairo_scale(cr, size.x / static_cast<double>(s.textureSize.x), size.y / static_cast<double>(s.textureSize.y));
-  RsvgRectangle viewport{0, 0, static_cast<double>(s.textureSize.x), static_cast<double>(s.textureSize.y)};
-  GError* err = nullptr;
-  if (!rsvg_handle_render_document(handle, cr, &viewport, &err)) {
-    Log::error("Cannot draw the picture " + s.file.string() + ": " + (err ? err->message : "unknown error"));
-    if (err) g_error_free(err);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(cs);
-  cairo_surface_destroy(cs);
-  pic->analyse();
+  pool_->submit(
+      *pic,
+      [doc = s.decoded, file = s.file, textureSize = s.textureSize, size, part,
+       store = store_](Picture& out) -> render::RasterChore {
+        // A raster made in an earlier run, from the same file at the same size, is read back.
+        const std::optional<std::uint64_t> source = store ? render::RasterStore::hashFile(file) : std::nullopt;
+        const render::RasterKey key{source.value_or(0), size.x, size.y, part};
+        if (source) {
+          if (std::optional<std::vector<std::uint32_t>> kept = store->load(key)) {
+            out.pixels = std::move(*kept);
+            out.analyse();
+            return {};
+          }
+        }
+        if (!rasteriseDocument(doc, file.string(), textureSize, size, part, out) || !source) return {};
+        const std::size_t bytes = out.pixels.size() * sizeof(std::uint32_t);
+        return {[store, key, pixels = out.pixels] { store->save(key, pixels); }, bytes};
+      },
+      urgent);
   ++rasterisations_;
   return pic;
 }
 
 std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const PixelBox& part,
-                                              const std::weak_ptr<const void>& keeper) {
+                                              const std::weak_ptr<const void>& keeper, bool urgent) {
   const Key key{s.file.string(), size.x, size.y, part.x, part.y, part.w, part.h};
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
     std::shared_ptr<Picture> pic;
-    if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part);
+    if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part, urgent);
     else pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
     if (!pic) return nullptr;
     it = sprites_.emplace(key, Entry{std::move(pic), frame_, {}}).first;
@@ -128,42 +179,99 @@ std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const
   return it->second.picture;
 }
 
-bool TextureCache::sizeKeepsChanging(const Sprite& s, int w, int h) {
-  Seen& seen = seen_[std::make_tuple(s.file.string(), w, h)];
-  const bool isNew = seen.frames == 0;
-  if (seen.last != frame_ || isNew) { ++seen.frames; seen.last = frame_; }
-  NewSizes& changes = newSizes_[s.file.string()];
+TextureCache::SizeSeen TextureCache::noteSize(const std::string& file, int w, int h) {
+  const auto [it, isNew] = seen_.try_emplace(std::make_tuple(file, w, h), Seen{frame_, frame_});
+  Seen& seen = it->second;
+  if (seen.last + 1 < frame_) seen.since = frame_;  // a frame without this size starts the count again
+  seen.last = frame_;
+  NewSizes& changes = newSizes_[file];
   if (frame_ - changes.since > kChangeWindow) changes = {frame_, 0};
   if (isNew) ++changes.count;
-  // A size that holds for a few frames gets its exact picture even while others change.
-  return changes.count > kChangingSizes && seen.frames < 3;
+  return {frame_ - seen.since >= kSettleFrames, changes.count > kChangingSizes};
 }
 
-SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize, const std::weak_ptr<const void>& keeper) {
-  if (s.source == Sprite::Source::Solid || !s.decoded || s.rect.width <= 0 || s.rect.height <= 0) return {};
-  int tw = static_cast<int>(s.textureSize.x), th = static_cast<int>(s.textureSize.y);
+namespace {
+bool ready(const Picture& p) { return !p.pending || p.pending->done(); }
+}  // namespace
+
+std::optional<Vec2i> TextureCache::closeRaster(const std::string& file, int w, int h) const {
+  std::optional<Vec2i> best;
+  double bestCost = 0;
+  for (auto it = sprites_.lower_bound(Key{file, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+       it != sprites_.end() && std::get<0>(it->first) == file; ++it) {
+    const auto& [f, rw, rh, px, py, pw, ph] = it->first;
+    if (px != 0 || py != 0 || pw != rw || ph != rh) continue;  // a tile
+    if (!ready(*it->second.picture)) continue;  // still on its way: no stand-in yet
+    const double kx = rw / static_cast<double>(w), ky = rh / static_cast<double>(h);
+    if (kx < 1 / kMostUpscaled || ky < 1 / kMostUpscaled || kx > kMostDownscaled || ky > kMostDownscaled) continue;
+    // The closest, and of two as close the larger (drawn smaller it loses no detail).
+    const double cost = std::abs(std::log(kx)) + std::abs(std::log(ky)) - (kx >= 1 && ky >= 1 ? 1e-9 : 0);
+    if (!best || cost < bestCost) {
+      best = Vec2i{rw, rh};
+      bestCost = cost;
+    }
+  }
+  return best;
+}
+
+Vec2i TextureCache::rasterSize(const Sprite& s, int dw, int dh) {
+  double sx = dw / static_cast<double>(s.rect.width), sy = dh / static_cast<double>(s.rect.height);
+  auto capped = [&](double kx, double ky) {
+    const double maxDim = std::max(s.textureSize.x * kx, s.textureSize.y * ky);
+    if (maxDim > kMaxTexture) { kx *= kMaxTexture / maxDim; ky *= kMaxTexture / maxDim; }
+    return Vec2i{std::max(1, static_cast<int>(std::lround(s.textureSize.x * kx))),
+                 std::max(1, static_cast<int>(std::lround(s.textureSize.y * ky)))};
+  };
+  const Vec2i exact = capped(sx, sy);
+  const std::string file = s.file.string();
+  if (exactSizes_) return exact;
+  const auto [settled, often] = noteSize(file, dw, dh);
+  const auto exactEntry = sprites_.find(Key{file, exact.x, exact.y, 0, 0, exact.x, exact.y});
+  if (exactEntry != sprites_.end() && ready(*exactEntry->second.picture)) return exact;
+  // A size on the move (or a new one next to a picture in hand) is drawn from a close raster;
+  // once it has held, its exact raster is made in the background and used when ready.
+  if (const std::optional<Vec2i> close = closeRaster(file, exact.x, exact.y)) {
+    if (settled && exactEntry == sprites_.end()) cached(s, exact, {0, 0, exact.x, exact.y}, {}, false);
+    return *close;
+  }
+  if (exactEntry != sprites_.end() || !often) return exact;  // a picture's first sizes are exact
+  const double q = quantiseScale(std::max(sx, sy));
+  return capped(q, q);
+}
+
+SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
+  if (s.source == Sprite::Source::Solid || !s.decoded.mayHave() || s.rect.width <= 0 || s.rect.height <= 0) return {};
+  Vec2i t{static_cast<int>(s.textureSize.x), static_cast<int>(s.textureSize.y)};
   if (s.source == Sprite::Source::Svg) {
     const int dw = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.x))));
     const int dh = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.y))));
-    double sx = dw / static_cast<double>(s.rect.width), sy = dh / static_cast<double>(s.rect.height);
-    if (sizeKeepsChanging(s, dw, dh)) sx = sy = quantiseScale(std::max(sx, sy));
-    const double maxDim = std::max(s.textureSize.x * sx, s.textureSize.y * sy);
-    if (maxDim > kMaxTexture) { sx *= kMaxTexture / maxDim; sy *= kMaxTexture / maxDim; }
-    tw = std::max(1, static_cast<int>(std::lround(s.textureSize.x * sx)));
-    th = std::max(1, static_cast<int>(std::lround(s.textureSize.y * sy)));
+    t = rasterSize(s, dw, dh);
   }
-  std::shared_ptr<Picture> pic = cached(s, {tw, th}, {0, 0, tw, th}, keeper);
+  std::shared_ptr<Picture> pic = cached(s, t, {0, 0, t.x, t.y});
   if (!pic) return {};
-  const double kx = tw / static_cast<double>(s.textureSize.x), ky = th / static_cast<double>(s.textureSize.y);
+  const double kx = t.x / static_cast<double>(s.textureSize.x), ky = t.y / static_cast<double>(s.textureSize.y);
   SDL_Rect src{static_cast<int>(std::lround(s.rect.x * kx)), static_cast<int>(std::lround(s.rect.y * ky)),
                std::max(1, static_cast<int>(std::lround(s.rect.width * kx))),
                std::max(1, static_cast<int>(std::lround(s.rect.height * ky)))};
   return {std::move(pic), src};
 }
 
+bool TextureCache::prepare(const Sprite& s, Vec2 drawSize, const std::weak_ptr<const void>& keeper) {
+  if (s.source == Sprite::Source::Solid || !s.decoded.mayHave() || s.rect.width <= 0 || s.rect.height <= 0)
+    return false;
+  const bool wasExact = exactSizes_;
+  exactSizes_ = true;  // what a still pose will be drawn at
+  Vec2i t{static_cast<int>(s.textureSize.x), static_cast<int>(s.textureSize.y)};
+  if (s.source == Sprite::Source::Svg)
+    t = rasterSize(s, std::max(1, static_cast<int>(std::lround(std::abs(drawSize.x)))),
+                   std::max(1, static_cast<int>(std::lround(std::abs(drawSize.y)))));
+  exactSizes_ = wasExact;
+  return cached(s, t, {0, 0, t.x, t.y}, keeper, false) != nullptr;
+}
+
 SpriteTexture TextureCache::spritePart(const Sprite& s, Vec2i size, const PixelBox& visible) {
   const bool whole = s.rect.x == 0 && s.rect.y == 0 && s.rect.width == s.textureSize.x && s.rect.height == s.textureSize.y;
-  if (s.source != Sprite::Source::Svg || !s.decoded || !whole || visible.empty()) return {};
+  if (s.source != Sprite::Source::Svg || !s.decoded.mayHave() || !whole || visible.empty()) return {};
   std::shared_ptr<Picture> pic = cached(s, size, visible);
   if (!pic) return {};
   return {std::move(pic), SDL_Rect{0, 0, visible.w, visible.h}};

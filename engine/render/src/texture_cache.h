@@ -1,13 +1,16 @@
 #pragma once
 // Pictures made from sprites and texts, kept while they are drawn. SVG sprites are rasterised
 // once, at exactly the size they are drawn (so they are copied 1:1, which our drawing path does
-// fast); a sprite much larger than the screen is rasterised only where it is visible. Only a
-// sprite whose drawn size keeps changing (scaled by a tween) is rasterised at a size rounded up
-// to a quarter-octave step and scaled down when drawn, until its size holds for a few frames.
-// Entries not used for a while are dropped.
+// fast); a sprite much larger than the screen is rasterised only where it is visible. A sprite
+// whose drawn size is on the move (a pulse, a tween) is drawn scaled from a raster it already has
+// at a size close by, its exact size rasterised in the background once that size has held for a
+// couple of frames; when none is close, at a size rounded up to a quarter-octave step. SVGs are rasterised on worker
+// threads (raster_pool.h); the frame that draws a picture finishes it first. Entries not used for
+// a while are dropped.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +22,8 @@
 
 #include "picture.h"
 #include "pixel_ops.h"
+#include "raster_pool.h"
+#include "raster_store.h"
 #include "vrinko/core/math.h"
 #include "vrinko/render/draw_context.h"
 #include "vrinko/render/sprite.h"
@@ -44,10 +49,24 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The picture for drawing the sprite about drawSize pixels large (Solid sprites: none).
-  // With a keeper, the picture is kept for as long as the keeper lives even when not drawn (a
-  // performer's poses, rasterised when it is placed and shown some loops later).
-  SpriteTexture sprite(const Sprite& sprite, Vec2 drawSize, const std::weak_ptr<const void>& keeper = {});
+  // The picture for drawing the sprite about drawSize pixels large (Solid sprites: none). It may
+  // still be rasterising: finish() makes the pictures of a frame ready before they are drawn.
+  SpriteTexture sprite(const Sprite& sprite, Vec2 drawSize);
+  // Starts rasterising the sprite at exactly drawSize in the background, to be kept for as long
+  // as the keeper lives even when not drawn (a performer's poses, asked for when it is placed and
+  // shown some loops later). False when there is nothing to rasterise.
+  bool prepare(const Sprite& sprite, Vec2 drawSize, const std::weak_ptr<const void>& keeper);
+  // Makes the pictures ready (rasterising what has not been, waiting for what is being).
+  void finish(const std::vector<render::Picture*>& pictures) { pool_->finish(pictures); }
+  // On: every sprite gets its exact size at once (a screenshot shows what a still frame shows).
+  void setExactSizes(bool on) { exactSizes_ = on; }
+  // Rasters kept on disk between runs (none: every picture is rasterised).
+  void setRasterStore(std::shared_ptr<const render::RasterStore> store);
+  // A new set of workers; pictures the old ones had not started are made when finished.
+  void setRasterWorkers(int n) {
+    pool_.reset();
+    pool_ = std::make_unique<render::RasterPool>(std::max(0, n));
+  }
   // The part `visible` (pixels, relative to the sprite's top left) of the sprite rasterised at
   // exactly `size` pixels: a picture of the visible part only. None for sprites that are not
   // whole SVG pictures.
@@ -71,20 +90,33 @@ class TextureCache {
     std::uint64_t lastUsed = 0;
     std::vector<std::weak_ptr<const void>> keepers;
   };
-  std::shared_ptr<render::Picture> rasteriseSvg(const Sprite& s, Vec2i size, const render::PixelBox& part);
+  std::shared_ptr<render::Picture> rasteriseSvg(const Sprite& s, Vec2i size, const render::PixelBox& part,
+                                                bool urgent);
   std::shared_ptr<render::Picture> cached(const Sprite& s, Vec2i size, const render::PixelBox& part,
-                                          const std::weak_ptr<const void>& keeper = {});
-  bool sizeKeepsChanging(const Sprite& s, int w, int h);
+                                          const std::weak_ptr<const void>& keeper = {}, bool urgent = true);
+  // The raster size for drawing s at dw x dh pixels: exact, a close one in hand, or rounded up.
+  Vec2i rasterSize(const Sprite& s, int dw, int dh);
+  std::optional<Vec2i> closeRaster(const std::string& file, int w, int h) const;
+  // Notes that the picture is asked for at w x h this frame: whether that size has held for a
+  // while, and whether the picture has been asked for many new sizes lately.
+  struct SizeSeen {
+    bool settled = false, changingOften = false;
+  };
+  SizeSeen noteSize(const std::string& file, int w, int h);
   TextTexture renderText(const std::string& text, const TextStyle& style, bool makePicture);
 
   std::uint64_t frame_ = 0;
   int rasterisations_ = 0;
+  bool exactSizes_ = false;
   std::shared_ptr<render::Picture> white_;
+  std::unique_ptr<render::RasterPool> pool_;
+  std::shared_ptr<const render::RasterStore> store_;
   std::map<Key, Entry> sprites_;
-  // How often each exact drawn size was asked for, and how many new sizes each picture was asked
-  // for lately: a picture asked for a new size on many recent frames is being scaled by a tween.
+  // Since when each exact drawn size has been asked for on every frame, and how many new sizes
+  // each picture was asked for lately: a picture asked for a new size on many recent frames is
+  // being scaled by a tween.
   struct Seen {
-    int frames = 0;
+    std::uint64_t since = 0;
     std::uint64_t last = 0;
   };
   std::map<std::tuple<std::string, int, int>, Seen> seen_;

@@ -9,6 +9,7 @@
 
 #include "engine_host.h"
 #include "log_setup.h"
+#include "memory_tuning.h"
 #include "vrinko/core/asset_dirs.h"
 #include "vrinko/core/file_io.h"
 #include "vrinko/core/log.h"
@@ -100,6 +101,7 @@ int runApp(const RunOptions& options, const GameHooks& game) {
     std::cout << usageText();
     return kExitOk;
   }
+  tuneAllocatorForPictures();
   std::error_code cwdError;
   Session s{options, fs::current_path(cwdError)};
   std::string error;

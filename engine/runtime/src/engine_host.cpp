@@ -121,6 +121,9 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
       ro.placement->height = setup.height;
     }
   }
+  // A window's first frame reads back what earlier runs rasterised. Headless sessions (tests,
+  // recordings) rasterise afresh and leave nothing behind.
+  if (ro.windowed) ro.rasterCacheDir = (folder->path() / "cache" / "rasters").string();
   host->renderer_ = Renderer::install(world, ro);
   EventSystem::install(world);
   // Headless sessions draw only what a screenshot asks for.

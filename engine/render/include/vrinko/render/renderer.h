@@ -33,6 +33,8 @@ struct RenderOptions {
   bool fullscreen = false;
   // Window mode: where the window stood last time (size, position, full screen), if known.
   std::optional<WindowPlacement> placement = std::nullopt;
+  // Where rasters are kept between runs (Renderer::setRasterCache); empty: not kept.
+  std::string rasterCacheDir = std::string();
 };
 
 class Renderer {
@@ -100,6 +102,12 @@ class Renderer {
   // a million); VRINKO_DRAW_THREADS=N sets the number at install.
   void setDrawThreads(int n, long minBandPixels = 0);
   long lastRedrawnPixels() const;
+  // Worker threads pictures are rasterised on besides the drawing thread (0: all of them in the
+  // frame that draws them); VRINKO_RASTER_THREADS=N sets the number at install.
+  void setRasterThreads(int n);
+  // Keeps rasters in `folder` between runs, so later starts read what earlier ones rasterised
+  // (empty: none kept). Windowed sessions keep them in the data folder's cache/rasters.
+  void setRasterCache(const std::string& folder);
   // How frames are drawn: "own pixels", "own pixels, window surface", "accelerated", "SDL blitters".
   std::string drawPath() const;
 
@@ -112,6 +120,7 @@ class Renderer {
   World& world_;
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<TextureCache> textures_;
+  std::string rasterCacheDir_;
   std::uint64_t frames_ = 0;
   bool drawOnDemand_ = false;
   void drawForCapture();

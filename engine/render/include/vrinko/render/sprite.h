@@ -2,8 +2,10 @@
 // A sprite: a picture (SVG or PNG file, or a flat colour), the rectangle of it that is shown, its
 // pivot and how many pixels make one world unit. SVG sprites are rasterised by the renderer at
 // the size they are drawn, so they stay crisp at any screen resolution.
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,16 +15,15 @@ namespace vrinko {
 
 // A sprite's decoded picture, read like a pointer (get(), a test for null). An SVG whose root
 // states its size in pixels is given as a file and parsed only the first time the picture is
-// asked for, so a scene loads without parsing every drawing it may show some time.
+// asked for, so a scene loads without parsing every drawing it may show some time. Copies share
+// the one picture. Pictures are rasterised on worker threads, and a parsed document may be drawn
+// by one thread at a time only: use() gives a drawing thread a document of its own, parsed from
+// the file (small and quick to parse; freed when drawn), or the shared one, held meanwhile.
 class DecodedPicture {
  public:
   DecodedPicture() = default;
-  DecodedPicture(std::shared_ptr<void> picture) : picture_(std::move(picture)) {}  // NOLINT: a picture in hand
-  DecodedPicture& operator=(std::shared_ptr<void> picture) {
-    picture_ = std::move(picture);
-    svgFile_.clear();
-    return *this;
-  }
+  DecodedPicture(std::shared_ptr<void> picture);  // NOLINT: a picture in hand
+  DecodedPicture& operator=(std::shared_ptr<void> picture);
   // An SVG document to parse when first asked for.
   static DecodedPicture svgFile(std::filesystem::path file);
 
@@ -30,12 +31,34 @@ class DecodedPicture {
   // the file cannot be read.
   void* get() const;
   explicit operator bool() const { return get() != nullptr; }
-  // True once the picture is in memory (a lazy SVG that has been parsed).
-  bool parsed() const { return picture_ != nullptr; }
+  // True once the picture is in memory (a lazy SVG that get() has parsed).
+  bool parsed() const;
+  // False once the picture is known to be missing (none given, or a file that failed to parse);
+  // answers without parsing or waiting for a drawing thread.
+  bool mayHave() const { return state_ && !state_->failed.load(std::memory_order_acquire); }
+
+  // A picture to draw from on this thread; null when there is none.
+  class Use {
+   public:
+    void* get() const { return picture_.get(); }
+
+   private:
+    friend class DecodedPicture;
+    std::unique_lock<std::mutex> lock_;  // the shared picture is held while drawn
+    std::shared_ptr<void> picture_;
+  };
+  Use use() const;
 
  private:
-  mutable std::shared_ptr<void> picture_;
-  mutable std::filesystem::path svgFile_;  // cleared once parsed or failed
+  struct State {
+    std::mutex mutex;
+    std::shared_ptr<void> picture;
+    std::filesystem::path svgFile;  // a lazy SVG's file (never changed once set)
+    bool tried = false;             // get() has parsed the file, or failed to
+    std::atomic<bool> failed{false};
+  };
+  std::shared_ptr<void> parseOnce() const;
+  std::shared_ptr<State> state_;
 };
 
 class Sprite {
