@@ -26,7 +26,8 @@ const std::string kArt = std::string(VRINKO_GENERATED_DIR) + "/art/";
 const std::vector<std::string>& kIdentities = vrinko::game::performerIdentities();
 const std::vector<std::string> kLooks = {"cute", "horror"};
 const std::vector<std::string> kKeys = {"idle", "mouth_open", "mouth_wide", "lean_left", "lean_right", "blink", "muted"};
-const std::vector<std::string> kStageModes = {"Original", "Zindle", "Drema", "Pupsa", "Snorvel", "generic"};
+const std::vector<std::string> kStageModes = {"Original", "Zindle", "Kelv3",  "Drema",  "Pupsa", "Snorvel",
+                                             "Mullox",   "Fradel", "Kelv5", "Trebbo", "generic"};
 const std::vector<std::string> kAllModes = {"Original", "Zindle", "Kelv3",  "Drema", "Pupsa",
                                             "Snorvel",  "Mullox", "Fradel", "Kelv5", "Trebbo"};
 

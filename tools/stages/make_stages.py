@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Writes the stage scene of every mode beyond Original from the Original stage and the table below.
+
+    python3 tools/stages/make_stages.py BASE_SCENE BUILTIN_DIR DOWNLOAD_DIR STAMP
+
+BASE_SCENE is assets/scenes/stage_original.json. A built-in stage is written to
+BUILTIN_DIR/scenes/<key>.json (the build's generated folder, where the game finds it like any
+asset); a downloadable one to DOWNLOAD_DIR/<key>/scenes/<key>.json, which tools/catalogue packs
+into the shipped catalogue. STAMP lists what was written, one path a line.
+
+Why a generator: every stage shares the Original stage's clock, slots, tray, overlay, record
+button and settings panel (about 2,600 lines); what differs per mode is a handful of objects and
+fields. Nine hand-edited copies would drift apart with every change to the Original stage, so
+each mode is the Original stage plus the few lines of its row here, and a change to the Original
+stage reaches every mode at the next build.
+"""
+import copy
+import json
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "json_style"))
+from format_json import format_text  # noqa: E402
+
+
+def rgb(hex_colour, alpha=1.0):
+    v = int(hex_colour, 16)
+    return [round(((v >> 16) & 255) / 255, 3), round(((v >> 8) & 255) / 255, 3), round((v & 255) / 255, 3), alpha]
+
+
+# One row per mode. `sky` is the top of the cute background's sky (the camera clears with it, so a
+# tall screen shows more sky), `floor` its floor colour (the fill under the picture for tall
+# screens); both are the palette of the mode's background in tools/artgen/src/themes.cpp.
+# `dressing` names how the stage re-dresses for horror:
+#   swap    - the clock's mode dressing swaps the background picture (Drema, Pupsa)
+#   objects - two background objects, one shown per look (Zindle's dressing, Snorvel's, and the
+#             modes without a dressing of their own, whose clock lists switch the two instead)
+STAGES = [
+    {"mode": "Zindle", "key": "stage_zindle", "builtin": True, "sky": "ffb0da", "floor": "7fd8b8"},
+    {"mode": "Kelv3", "key": "stage_kelv3", "builtin": False, "sky": "ff8fa8", "floor": "5e5680"},
+    {"mode": "Drema", "key": "stage_drema", "builtin": True, "sky": "2e2a78", "floor": "54479a"},
+    {"mode": "Pupsa", "key": "stage_pupsa", "builtin": False, "sky": "5fd0e0", "floor": "e0bf7a"},
+    {"mode": "Snorvel", "key": "stage_snorvel", "builtin": True, "sky": "a8dcff", "floor": "d2e4f4"},
+    {"mode": "Mullox", "key": "stage_mullox", "builtin": False, "sky": "9fe8b8", "floor": "4f9e3a"},
+    {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060"},
+    {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290"},
+    {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036"},
+]
+
+# The modes whose clock calls a dressing of their own, and the BeatManager field that names it.
+DRESSING_FIELD = {"Zindle": "zindleMod", "Drema": "dremaMod", "Pupsa": "pupsaMod", "Snorvel": "snorvelMod"}
+
+
+def bg(mode, look):
+    return "art/backgrounds/bg_%s_%s.svg" % (mode, look)
+
+
+def root(scene, name):
+    for o in scene["objects"]:
+        if o["name"] == name:
+            return o
+    raise KeyError("the base stage has no root object " + name)
+
+
+def child(obj, name):
+    for c in obj.get("children", []):
+        if c["name"] == name:
+            return c
+    raise KeyError("%s has no child %s" % (obj["name"], name))
+
+
+def component(obj, type_name):
+    for c in obj.get("components", []):
+        if c["type"] == type_name:
+            return c
+    raise KeyError("%s has no %s" % (obj["name"], type_name))
+
+
+def insert_after(scene, after_name, obj):
+    names = [o["name"] for o in scene["objects"]]
+    scene["objects"].insert(names.index(after_name) + 1, obj)
+
+
+def binding(target, comp, method, arg):
+    return {"target": target, "component": comp, "method": method, "arg": arg}
+
+
+def horror_picture(picture, mode):
+    """A second background picture, hidden on the cute stage, in the cute one's place."""
+    horror = copy.deepcopy(picture)
+    horror["name"] = "HorrorPicture"
+    horror["active"] = False
+    component(horror, "SpriteRenderer")["fields"]["sprite"] = bg(mode, "horror")
+    return horror
+
+
+def make_stage(base, row):
+    scene = copy.deepcopy(base)
+    mode = row["mode"]
+    scene["name"] = row["key"]
+
+    component(root(scene, "Main Camera"), "Camera")["fields"]["backgroundColor"] = rgb(row["sky"])
+    background = root(scene, "Background")
+    picture = child(background, "Picture")
+    component(picture, "SpriteRenderer")["fields"]["sprite"] = bg(mode, "cute")
+    component(child(background, "FloorFill"), "SpriteRenderer")["fields"]["color"] = rgb(row["floor"])
+
+    clock_object = root(scene, "BeatManager")
+    clock = component(clock_object, "BeatManager")["fields"]
+    clock["mods"] = mode
+    del clock["originalMode"]
+    scene["objects"].remove(root(scene, "OriginalMode"))
+
+    if mode in ("Drema", "Pupsa"):
+        # The dressing swaps the one picture.
+        dressing = {"name": mode + "Mod", "components": [
+            {"type": mode + "Mod", "fields": {"Background": "Background/Picture", "happy_bg": bg(mode, "cute"),
+                                              "horror_bg": bg(mode, "horror")}}]}
+    else:
+        background["children"].insert(1, horror_picture(picture, mode))
+        dressing = None
+        if mode == "Zindle":
+            dressing = {"name": "ZindleMod", "components": [
+                {"type": "ZindleMod", "fields": {"HorrorBackground": "Background/HorrorPicture",
+                                                 "CuteBackground": "Background/Picture"}}]}
+        elif mode == "Snorvel":
+            # Snorvel's dressing sits on the clock's own object: it takes the theme from there.
+            clock_object["components"].append({"type": "SnorvelMod", "fields": {
+                "Background": "Background/Picture", "HorrorBg": "Background/HorrorPicture"}})
+            clock["snorvelMod"] = "BeatManager"
+        else:
+            # No dressing of its own: the clock calls none, so its horror and cute lists switch
+            # the two pictures through a scenery switch that shows one object and hides the other.
+            dressing = {"name": "SceneryLooks", "components": [
+                {"type": "ZindleMod", "fields": {"HorrorBackground": "Background/HorrorPicture",
+                                                 "CuteBackground": "Background/Picture"}}]}
+            clock["onHorror"].append(binding("SceneryLooks", "ZindleMod", "Horror", True))
+            clock["onCute"].append(binding("SceneryLooks", "ZindleMod", "Horror", False))
+    if dressing:
+        insert_after(scene, "Background", dressing)
+        if mode in DRESSING_FIELD:
+            clock[DRESSING_FIELD[mode]] = dressing["name"]
+
+    if mode == "Pupsa":
+        # The podium behind the slot row, pale mint on the cute stage and deep blue in horror.
+        background["children"].append({
+            "name": "Square", "transform": {"position": [0, -1.45], "scale": [1.62, 0.5]},
+            "components": [{"type": "SpriteRenderer", "fields": {
+                "sprite": "art/ui/popup.svg", "color": rgb("c2feef"), "sortingOrder": -90}}]})
+        component(root(scene, "PupsaMod"), "PupsaMod")["fields"]["Square"] = "Background/Square"
+    if mode == "Drema":
+        # Drema's own way into horror: a dark veil over the stage for seven seconds with two sounds,
+        # instead of the clock's black panel.
+        drema = root(scene, "DremaMod")
+        drema["components"].insert(0, {"type": "AudioPlayer", "fields": {"playOnAwake": False}})
+        fields = component(drema, "DremaMod")["fields"]
+        fields.update({"HorrorTranistionPanel": "Canvas_DremaTransition/Panel",
+                       "jumpscare": "sounds/drema_to_horror.wav", "scarysfx": "sounds/scary_effect.wav"})
+        insert_after(scene, "Canvas_Black", {
+            "name": "Canvas_DremaTransition", "rect": {},
+            "components": [{"type": "Canvas", "fields": {
+                "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 38}}],
+            "children": [{
+                "name": "Panel", "active": False,
+                "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
+                "components": [{"type": "Image", "fields": {
+                    "raycastTarget": True, "sprite": "art/panels/drag_fx.svg", "color": [0.35, 0.1, 0.55, 0.9]}}]}]})
+    return scene
+
+
+def main(argv):
+    if len(argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    base_path, builtin_dir, download_dir, stamp = argv
+    with open(base_path, encoding="utf-8") as f:
+        base = json.load(f)
+    written = []
+    os.makedirs(download_dir, exist_ok=True)
+    downloadable = {row["key"] for row in STAGES if not row["builtin"]}
+    # A stage that moved into the build, or out of the table, leaves no stale copy to be packed.
+    for stale in set(os.listdir(download_dir)) - downloadable:
+        shutil.rmtree(os.path.join(download_dir, stale))
+    for row in STAGES:
+        if not row["builtin"]:
+            builtin_copy = os.path.join(builtin_dir, "scenes", row["key"] + ".json")
+            if os.path.exists(builtin_copy):
+                os.remove(builtin_copy)
+        folder = builtin_dir if row["builtin"] else os.path.join(download_dir, row["key"])
+        path = os.path.join(folder, "scenes", row["key"] + ".json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        text = format_text(json.dumps(make_stage(base, row)))
+        # Unchanged files keep their time stamps, so what depends on them is not redone.
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old != text:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        written.append(path)
+    with open(stamp, "w", encoding="utf-8") as f:
+        f.write("\n".join(written) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
