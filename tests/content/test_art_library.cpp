@@ -154,9 +154,9 @@ std::vector<Family> families() {
   f.push_back(slots);
   f.push_back(backgrounds);
   f.push_back({"panels", 1920, 1080, 0.99, {"panels/black_panel.svg", "panels/jumpscare.svg"}});
-  // Overlays: the drag vignette darkens the edges and leaves the middle clear; the dark
+  // Overlays: the drag vignette and the Drema veil darken the edges and leave the middle clear; the dark
   // layer is a round badge over an icon.
-  f.push_back({"overlays", 1920, 1080, 0.3, {"panels/drag_fx.svg"}});
+  f.push_back({"overlays", 1920, 1080, 0.3, {"panels/drag_fx.svg", "panels/drema_transition.svg"}});
   f.push_back({"icon overlay", 128, 128, 0.4, {"icons/icon_dark_layer.svg"}});
   Family modes{"modes", 512, 320, 0.99, {}};
   for (const auto& mode : kAllModes) modes.files.push_back("modes/mode_" + mode + ".svg");

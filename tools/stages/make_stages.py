@@ -150,8 +150,8 @@ def make_stage(base, row):
                 "sprite": "art/ui/popup.svg", "color": rgb("c2feef"), "sortingOrder": -90}}]})
         component(root(scene, "PupsaMod"), "PupsaMod")["fields"]["Square"] = "Background/Square"
     if mode == "Drema":
-        # Drema's own way into horror: a dark veil over the stage for seven seconds with two sounds,
-        # instead of the clock's black panel.
+        # Drema's own way into horror: a veil over the stage for seven seconds with two sounds,
+        # instead of the clock's black panel. It holds the stage's input while it is up.
         drema = root(scene, "DremaMod")
         drema["components"].insert(0, {"type": "AudioPlayer", "fields": {"playOnAwake": False}})
         fields = component(drema, "DremaMod")["fields"]
@@ -165,7 +165,7 @@ def make_stage(base, row):
                 "name": "Panel", "active": False,
                 "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
                 "components": [{"type": "Image", "fields": {
-                    "raycastTarget": True, "sprite": "art/panels/drag_fx.svg", "color": [0.35, 0.1, 0.55, 0.9]}}]}]})
+                    "raycastTarget": True, "sprite": "art/panels/drema_transition.svg"}}]}]})
     return scene
 
 
