@@ -8,6 +8,11 @@ BUILTIN_DIR/scenes/<key>.json (the build's generated folder, where the game find
 asset); a downloadable one to DOWNLOAD_DIR/<key>/scenes/<key>.json, which tools/catalogue packs
 into the shipped catalogue. STAMP lists what was written, one path a line.
 
+Some stages have vector-drawn performers and slots. Their clips and templates are written to
+BUILTIN_DIR too (anim/vector/, templates/vector/), made from the performers' frame-key templates
+that tools/performer_assets wrote there before: the same poses at the same times, as one clip
+that holds both loops.
+
 Why a generator: every stage shares the Original stage's clock, slots, tray, overlay, record
 button and settings panel (about 2,600 lines); what differs per mode is a handful of objects and
 fields. Nine hand-edited copies would drift apart with every change to the Original stage, so
@@ -36,17 +41,36 @@ def rgb(hex_colour, alpha=1.0):
 #   swap    - the clock's mode dressing swaps the background picture (Drema, Pupsa)
 #   objects - two background objects, one shown per look (Zindle's dressing, Snorvel's, and the
 #             modes without a dressing of their own, whose clock lists switch the two instead)
+# `vector` lists the identities whose icons place vector-drawn performers (performers drawn by
+# frame keys only: their poses and times become the clip); `vectorSlots` draws every slot with
+# vector clips, a cute and a horror look each.
 STAGES = [
-    {"mode": "Zindle", "key": "stage_zindle", "builtin": True, "sky": "ffb0da", "floor": "7fd8b8"},
+    {"mode": "Zindle", "key": "stage_zindle", "builtin": True, "sky": "ffb0da", "floor": "7fd8b8",
+     "vector": ["Pink", "Lime", "Yellow"], "vectorSlots": True},
     {"mode": "Kelv3", "key": "stage_kelv3", "builtin": False, "sky": "ff8fa8", "floor": "5e5680"},
     {"mode": "Drema", "key": "stage_drema", "builtin": True, "sky": "2e2a78", "floor": "54479a"},
     {"mode": "Pupsa", "key": "stage_pupsa", "builtin": False, "sky": "5fd0e0", "floor": "e0bf7a"},
-    {"mode": "Snorvel", "key": "stage_snorvel", "builtin": True, "sky": "a8dcff", "floor": "d2e4f4"},
+    {"mode": "Snorvel", "key": "stage_snorvel", "builtin": True, "sky": "a8dcff", "floor": "d2e4f4",
+     "vector": ["White", "Blue", "SkyBlue"], "vectorSlots": True},
     {"mode": "Mullox", "key": "stage_mullox", "builtin": False, "sky": "9fe8b8", "floor": "4f9e3a"},
-    {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060"},
-    {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290"},
+    {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060",
+     "vector": ["Tan", "Orange", "Barkel"]},
+    {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290",
+     "vector": ["Siver", "Purple", "Green"], "vectorSlots": True},
     {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036"},
 ]
+
+# Vector-drawn performers: 48 frames a second make every frame key of the performer table a whole
+# number of frames. Loop 1 starts at frame 0, loop 2 at one loop length, the clip goes back to
+# loop 1 at twice that; the frame after the end frame is the rest pose, never reached by the loops.
+CLIP_RATE = 48
+LOOP_SECONDS = 5.0
+LOOP_FRAMES = int(CLIP_RATE * LOOP_SECONDS)
+IDLE_FRAME = 2 * LOOP_FRAMES + 1
+# Vector-drawn slots: 16 idle frames (artgen's slot_<look>_idle_NN.svg) at 12 frames a second:
+# the dashes march round (0-7), the glow breathes (8-15), or both in a row.
+SLOT_RATE = 12
+SLOT_IDLE_RANGES = [[0, 7], [8, 15], [0, 15]]
 
 # The modes whose clock calls a dressing of their own, and the BeatManager field that names it.
 DRESSING_FIELD = {"Zindle": "zindleMod", "Drema": "dremaMod", "Pupsa": "pupsaMod", "Snorvel": "snorvelMod"}
@@ -93,6 +117,110 @@ def horror_picture(picture, mode):
     horror["active"] = False
     component(horror, "SpriteRenderer")["fields"]["sprite"] = bg(mode, "horror")
     return horror
+
+
+def find_component(obj, type_name):
+    for c in obj.get("components", []):
+        if c["type"] == type_name:
+            return c
+    for ch in obj.get("children", []):
+        found = find_component(ch, type_name)
+        if found:
+            return found
+    return None
+
+
+def vector_performer(templates_dir, identity, look):
+    """The clip, muted clip and template of a vector-drawn performer, from its frame-key template.
+    Returns {asset path: document}."""
+    name = "Performer_%s_%s" % (identity, look)
+    with open(os.path.join(templates_dir, name + ".json"), encoding="utf-8") as f:
+        source = json.load(f)["objects"][0]
+    keys = find_component(source, "AnimationTest")
+    if not keys or find_component(source, "Animator") or find_component(source, "DoubleCharacter"):
+        raise ValueError(name + " is not drawn by frame keys alone; it cannot become a vector clip")
+    keys = keys["fields"]
+    character = component(source, "Character")["fields"]
+    frames = []
+    for start, loop in ((0, keys["animationKeys1"]), (LOOP_FRAMES, keys["animationKeys2"])):
+        t = 0.0
+        for key in loop:
+            frames.append({"frame": start + round(t * CLIP_RATE), "sprite": key["index"]})
+            t += key["duration"]
+        if abs(t - LOOP_SECONDS) > 1e-6:
+            raise ValueError("%s: a loop of %.4f s, not %.1f s" % (name, t, LOOP_SECONDS))
+    low = look.lower()
+    art = "art/performers/%s_%s_" % (identity, low)
+    # The end frame shows loop 1's first picture (the clip is back there at once); then the rest pose.
+    frames.append({"frame": 2 * LOOP_FRAMES, "sprite": frames[0]["sprite"]})
+    frames.append({"frame": IDLE_FRAME, "sprite": art + "idle.svg"})
+    clip_path = "anim/vector/%s_%s.json" % (identity, low)
+    muted_path = "anim/vector/%s_%s_muted.json" % (identity, low)
+    clip = {"name": "%s_%s" % (identity, low), "frameRate": CLIP_RATE, "frameCount": IDLE_FRAME + 1, "frames": frames}
+    muted = {"name": "%s_%s_muted" % (identity, low), "frameRate": CLIP_RATE, "frameCount": IDLE_FRAME + 1,
+             "frames": [{"frame": 0, "sprite": art + "muted.svg"}]}
+    fields = {k: character[k] for k in ("moveDistance", "moveSpeed", "Sound1", "Sound2") if k in character}
+    template = {"objects": [{
+        "name": name,
+        "components": [
+            {"type": "Character", "fields": fields},
+            {"type": "SwfWrapper", "fields": {"firstLoopFrame": 0, "secondLoopFrame": LOOP_FRAMES,
+                                              "idleFrame": IDLE_FRAME}}],
+        "children": [
+            {"name": "Clip", "components": [
+                {"type": "SpriteRenderer", "fields": {"sprite": art + "idle.svg"}},
+                {"type": "VectorClipPlayer", "fields": {"clip": clip_path}},
+                {"type": "VectorClipController", "fields": {"autoPlay": False}}]},
+            {"name": "Muted", "active": False, "components": [
+                {"type": "SpriteRenderer", "fields": {"sprite": art + "muted.svg"}},
+                {"type": "VectorClipPlayer", "fields": {"clip": muted_path}},
+                {"type": "VectorClipController", "fields": {"autoPlay": False}}]}]}]}
+    return {clip_path: clip, muted_path: muted, "templates/vector/%s.json" % name: template}
+
+
+def slot_clips():
+    """The idle clip of each look of a vector-drawn slot. Returns {asset path: document}."""
+    out = {}
+    for look in ("cute", "horror"):
+        out["anim/vector/slot_%s_idle.json" % look] = {
+            "name": "slot_%s_idle" % look, "frameRate": SLOT_RATE,
+            "frames": ["art/slots/slot_%s_idle_%02d.svg" % (look, n) for n in range(16)]}
+    return out
+
+
+def draw_slots_with_vectors(scene):
+    """Every slot of the row drawn by two vector-clip looks instead of its sprite."""
+    for holder in root(scene, "PositionParent")["children"]:
+        vocel = child(holder, "Vocel")
+        vocel["components"] = [c for c in vocel["components"] if c["type"] != "SpriteRenderer"]
+        looks = []
+        for look in ("cute", "horror"):
+            looks.append({
+                "name": "Swf_" + look.capitalize(), "active": look == "cute",
+                "components": [
+                    {"type": "SpriteRenderer", "enabled": False,
+                     "fields": {"sprite": "art/slots/slot_%s_selected.svg" % look}},
+                    {"type": "SwfVocelWrapper", "fields": {
+                        "delayRange": [0.6, 2.4], "animationRanges": SLOT_IDLE_RANGES,
+                        "vocelAppearSettings": {"startValue": -0.6, "endValue": 0, "duration": 0.35,
+                                                "ease": "OutBack"}}}],
+                "children": [{"name": "Clip", "components": [
+                    {"type": "SpriteRenderer", "fields": {"sprite": "art/slots/slot_%s_idle_00.svg" % look}},
+                    {"type": "VectorClipPlayer", "fields": {"clip": "anim/vector/slot_%s_idle.json" % look}},
+                    {"type": "VectorClipController", "fields": {"autoPlay": False}}]}]})
+        vocel["children"] = looks + vocel.get("children", [])
+        vocel["components"].append({"type": "VocelSwfSwitch", "fields": {
+            "cute": "PositionParent/%s/Vocel/Swf_Cute" % holder["name"],
+            "horror": "PositionParent/%s/Vocel/Swf_Horror" % holder["name"]}})
+
+
+def place_vector_performers(scene, identities):
+    """The tray icons of these identities place their vector-drawn performers."""
+    for identity in identities:
+        icon = child(child(child(root(scene, "Canvas"), "Tray"), "Icons"), "Icon_" + identity)
+        fields = component(icon, "DargDropUI")["fields"]
+        fields["Template_Cute"] = "templates/vector/Performer_%s_Cute.json" % identity
+        fields["Template_Horror"] = "templates/vector/Performer_%s_Horror.json" % identity
 
 
 def make_stage(base, row):
@@ -166,7 +294,22 @@ def make_stage(base, row):
                 "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
                 "components": [{"type": "Image", "fields": {
                     "raycastTarget": True, "sprite": "art/panels/drema_transition.svg"}}]}]})
+    if row.get("vector"):
+        place_vector_performers(scene, row["vector"])
+    if row.get("vectorSlots"):
+        draw_slots_with_vectors(scene)
     return scene
+
+
+def write_if_changed(path, text):
+    # Unchanged files keep their time stamps, so what depends on them is not redone.
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 def main(argv):
@@ -190,12 +333,17 @@ def main(argv):
         folder = builtin_dir if row["builtin"] else os.path.join(download_dir, row["key"])
         path = os.path.join(folder, "scenes", row["key"] + ".json")
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        text = format_text(json.dumps(make_stage(base, row)))
-        # Unchanged files keep their time stamps, so what depends on them is not redone.
-        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-        if old != text:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+        write_if_changed(path, format_text(json.dumps(make_stage(base, row))))
+        written.append(path)
+    # The vector pieces the stages use, each written once.
+    pieces = slot_clips()
+    for identity in sorted({i for row in STAGES for i in row.get("vector", [])}):
+        for look in ("Cute", "Horror"):
+            pieces.update(vector_performer(os.path.join(builtin_dir, "templates"), identity, look))
+    for asset, document in sorted(pieces.items()):
+        path = os.path.join(builtin_dir, asset)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_if_changed(path, format_text(json.dumps(document)))
         written.append(path)
     with open(stamp, "w", encoding="utf-8") as f:
         f.write("\n".join(written) + "\n")

@@ -13,14 +13,17 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export SDL_AUDIODRIVER=dummy
 
-# Four performers sing on the cute stage; then the black icon, and the horror stage once the
-# evil black performer sings (Drema's transition veil is still up then, as a player sees it).
+# Six performers sing on the cute stage (among them the vector-drawn ones of Zindle, Snorvel,
+# Fradel and Kelv5); then the black icon, and the horror stage once the evil black performer
+# sings (Drema's transition veil is still up then, as a player sees it).
 cat > "$WORK/session.txt" <<EOT
 wait 0.5
+drag **/Icon_Pink PositionParent/Holder0/Vocel
 drag **/Icon_Orange PositionParent/Holder1/Vocel
 drag **/Icon_Blue PositionParent/Holder2/Vocel
 drag **/Icon_Red PositionParent/Holder4/Vocel
 drag **/Icon_Daybo PositionParent/Holder5/Vocel
+drag **/Icon_Purple PositionParent/Holder6/Vocel
 wait 3.2
 screenshot @CUTE@
 drag **/Icon_Black PositionParent/Holder3/Vocel
