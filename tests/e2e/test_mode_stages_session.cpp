@@ -27,20 +27,22 @@ struct StageCase {
   bool builtin;          // in the build; otherwise packed into the shipped catalogue
   const char* mode;
   const char* horrorOn;  // an object shown only on the horror stage, or "" when its picture is swapped
+  const char* dragOn;    // an object of the stage's own shown while the black icon is carried, or ""
 };
 
 const StageCase kStages[] = {
-    {"stage_zindle", true, "Zindle", "Background/HorrorPicture"},
-    {"stage_kelv3", false, "Kelv3", "Background/HorrorPicture"},
-    {"stage_drema", true, "Drema", "Canvas_DremaTransition/Panel"},
-    {"stage_pupsa", false, "Pupsa", ""},
-    {"stage_snorvel", true, "Snorvel", "Background/HorrorPicture"},
-    {"stage_mullox", false, "Mullox", "Background/HorrorPicture"},
-    {"stage_fradel", false, "Fradel", "Background/HorrorPicture"},
-    {"stage_kelv5", false, "Kelv5", "Background/HorrorPicture"},
-    {"stage_trebbo", false, "Trebbo", "Background/HorrorPicture"},
+    {"stage_zindle", true, "Zindle", "Background/HorrorPicture", "Canvas_RedOverlay/Red"},
+    {"stage_kelv3", false, "Kelv3", "Background/HorrorPicture", ""},
+    {"stage_drema", true, "Drema", "Canvas_DremaTransition/Panel", ""},
+    {"stage_pupsa", false, "Pupsa", "", ""},
+    {"stage_snorvel", true, "Snorvel", "Background/HorrorPicture", ""},
+    {"stage_mullox", false, "Mullox", "Background/HorrorPicture", ""},
+    {"stage_fradel", false, "Fradel", "Background/HorrorPicture", ""},
+    {"stage_kelv5", false, "Kelv5", "Background/HorrorPicture", ""},
+    {"stage_trebbo", false, "Trebbo", "Background/HorrorPicture", ""},
 };
 
+// The black icon is carried over its slot for a moment (the drag effects show) and let go there.
 // The black performer joins on the second boundary (5 s) and scares half a loop later (7.5 s);
 // the evil one is placed at the switch and sings a second later. Drema's transition panel holds the stage for
 // 7 s after the switch, so the settings button is tapped after it. Back in cute, Yellow starts the clock again and
@@ -50,7 +52,11 @@ drag **/Icon_Orange PositionParent/Holder1/Vocel
 drag **/Icon_Purple PositionParent/Holder2/Vocel
 drag **/Icon_Blue PositionParent/Holder4/Vocel
 wait 1
-drag **/Icon_Black PositionParent/Holder3/Vocel
+down **/Icon_Black
+move PositionParent/Holder3/Vocel
+wait 0.2
+dump dragging.json
+up
 waitfor PositionParent/Holder3/Performer_Black_Horror 20
 wait 3
 dump horror.json
@@ -144,6 +150,11 @@ TEST_P(ModeStageSession, PlaysSwitchesToHorrorAndBackOnTheGrid) {
   }
   EXPECT_TRUE(yellow && green) << "the cute stage plays again";
 
+  const auto dragging = activeObjects(folder.read("dragging.json"));
+  EXPECT_TRUE(dragging.at("Canvas_DragFX/FXPanel")) << "the drag effect shows while the black icon is carried";
+  if (*c.dragOn) {
+    EXPECT_TRUE(dragging.at(c.dragOn)) << c.dragOn;
+  }
   const auto horror = activeObjects(folder.read("horror.json"));
   const auto cute = activeObjects(folder.read("cute.json"));
   EXPECT_TRUE(horror.count("PositionParent/Holder3/Performer_Black_Horror"));
@@ -152,6 +163,9 @@ TEST_P(ModeStageSession, PlaysSwitchesToHorrorAndBackOnTheGrid) {
   if (*c.horrorOn) {
     EXPECT_TRUE(horror.at(c.horrorOn)) << c.horrorOn;
     EXPECT_FALSE(cute.at(c.horrorOn)) << c.horrorOn;
+  }
+  if (*c.dragOn) {
+    EXPECT_FALSE(cute.at(c.dragOn)) << c.dragOn << " went with the drag";
   }
 }
 

@@ -43,16 +43,19 @@ def rgb(hex_colour, alpha=1.0):
 #             modes without a dressing of their own, whose clock lists switch the two instead)
 # `vector` lists the identities whose icons place vector-drawn performers (performers drawn by
 # frame keys only: their poses and times become the clip); `vectorSlots` draws every slot with
-# vector clips, a cute and a horror look each.
+# vector clips, a cute and a horror look each; `specials` names the stage's special members
+# (SPECIALS below).
 STAGES = [
     {"mode": "Zindle", "key": "stage_zindle", "builtin": True, "sky": "ffb0da", "floor": "7fd8b8",
-     "vector": ["Pink", "Lime", "Yellow"], "vectorSlots": True},
-    {"mode": "Kelv3", "key": "stage_kelv3", "builtin": False, "sky": "ff8fa8", "floor": "5e5680"},
+     "vector": ["Pink", "Yellow"], "vectorSlots": True, "specials": ["zindle_new_things", "lime_wobble"]},
+    {"mode": "Kelv3", "key": "stage_kelv3", "builtin": False, "sky": "ff8fa8", "floor": "5e5680",
+     "specials": ["shaking_city"]},
     {"mode": "Drema", "key": "stage_drema", "builtin": True, "sky": "2e2a78", "floor": "54479a"},
     {"mode": "Pupsa", "key": "stage_pupsa", "builtin": False, "sky": "5fd0e0", "floor": "e0bf7a"},
     {"mode": "Snorvel", "key": "stage_snorvel", "builtin": True, "sky": "a8dcff", "floor": "d2e4f4",
      "vector": ["White", "Blue", "SkyBlue"], "vectorSlots": True},
-    {"mode": "Mullox", "key": "stage_mullox", "builtin": False, "sky": "9fe8b8", "floor": "4f9e3a"},
+    {"mode": "Mullox", "key": "stage_mullox", "builtin": False, "sky": "9fe8b8", "floor": "4f9e3a",
+     "specials": ["phase_slots"]},
     {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060",
      "vector": ["Tan", "Orange", "Barkel"]},
     {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290",
@@ -223,7 +226,61 @@ def place_vector_performers(scene, identities):
         fields["Template_Horror"] = "templates/vector/Performer_%s_Horror.json" % identity
 
 
-def make_stage(base, row):
+SLOTS = ["PositionParent/Holder%d/Vocel" % i for i in range(7)]
+
+
+def zindle_new_things(scene, pieces, templates_dir):
+    """Dragging the black icon on the cute stage: a red overlay, the horror background flickering
+    in, a low glitch, and the slots' horror look, until the icon is let go."""
+    insert_after(scene, "Canvas_DragFX", {
+        "name": "Canvas_RedOverlay", "rect": {},
+        "components": [{"type": "Canvas", "fields": {
+            "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 4}}],
+        "children": [{
+            "name": "Red", "active": False,
+            "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
+            "components": [{"type": "Image", "fields": {
+                "raycastTarget": False, "sprite": "art/ui/white.svg", "color": [0.85, 0.02, 0.1, 0.22]}}]}]})
+    insert_after(scene, "ZindleMod", {"name": "ZindleNewThings", "components": [
+        {"type": "AudioPlayer", "fields": {"clip": "sounds/glitch.wav", "loop": True, "playOnAwake": False}},
+        {"type": "SpecialZindleNewThings", "fields": {
+            "beatManager": "BeatManager", "blackDragUI": "Canvas/Tray/Icons/Icon_Black", "audioSource": "ZindleNewThings",
+            "flickerInterval": 0.12, "horrorBg": "Background/HorrorPicture", "cuteBg": "Background/Picture",
+            "redOverlay": "Canvas_RedOverlay/Red",
+            "horrorBgSprites": [bg("Zindle", "horror"), bg("generic", "horror")], "vocels": SLOTS}}]})
+
+
+def lime_wobble(scene, pieces, templates_dir):
+    """Lime shivers at the start of its first loop, each time round."""
+    for look in ("Cute", "Horror"):
+        with open(os.path.join(templates_dir, "Performer_Lime_%s.json" % look), encoding="utf-8") as f:
+            template = json.load(f)
+        template["objects"][0]["components"].append({"type": "LimeSpecialZindleNewThings"})
+        pieces["templates/special/Performer_Lime_Wobble_%s.json" % look] = template
+    icon = child(child(child(root(scene, "Canvas"), "Tray"), "Icons"), "Icon_Lime")
+    fields = component(icon, "DargDropUI")["fields"]
+    fields["Template_Cute"] = "templates/special/Performer_Lime_Wobble_Cute.json"
+    fields["Template_Horror"] = "templates/special/Performer_Lime_Wobble_Horror.json"
+
+
+def shaking_city(scene, pieces, templates_dir):
+    """The horror city trembles: its picture tilts to a new random angle every 0.08 s."""
+    horror = child(root(scene, "Background"), "HorrorPicture")
+    horror["components"].append({"type": "QvrKelv3Mountain", "fields": {"flickerInterval": 0.08}})
+
+
+def phase_slots(scene, pieces, templates_dir):
+    """The slots drop into place from above whenever they appear."""
+    for holder in root(scene, "PositionParent")["children"]:
+        child(holder, "Vocel")["components"].append({"type": "SpecialPhaseVocel", "fields": {
+            "idleSprite": "art/slots/slot_cute_idle.svg", "selectedSprite": "art/slots/slot_cute_selected.svg",
+            "appearDist": 6, "appearSpeed": 6, "upsideDown": True}})
+
+
+SPECIALS = {f.__name__: f for f in (zindle_new_things, lime_wobble, shaking_city, phase_slots)}
+
+
+def make_stage(base, row, pieces, templates_dir):
     scene = copy.deepcopy(base)
     mode = row["mode"]
     scene["name"] = row["key"]
@@ -298,6 +355,8 @@ def make_stage(base, row):
         place_vector_performers(scene, row["vector"])
     if row.get("vectorSlots"):
         draw_slots_with_vectors(scene)
+    for name in row.get("specials", []):
+        SPECIALS[name](scene, pieces, templates_dir)
     return scene
 
 
@@ -320,6 +379,8 @@ def main(argv):
     with open(base_path, encoding="utf-8") as f:
         base = json.load(f)
     written = []
+    templates_dir = os.path.join(builtin_dir, "templates")
+    pieces = slot_clips()  # the extra assets the stages use, each written once
     os.makedirs(download_dir, exist_ok=True)
     downloadable = {row["key"] for row in STAGES if not row["builtin"]}
     # A stage that moved into the build, or out of the table, leaves no stale copy to be packed.
@@ -333,13 +394,11 @@ def main(argv):
         folder = builtin_dir if row["builtin"] else os.path.join(download_dir, row["key"])
         path = os.path.join(folder, "scenes", row["key"] + ".json")
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        write_if_changed(path, format_text(json.dumps(make_stage(base, row))))
+        write_if_changed(path, format_text(json.dumps(make_stage(base, row, pieces, templates_dir))))
         written.append(path)
-    # The vector pieces the stages use, each written once.
-    pieces = slot_clips()
     for identity in sorted({i for row in STAGES for i in row.get("vector", [])}):
         for look in ("Cute", "Horror"):
-            pieces.update(vector_performer(os.path.join(builtin_dir, "templates"), identity, look))
+            pieces.update(vector_performer(templates_dir, identity, look))
     for asset, document in sorted(pieces.items()):
         path = os.path.join(builtin_dir, asset)
         os.makedirs(os.path.dirname(path), exist_ok=True)
