@@ -75,6 +75,11 @@ IDLE_FRAME = 2 * LOOP_FRAMES + 1
 SLOT_RATE = 12
 SLOT_IDLE_RANGES = [[0, 7], [8, 15], [0, 15]]
 
+# The mode numbers: each stage reports itself under its mode's number (its level, also the level
+# index of the recordings made on it, which the library shows with the mode's picture).
+MODE_NUMBER = {m: i for i, m in enumerate(
+    ["Original", "Zindle", "Kelv3", "Drema", "Pupsa", "Snorvel", "Mullox", "Fradel", "Kelv5", "Trebbo"])}
+
 # The modes whose clock calls a dressing of their own, and the BeatManager field that names it.
 DRESSING_FIELD = {"Zindle": "zindleMod", "Drema": "dremaMod", "Pupsa": "pupsaMod", "Snorvel": "snorvelMod"}
 
@@ -290,6 +295,11 @@ def make_stage(base, row, pieces, templates_dir):
     picture = child(background, "Picture")
     component(picture, "SpriteRenderer")["fields"]["sprite"] = bg(mode, "cute")
     component(child(background, "FloorFill"), "SpriteRenderer")["fields"]["color"] = rgb(row["floor"])
+
+    for o in scene["objects"]:
+        for c in o.get("components", []):
+            if c["type"] == "LevelEvent":
+                c.setdefault("fields", {})["index"] = MODE_NUMBER[mode]
 
     clock_object = root(scene, "BeatManager")
     clock = component(clock_object, "BeatManager")["fields"]
