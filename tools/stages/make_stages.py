@@ -37,10 +37,10 @@ def rgb(hex_colour, alpha=1.0):
 # One row per mode. `sky` is the top of the cute background's sky (the camera clears with it, so a
 # tall screen shows more sky), `floor` its floor colour (the fill under the picture for tall
 # screens); both are the palette of the mode's background in tools/artgen/src/themes.cpp.
-# `dressing` names how the stage re-dresses for horror:
-#   swap    - the clock's mode dressing swaps the background picture (Drema, Pupsa)
-#   objects - two background objects, one shown per look (Zindle's dressing, Snorvel's, and the
-#             modes without a dressing of their own, whose clock lists switch the two instead)
+# How a stage re-dresses for horror follows from its mode (make_stage): Drema's and Pupsa's
+# dressings swap the background picture; Zindle's and Snorvel's show one of two background
+# objects; the modes without a dressing of their own switch the same two objects from the
+# clock's horror and cute lists.
 # `vector` lists the identities whose icons place vector-drawn performers (performers drawn by
 # frame keys only: their poses and times become the clip); `vectorSlots` draws every slot with
 # vector clips, a cute and a horror look each; `specials` names the stage's special members
