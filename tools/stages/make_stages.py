@@ -60,7 +60,8 @@ STAGES = [
      "vector": ["Tan", "Orange", "Barkel"]},
     {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290",
      "vector": ["Siver", "Purple", "Green"], "vectorSlots": True},
-    {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036"},
+    {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036",
+     "specials": ["lively_tray", "jester_black"]},
 ]
 
 # Vector-drawn performers: 48 frames a second make every frame key of the performer table a whole
@@ -282,7 +283,38 @@ def phase_slots(scene, pieces, templates_dir):
             "appearDist": 6, "appearSpeed": 6, "upsideDown": True}})
 
 
-SPECIALS = {f.__name__: f for f in (zindle_new_things, lime_wobble, shaking_city, phase_slots)}
+def lively_tray(scene, pieces, templates_dir):
+    """The cute tray sways: every icon but the black one rocks to and fro; on the horror stage they
+    stand still and the black icon wears its horror picture."""
+    icons = child(child(root(scene, "Canvas"), "Tray"), "Icons")["children"]
+    insert_after(scene, "Canvas", {"name": "LivelyTray", "components": [{"type": "SpecialQuorpa", "fields": {
+        "icons": ["Canvas/Tray/Icons/" + icon["name"] for icon in icons],
+        "beatManager": "BeatManager",
+        "blackHorrorEnabledIcon": "art/icons/icon_Black_horror_enabled.svg",
+        "blackCuteEnabledIcon": "art/icons/icon_Black_cute_enabled.svg",
+        "rotationAnimSettings": {"startValue": -6, "endValue": 6, "duration": 0.625, "ease": "InOutSine",
+                                 "cycles": -1, "cycleMode": "BackAndForth"}}}]})
+
+
+def jester_black(scene, pieces, templates_dir):
+    """The evil black performer flickers through its horror poses while it sings."""
+    with open(os.path.join(templates_dir, "Performer_Black_Cute.json"), encoding="utf-8") as f:
+        cute = json.load(f)
+    with open(os.path.join(templates_dir, "Performer_Black_Horror.json"), encoding="utf-8") as f:
+        evil = json.load(f)
+    find_component(cute["objects"][0], "ZindleSpecialBlack")["fields"]["Black_Evil_Template"] = \
+        "templates/special/Performer_Black_Jester_Horror.json"
+    poses = ["art/performers/Black_horror_%s.svg" % k for k in ("mouth_open", "mouth_wide", "lean_left", "lean_right")]
+    evil["objects"][0]["components"].append({"type": "SpecialBlackEvilJesterin", "fields": {
+        "animationSpeedMultiplier": 4, "spriteRenderer": "Body", "horrorSprites": poses}})
+    pieces["templates/special/Performer_Black_Jester_Cute.json"] = cute
+    pieces["templates/special/Performer_Black_Jester_Horror.json"] = evil
+    icon = child(child(child(root(scene, "Canvas"), "Tray"), "Icons"), "Icon_Black")
+    component(icon, "DargDropUI")["fields"]["Template_Cute"] = "templates/special/Performer_Black_Jester_Cute.json"
+
+
+SPECIALS = {f.__name__: f for f in (zindle_new_things, lime_wobble, shaking_city, phase_slots, lively_tray,
+                                     jester_black)}
 
 
 def make_stage(base, row, pieces, templates_dir):
