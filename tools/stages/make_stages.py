@@ -53,11 +53,11 @@ STAGES = [
     {"mode": "Drema", "key": "stage_drema", "builtin": True, "sky": "2e2a78", "floor": "54479a"},
     {"mode": "Pupsa", "key": "stage_pupsa", "builtin": False, "sky": "5fd0e0", "floor": "e0bf7a"},
     {"mode": "Snorvel", "key": "stage_snorvel", "builtin": True, "sky": "a8dcff", "floor": "d2e4f4",
-     "vector": ["White", "Blue", "SkyBlue"], "vectorSlots": True},
+     "vector": ["White", "Blue", "SkyBlue"], "vectorSlots": True, "specials": ["snowfall"]},
     {"mode": "Mullox", "key": "stage_mullox", "builtin": False, "sky": "9fe8b8", "floor": "4f9e3a",
-     "specials": ["phase_slots"]},
+     "specials": ["phase_slots", "drifting_clouds"]},
     {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060",
-     "vector": ["Tan", "Orange", "Barkel"]},
+     "vector": ["Tan", "Orange", "Barkel"], "specials": ["drifting_clouds"]},
     {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290",
      "vector": ["Siver", "Purple", "Green"], "vectorSlots": True},
     {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036",
@@ -313,8 +313,34 @@ def jester_black(scene, pieces, templates_dir):
     component(icon, "DargDropUI")["fields"]["Template_Cute"] = "templates/special/Performer_Black_Jester_Cute.json"
 
 
+def drifting_clouds(scene, pieces, templates_dir):
+    """Clouds drift across the cute sky (they belong to the cute picture and hide with it)."""
+    picture = child(root(scene, "Background"), "Picture")
+    # In the picture's frame: it is lifted 1.12 and scaled 1.2, so these are about -14.5 .. 14.5
+    # units across the world and 3 to 4.5 units up.
+    clouds = [{"name": "Cloud%d" % i, "transform": {"position": [x, y]},
+               "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/scenery/cloud.svg",
+                                                                    "color": [1, 1, 1, 0.9], "sortingOrder": -99}}]}
+              for i, (x, y) in enumerate([(-9.0, 2.9), (-2.5, 2.2), (4.0, 2.6), (10.0, 1.9)])]
+    picture.setdefault("children", []).append({
+        "name": "Clouds",
+        "components": [{"type": "CloudsAnimator", "fields": {
+            "replaceSprite": False, "start": "Background/Picture/Clouds/CloudStart",
+            "end": "Background/Picture/Clouds/CloudEnd", "speedRange": [0.25, 0.6], "sizeRange": [0.8, 1.25]}}],
+        "children": clouds + [{"name": "CloudStart", "transform": {"position": [-12.5, 2.4]}},
+                              {"name": "CloudEnd", "transform": {"position": [12.5, 2.4]}}]})
+
+
+def snowfall(scene, pieces, templates_dir):
+    """Snow falls in front of the cute stage's background (with it, it hides in horror)."""
+    child(root(scene, "Background"), "Picture").setdefault("children", []).append({
+        "name": "Snowfall", "transform": {"position": [0, -0.3], "scale": [3.0, 1.6]},
+        "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/scenery/snowfall.svg", "sortingOrder": -95}},
+                       {"type": "SpriteScroller", "fields": {"scrollSpeed": [0.02, -0.09]}}]})
+
+
 SPECIALS = {f.__name__: f for f in (zindle_new_things, lime_wobble, shaking_city, phase_slots, lively_tray,
-                                     jester_black)}
+                                     jester_black, drifting_clouds, snowfall)}
 
 
 def make_stage(base, row, pieces, templates_dir):
