@@ -158,6 +158,14 @@ std::vector<Family> families() {
   // layer is a round badge over an icon.
   f.push_back({"overlays", 1920, 1080, 0.3, {"panels/drag_fx.svg", "panels/drema_transition.svg"}});
   f.push_back({"icon overlay", 128, 128, 0.4, {"icons/icon_dark_layer.svg"}});
+  // Scenery that moves over a stage: a cloud, and a sparse tile of snow.
+  f.push_back({"cloud", 320, 160, 0.3, {"scenery/cloud.svg"}});
+  f.push_back({"snow tile", 512, 512, 0.02, {"scenery/snowfall.svg"}});
+  Family slotFrames{"slot idle frames", 256, 384, 0.1, {}};
+  for (const auto& look : kLooks)
+    for (int n = 0; n < 16; ++n)
+      slotFrames.files.push_back("slots/slot_" + look + "_idle_" + (n < 10 ? "0" : "") + std::to_string(n) + ".svg");
+  f.push_back(slotFrames);
   Family modes{"modes", 512, 320, 0.99, {}};
   for (const auto& mode : kAllModes) modes.files.push_back("modes/mode_" + mode + ".svg");
   f.push_back(modes);
