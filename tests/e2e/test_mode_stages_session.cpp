@@ -117,7 +117,9 @@ TEST_P(ModeStageSession, PlaysSwitchesToHorrorAndBackOnTheGrid) {
                 : std::filesystem::weakly_canonical(std::filesystem::path(VRINKO_GENERATED_DIR) / ".." /
                                                     "stage_downloads" / c.key / "scenes" / (std::string(c.key) + ".json"))
                       .string();
-  const auto r = folder.run("--headless --size 480x270 --scene '" + scene +
+  // A small screen at 30 frames a second keeps nine sessions cheap; voices start on the audio
+  // clock's samples, not on frames, so the grid is proved all the same.
+  const auto r = folder.run("--headless --size 480x270 --fps 30 --scene '" + scene +
                             "' --data-dir data --script session.txt --voice-log voices.csv");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
