@@ -1,5 +1,5 @@
 #!/bin/sh
-# Takes a cute and a horror picture of every mode's stage under docs/screenshots/ and lays them
+# Takes a cute and a horror picture of every mode's stage (Original too) under docs/screenshots/ and lays them
 # out on one contact sheet. Run by hand from the repository root after changing a stage:
 #   tools/stages/screenshots.sh [BUILD_DIR]      (default build-test; needs its vrinko and contact_sheet)
 # VRINKO_SHOTS_OUT=DIR writes them elsewhere. The downloadable stages are played from the scene
@@ -33,15 +33,16 @@ screenshot @HORROR@
 quit
 EOT
 
-for key in zindle kelv3 drema pupsa snorvel mullox fradel kelv5 trebbo; do
+MODES="original zindle kelv3 drema pupsa snorvel mullox fradel kelv5 trebbo"
+for key in $MODES; do
   scene=scenes/stage_$key.json
-  [ -f "$BUILD/generated/$scene" ] || scene=$(cd "$BUILD/stage_downloads/stage_$key" && pwd)/$scene
+  [ -f "assets/$scene" ] || [ -f "$BUILD/generated/$scene" ] || scene=$(cd "$BUILD/stage_downloads/stage_$key" && pwd)/$scene
   sed -e "s|@CUTE@|$OUT/mode_${key}_cute.png|" -e "s|@HORROR@|$OUT/mode_${key}_horror.png|" "$WORK/session.txt" > "$WORK/$key.txt"
   "$VRINKO" --headless --scene "$scene" --size 1280x720 --data-dir "$WORK/data_$key" --script "$WORK/$key.txt" \
     > "$WORK/$key.log" 2>&1 || { cat "$WORK/$key.log"; exit 1; }
   echo "$OUT/mode_${key}_cute.png $OUT/mode_${key}_horror.png"
 done
 "$BUILD/bin/contact_sheet" "$OUT/contact_sheet_stages.png" --tile 200 --cols 4 --title "Every mode's stage, cute and horror" \
-  $(for key in zindle kelv3 drema pupsa snorvel mullox fradel kelv5 trebbo; do
+  $(for key in $MODES; do
       echo "$OUT/mode_${key}_cute.png $OUT/mode_${key}_horror.png"
     done)
