@@ -59,9 +59,9 @@ STAGES = [
     {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060",
      "vector": ["Tan", "Orange", "Barkel"], "specials": ["drifting_clouds"]},
     {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290",
-     "vector": ["Siver", "Purple", "Green"], "vectorSlots": True},
+     "vector": ["Siver", "Purple", "Green"], "vectorSlots": True, "specials": ["tablet_corrections"]},
     {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036",
-     "specials": ["lively_tray", "jester_black"]},
+     "specials": ["lively_tray", "jester_black", "tablet_corrections"]},
 ]
 
 # Vector-drawn performers: 48 frames a second make every frame key of the performer table a whole
@@ -339,8 +339,30 @@ def snowfall(scene, pieces, templates_dir):
                        {"type": "SpriteScroller", "fields": {"scrollSpeed": [0.02, -0.09]}}]})
 
 
+def tablet_corrections(scene, pieces, templates_dir):
+    """The mode's own layout on wide phones and near-square screens, again after each resize:
+    Trebbo re-centres or lowers its slot row; Kelv5 closes the tall sky of a tablet with a band of
+    night across the top."""
+    mode = component(root(scene, "BeatManager"), "BeatManager")["fields"]["mods"]
+    fields = {"mods": mode, "uiManager": "UiManager"}
+    corrector = {"name": "AspectRatioCorrector", "components": [{"type": "AspectRatioCorrector", "fields": fields}]}
+    if mode == "Kelv5":
+        insert_after(scene, "Canvas_DragFX", {
+            "name": "Canvas_Tablet", "rect": {},
+            "components": [{"type": "Canvas", "fields": {
+                "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 3}}],
+            "children": [{
+                "name": "IpadSafePanel", "active": False,
+                "rect": {"anchorMin": [0, 0.88], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]},
+                "components": [{"type": "Image", "fields": {
+                    "raycastTarget": False, "sprite": "art/ui/white.svg", "color": rgb("0e0a36")}}]}]})
+        fields["IpadSafePanel"] = "Canvas_Tablet/IpadSafePanel"
+    # After the clock (its layout comes first) and the dressing.
+    insert_after(scene, "BeatManager", corrector)
+
+
 SPECIALS = {f.__name__: f for f in (zindle_new_things, lime_wobble, shaking_city, phase_slots, lively_tray,
-                                     jester_black, drifting_clouds, snowfall)}
+                                     jester_black, drifting_clouds, snowfall, tablet_corrections)}
 
 
 def make_stage(base, row, pieces, templates_dir):
