@@ -21,6 +21,12 @@ namespace vrinko::e2e {
 namespace {
 
 constexpr std::int64_t kLoop = 240000;  // one loop: 5.0 s at 48 kHz
+constexpr std::int64_t kFrame = 1600;   // one frame of these sessions (30 a second)
+// When the jumpscare sounds after the black performer's first voice: half a loop in (its own
+// timer), or, for a black performer that waits for its second loop (Kelv5's), one frame after
+// that loop starts.
+constexpr std::int64_t kHalfLoop = kLoop / 2;
+constexpr std::int64_t kSecondLoop = kLoop + kFrame;
 
 struct StageCase {
   const char* key;       // the scene's address key
@@ -28,18 +34,19 @@ struct StageCase {
   const char* mode;
   const char* horrorOn;  // an object shown only on the horror stage, or "" when its picture is swapped
   const char* dragOn;    // an object of the stage's own shown while the black icon is carried, or ""
+  std::int64_t scareAfter;
 };
 
 const StageCase kStages[] = {
-    {"stage_zindle", true, "Zindle", "Background/HorrorPicture", "Canvas_RedOverlay/Red"},
-    {"stage_kelv3", false, "Kelv3", "Background/HorrorPicture", ""},
-    {"stage_drema", true, "Drema", "Canvas_DremaTransition/Panel", ""},
-    {"stage_pupsa", false, "Pupsa", "", ""},
-    {"stage_snorvel", true, "Snorvel", "Background/HorrorPicture", ""},
-    {"stage_mullox", false, "Mullox", "Background/HorrorPicture", ""},
-    {"stage_fradel", false, "Fradel", "Background/HorrorPicture", ""},
-    {"stage_kelv5", false, "Kelv5", "Background/HorrorPicture", ""},
-    {"stage_trebbo", false, "Trebbo", "Background/HorrorPicture", ""},
+    {"stage_zindle", true, "Zindle", "Background/HorrorPicture", "Canvas_RedOverlay/Red", kHalfLoop},
+    {"stage_kelv3", false, "Kelv3", "Background/HorrorPicture", "", kHalfLoop},
+    {"stage_drema", true, "Drema", "Canvas_DremaTransition/Panel", "", kHalfLoop},
+    {"stage_pupsa", false, "Pupsa", "", "", kHalfLoop},
+    {"stage_snorvel", true, "Snorvel", "Background/HorrorPicture", "", kHalfLoop},
+    {"stage_mullox", false, "Mullox", "Background/HorrorPicture", "", kHalfLoop},
+    {"stage_fradel", false, "Fradel", "Background/HorrorPicture", "", kHalfLoop},
+    {"stage_kelv5", false, "Kelv5", "Background/HorrorPicture", "", kSecondLoop},
+    {"stage_trebbo", false, "Trebbo", "Background/HorrorPicture", "", kHalfLoop},
 };
 
 // The black icon is carried over its slot for a moment (the drag effects show) and let go there.
@@ -144,6 +151,14 @@ TEST_P(ModeStageSession, PlaysSwitchesToHorrorAndBackOnTheGrid) {
     }
   }
   EXPECT_EQ(eras[1].front().clip, "Black_soundDark1") << "the evil black performer sings alone in horror";
+  std::int64_t blackFirst = -1, scare = -1;
+  for (const Voice& v : voices) {
+    if (blackFirst < 0 && v.clip.rfind("Black_soundCut", 0) == 0) blackFirst = v.sample;
+    if (scare < 0 && v.clip == "jumpscare") scare = v.sample;
+  }
+  ASSERT_GE(blackFirst, 0);
+  ASSERT_GE(scare, 0) << "the switch came with its scare";
+  EXPECT_EQ(scare - blackFirst, c.scareAfter);
   for (const Voice& v : eras[1]) EXPECT_EQ(v.object, "PositionParent/Holder3");
   bool yellow = false, green = false;
   for (const Voice& v : eras[2]) {

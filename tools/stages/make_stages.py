@@ -59,7 +59,7 @@ STAGES = [
     {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060",
      "vector": ["Tan", "Orange", "Barkel"], "specials": ["drifting_clouds"]},
     {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290",
-     "vector": ["Siver", "Purple", "Green"], "vectorSlots": True, "specials": ["tablet_corrections"]},
+     "vector": ["Siver", "Purple", "Green"], "vectorSlots": True, "specials": ["tablet_corrections", "grimvale_black"]},
     {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036",
      "specials": ["lively_tray", "jester_black", "tablet_corrections"]},
 ]
@@ -139,9 +139,10 @@ def find_component(obj, type_name):
     return None
 
 
-def vector_performer(templates_dir, identity, look):
+def vector_performer(templates_dir, identity, look, name_suffix=""):
     """The clip, muted clip and template of a vector-drawn performer, from its frame-key template.
-    Returns {asset path: document}."""
+    Returns {asset path: document}; the template's own components beyond the drawing (the black
+    performer's horror switch) are kept."""
     name = "Performer_%s_%s" % (identity, look)
     with open(os.path.join(templates_dir, name + ".json"), encoding="utf-8") as f:
         source = json.load(f)["objects"][0]
@@ -169,12 +170,13 @@ def vector_performer(templates_dir, identity, look):
     muted = {"name": "%s_%s_muted" % (identity, low), "frameRate": CLIP_RATE, "frameCount": IDLE_FRAME + 1,
              "frames": [{"frame": 0, "sprite": art + "muted.svg"}]}
     fields = {k: character[k] for k in ("moveDistance", "moveSpeed", "Sound1", "Sound2") if k in character}
+    kept = [copy.deepcopy(c) for c in source["components"] if c["type"] != "Character"]
     template = {"objects": [{
         "name": name,
         "components": [
             {"type": "Character", "fields": fields},
             {"type": "SwfWrapper", "fields": {"firstLoopFrame": 0, "secondLoopFrame": LOOP_FRAMES,
-                                              "idleFrame": IDLE_FRAME}}],
+                                              "idleFrame": IDLE_FRAME}}] + kept,
         "children": [
             {"name": "Clip", "components": [
                 {"type": "SpriteRenderer", "fields": {"sprite": art + "idle.svg"}},
@@ -184,7 +186,7 @@ def vector_performer(templates_dir, identity, look):
                 {"type": "SpriteRenderer", "fields": {"sprite": art + "muted.svg"}},
                 {"type": "VectorClipPlayer", "fields": {"clip": muted_path}},
                 {"type": "VectorClipController", "fields": {"autoPlay": False}}]}]}]}
-    return {clip_path: clip, muted_path: muted, "templates/vector/%s.json" % name: template}
+    return {clip_path: clip, muted_path: muted, "templates/vector/%s%s.json" % (name, name_suffix): template}
 
 
 def slot_clips():
@@ -361,8 +363,26 @@ def tablet_corrections(scene, pieces, templates_dir):
     insert_after(scene, "BeatManager", corrector)
 
 
+def grimvale_black(scene, pieces, templates_dir):
+    """A vector-drawn black performer that waits: it sings one whole loop, and the stage turns to
+    horror (with its scare) as its next loop begins."""
+    made = vector_performer(templates_dir, "Black", "Cute", "_Grimvale")
+    template = made["templates/vector/Performer_Black_Cute_Grimvale.json"]
+    performer = template["objects"][0]
+    black = component(performer, "ZindleSpecialBlack")["fields"]
+    black.update({"horrorModeOnSpawn": False, "blackScreenOnSpawn": False, "offsetTimingToPlay": False})
+    black["onSwitchToHorror"] = [binding(".", "ZindleSpecialBlack", "ShowBlackScreen", None),
+                                 binding(".", "ZindleSpecialBlack", "JumpsacreSound", None)]
+    for b in black["onSwitchToHorror"]:
+        del b["arg"]
+    performer["components"].append({"type": "SpecialBlomiGrimvale", "fields": {"swfWrapper": ".", "specialBlack": "."}})
+    pieces.update(made)
+    icon = child(child(child(root(scene, "Canvas"), "Tray"), "Icons"), "Icon_Black")
+    component(icon, "DargDropUI")["fields"]["Template_Cute"] = "templates/vector/Performer_Black_Cute_Grimvale.json"
+
+
 SPECIALS = {f.__name__: f for f in (zindle_new_things, lime_wobble, shaking_city, phase_slots, lively_tray,
-                                     jester_black, drifting_clouds, snowfall, tablet_corrections)}
+                                     jester_black, drifting_clouds, snowfall, tablet_corrections, grimvale_black)}
 
 
 def make_stage(base, row, pieces, templates_dir):
