@@ -52,6 +52,7 @@ endfunction()
 
 pack(dusk_art)
 pack(stage_original_dusk)
+include(${TOOL_DIR}/pack_soundboards.cmake)
 
 # The mode stages: each archive holds its scene; its pictures and sounds are the game's own.
 set(stage_entries "")
@@ -71,7 +72,7 @@ file(WRITE ${OUT_DIR}/index.json
      \"sha256\": \"${dusk_art_hash}\", \"dependencies\": []},
     {\"key\": \"stage_original_dusk\", \"archive\": \"stage_original_dusk.tar.gz\", \"size\": ${stage_original_dusk_size},
      \"sha256\": \"${stage_original_dusk_hash}\", \"scene\": \"scenes/stage_original_dusk.json\",
-     \"dependencies\": [\"dusk_art\"]}${stage_entries}
+     \"dependencies\": [\"dusk_art\"]}${stage_entries}${soundboard_entries}
   ]
 }
 ")
