@@ -13,10 +13,7 @@ int writePanels(const std::string& artDir);
 int writeBackgrounds(const std::string& artDir);
 int writeUi(const std::string& artDir);
 int writeModePictures(const std::string& artDir);
-<<<<<<< HEAD
 int writeScenery(const std::string& artDir);
-=======
 int writeSoundboard(const std::string& artDir);
->>>>>>> main
 
 }  // namespace artgen
