@@ -58,7 +58,9 @@ TEST(VectorPerformers, ShowTheFrameKeyPosesOnTheLoopClock) {
     const std::string name = entry.path().stem().string();
     SCOPED_TRACE(name);
     const nlohmann::json vectorFile = readJson(entry.path());
-    const nlohmann::json keyedFile = readJson(kGenerated / "templates" / (name + ".json"));
+    // Performer_<Identity>_<Look>, maybe with a variant after it (Kelv5's waiting black performer).
+    const std::string keyedName = name.substr(0, name.find('_', name.find('_', name.find('_') + 1) + 1));
+    const nlohmann::json keyedFile = readJson(kGenerated / "templates" / (keyedName + ".json"));
     const nlohmann::json& vector = vectorFile["objects"][0];
     const nlohmann::json& keyed = keyedFile["objects"][0];
     const nlohmann::json* wrapper = componentIn(vector, "SwfWrapper");
