@@ -253,9 +253,10 @@ def zindle_new_things(scene, pieces, templates_dir):
         {"type": "AudioPlayer", "fields": {"clip": "sounds/glitch.wav", "loop": True, "playOnAwake": False}},
         {"type": "SpecialZindleNewThings", "fields": {
             "beatManager": "BeatManager", "blackDragUI": "Canvas/Tray/Icons/Icon_Black", "audioSource": "ZindleNewThings",
-            "flickerInterval": 0.12, "horrorBg": "Background/HorrorPicture", "cuteBg": "Background/Picture",
+            "flickerInterval": 0.15, "horrorBg": "Background/HorrorPicture", "cuteBg": "Background/Picture",
             "redOverlay": "Canvas_RedOverlay/Red",
-            "horrorBgSprites": [bg("Zindle", "horror"), bg("generic", "horror")], "vocels": SLOTS}}]})
+            # Mostly the candy land's horror, with glimpses of a torn curtain now and then.
+            "horrorBgSprites": [bg("Zindle", "horror")] * 5 + [bg("generic", "horror")], "vocels": SLOTS}}]})
 
 
 def lime_wobble(scene, pieces, templates_dir):
@@ -334,7 +335,8 @@ def drifting_clouds(scene, pieces, templates_dir):
 
 
 def snowfall(scene, pieces, templates_dir):
-    """Snow falls in front of the cute stage's background (with it, it hides in horror)."""
+    """Snow falls in front of the background; on the horror stage (whose dressing only stops
+    drawing the cute picture) it goes on falling, grey against the red."""
     child(root(scene, "Background"), "Picture").setdefault("children", []).append({
         "name": "Snowfall", "transform": {"position": [0, -0.3], "scale": [3.0, 1.6]},
         "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/scenery/snowfall.svg", "sortingOrder": -95}},
