@@ -27,21 +27,4 @@ class StarEventAfterTime : public Component {
   Routine afterTime();
 };
 
-// StarEventTrueFalse: `timer` seconds after each StartEvent(), raises corvexEventTrue when isTrue
-// holds at that moment, else corvexEventFalse.
-class StarEventTrueFalse : public Component {
- public:
-  bool isTrue = false;
-  Event<> corvexEventTrue, corvexEventFalse;
-  float timer = 0;
-
-  void StartEvent();
-  void SetIsTrue(bool v) { isTrue = v; }
-
-  static void describe(TypeBuilder<StarEventTrueFalse>& b);
-
- private:
-  Routine afterTime();
-};
-
 }  // namespace vrinko::game

@@ -11,6 +11,7 @@
 #include "game/modes/special_quorpa.h"
 #include "game/scenery/clouds_animator.h"
 #include "game/scenery/star_event_after_time.h"
+#include "game/scenery/star_event_true_false.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/anim/vector_clip.h"
 #include "vrinko/scene/resources.h"

@@ -10,6 +10,7 @@
 #include "game/scenery/spawn_crowd.h"
 #include "game/scenery/sprite_scroller.h"
 #include "game/scenery/star_event_after_time.h"
+#include "game/scenery/star_event_true_false.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/template.h"
