@@ -1,0 +1,168 @@
+#include "device_output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "mixer.h"
+#include "vrinko/core/log.h"
+
+namespace vrinko {
+
+namespace {
+
+std::string millis(double frames) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f ms", frames * 1000.0 / kAudioOutputRate);
+  return text;
+}
+
+// Whether any output could open. On Linux without a sound server and without a playback device,
+// SDL would fall through to ALSA, which fails after printing a page of errors; knowing it in
+// advance keeps the fallback to a single log line. A driver chosen by the user is always tried.
+std::string whyNoOutput() {
+#ifdef __linux__
+  namespace fs = std::filesystem;
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return "";
+  std::error_code ec;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+    if (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec))
+      return "";
+  }
+  if (fs::is_directory("/dev/snd", ec))
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("pcm", 0) == 0 && name.back() == 'p') return "";  // pcmC0D0p: playback
+    }
+  return "no sound server and no playback device";
+#else
+  return "";
+#endif
+}
+
+}  // namespace
+
+DeviceOutput::DeviceOutput(Mixer& mixer, CallbackClock& clock, int bufferFrames, int maxBufferFrames)
+    : mixer_(mixer), clock_(clock), bufferFrames_(bufferFrames), maxBufferFrames_(std::max(bufferFrames, maxBufferFrames)) {
+  openDevice(bufferFrames_, nullptr);
+}
+
+DeviceOutput::~DeviceOutput() { stop(); }
+
+void DeviceOutput::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  if (backend_) backend_->stop();
+  countUnderruns(steadyNanos());
+  if (seenUnderruns_ > loggedUnderruns_)
+    Log::warning(str("Audio output underran ", seenUnderruns_, " times in all (",
+                     millis(static_cast<double>(clock_.underrunFrames.load())), " of silence)"));
+}
+
+// Opens the default device with `frames` a buffer, after the current output has stopped (two
+// outputs never render at once); on failure, the silent output. `why` names the change for the
+// log; the first opening logs what plays.
+void DeviceOutput::openDevice(int frames, const char* why) {
+  if (backend_) backend_->stop();
+  backend_.reset();
+  sdl_ = false;
+  std::string error = whyNoOutput();
+  if (error.empty()) backend_ = openSdlBackend(mixer_, clock_, frames, error);
+  if (backend_) {
+    backend_->start();
+    sdl_ = true;
+    bufferFrames_ = clock_.bufferFrames.load();
+    Log::info(str(why ? why : "Audio output", ": ", backend_->describe()));
+    return;
+  }
+  // Said once: while there is no device, quiet retries follow.
+  Log::warning(str(why ? "Audio device lost" : "No audio device", " (", error,
+                   "): sound is off, the audio clock runs silently"));
+  goSilent();
+}
+
+void DeviceOutput::goSilent() {
+  backend_ = openSilentBackend(mixer_, clock_, bufferFrames_);
+  sdl_ = false;
+  nextRetryNs_ = steadyNanos() + static_cast<std::int64_t>(kRetrySeconds * 1e9);
+}
+
+void DeviceOutput::pump(std::int64_t boundary, bool quiet) {
+  if (stopped_) return;
+  const std::int64_t now = steadyNanos();
+  if (!sdl_) {
+    // A device may have come (a headset plugged in, the sound server back): try it now and then.
+    if (now >= nextRetryNs_) {
+      backend_->stop();
+      backend_.reset();
+      std::string error = whyNoOutput();
+      if (error.empty()) backend_ = openSdlBackend(mixer_, clock_, bufferFrames_, error);
+      if (backend_) {
+        backend_->start();
+        sdl_ = true;
+        bufferFrames_ = clock_.bufferFrames.load();
+        Log::info(str("Audio device found: ", backend_->describe()));
+      } else {
+        goSilent();
+      }
+    }
+    return;
+  }
+  if (backend_->lost()) {
+    // The callback ran on at the device's pace, so the clock is where it would be.
+    holdSample_ = -1;
+    growthDue_ = false;
+    openDevice(bufferFrames_, "Audio device lost; reopened the default device");
+    return;
+  }
+  countUnderruns(now);
+  growWhenSafe(boundary, quiet, now);
+}
+
+void DeviceOutput::countUnderruns(std::int64_t now) {
+  const int total = clock_.underruns.load(std::memory_order_acquire);
+  if (total == seenUnderruns_) return;
+  if (seenUnderruns_ == 0) {
+    Log::warning(str("Audio output underran (", millis(static_cast<double>(clock_.underrunFrames.load())),
+                     " of silence) with a buffer of ", bufferFrames_, " frames; further underruns are counted"));
+    loggedUnderruns_ = total;
+  }
+  for (int i = seenUnderruns_; i < total; ++i) recentUnderrunNs_.push_back(now);
+  seenUnderruns_ = total;
+  const auto window = static_cast<std::int64_t>(kUnderrunWindowSeconds * 1e9);
+  while (!recentUnderrunNs_.empty() && now - recentUnderrunNs_.front() > window) recentUnderrunNs_.pop_front();
+  if (!growthDue_ && bufferFrames_ < maxBufferFrames_ &&
+      static_cast<int>(recentUnderrunNs_.size()) >= kUnderrunsBeforeGrowth) {
+    growthDue_ = true;
+    Log::warning(str("Audio output underran ", recentUnderrunNs_.size(), " times in ", kUnderrunWindowSeconds,
+                     " s (", seenUnderruns_, " in all); the buffer grows to ", std::min(2 * bufferFrames_, maxBufferFrames_),
+                     " frames at the next loop boundary"));
+    loggedUnderruns_ = seenUnderruns_;
+  }
+}
+
+void DeviceOutput::growWhenSafe(std::int64_t boundary, bool quiet, std::int64_t now) {
+  if (!growthDue_) return;
+  if (holdSample_ < 0) {
+    // The next voices' start sample must still lie ahead of what the callback may render next,
+    // or the hold would land inside the music.
+    const std::int64_t rendered = mixer_.renderedFrames();
+    if (boundary >= rendered + bufferFrames_) holdSample_ = boundary;
+    else if (quiet) holdSample_ = rendered;
+    else return;
+    backend_->holdAt(holdSample_);
+    return;
+  }
+  const std::int64_t heldSince = backend_->heldSinceNanos();
+  // Held: the device still plays what it had before the hold (up to two buffers in the server).
+  const auto playOut = static_cast<std::int64_t>(2.0 * bufferFrames_ / kAudioOutputRate * 1e9) + 10'000'000;
+  if (heldSince == 0 || now - heldSince < playOut) return;
+  const int grown = std::min(2 * bufferFrames_, maxBufferFrames_);
+  growthDue_ = false;
+  holdSample_ = -1;
+  recentUnderrunNs_.clear();
+  openDevice(grown, "Audio buffer grown");
+}
+
+}  // namespace vrinko
