@@ -16,8 +16,11 @@ namespace vrinko {
 
 namespace {
 
-// Shorter gaps than this are the callback's own jitter, not silence anyone hears as a dropout.
-constexpr int kUnderrunThresholdFrames = kAudioOutputRate * 2 / 1000;
+// Shorter gaps than this are the callback's own jitter and the server's way of taking data in
+// bursts, not silence anyone hears: 2 ms, or an eighth of the buffer for larger buffers (with
+// 2048 and 4096 frames, a loaded machine shows gaps of 2-4 ms between the callbacks that the
+// recorded output does not have).
+int underrunThreshold(int bufferFrames) { return std::max(kAudioOutputRate * 2 / 1000, bufferFrames / 8); }
 
 std::string millis(int frames) {
   char text[32];
@@ -27,8 +30,8 @@ std::string millis(int frames) {
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(Mixer& mixer, CallbackClock& clock)
-      : mixer_(mixer), clock_(clock), detector_(kAudioOutputRate, kUnderrunThresholdFrames) {}
+  SdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames)
+      : mixer_(mixer), clock_(clock), detector_(kAudioOutputRate, underrunThreshold(bufferFrames)) {}
   ~SdlBackend() override { stop(); }
 
   // Returns an error text, or "" when the device is open; it plays from start() on.
@@ -124,7 +127,7 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> openSdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames, std::string& error) {
-  auto sdl = std::make_unique<SdlBackend>(mixer, clock);
+  auto sdl = std::make_unique<SdlBackend>(mixer, clock, bufferFrames);
   error = sdl->open(bufferFrames);
   if (error.empty()) return sdl;
   sdl->stop();

@@ -17,7 +17,10 @@ namespace vrinko {
 class UnderrunDetector {
  public:
   static constexpr double kDriftPerMillion = 50;
-  static constexpr std::int64_t kWarmUpNanos = 500'000'000;
+  // The warm-up: the first callbacks, up to kWarmUpNanos after the kWarmUpCallbacks-th. A sound
+  // server may take a buffer and then wait a second and more before it plays.
+  static constexpr int kWarmUpCallbacks = 4;
+  static constexpr std::int64_t kWarmUpNanos = 2'500'000'000;
 
   // Gaps shorter than `thresholdFrames` are callback jitter or clock drift, not underruns.
   UnderrunDetector(int rate, int thresholdFrames) : rate_(rate), threshold_(thresholdFrames) {}
@@ -25,26 +28,27 @@ class UnderrunDetector {
   // At the start of a callback: the steady clock and the frames handed to the device so far.
   // Returns the frames of silence the device played since the last callback (0 when none).
   std::int64_t onCallback(std::int64_t nowNs, std::int64_t written) {
-    if (startNs_ < 0) {
-      startNs_ = nowNs;
+    if (++callbacks_ <= 1) {
       anchorNs_ = static_cast<double>(nowNs);
       base_ = written;
       return 0;
     }
+    if (callbacks_ == kWarmUpCallbacks) warmUntilNs_ = nowNs + kWarmUpNanos;
     const double elapsed = static_cast<double>(nowNs) - anchorNs_;
     const double playable = elapsed * 1e-9 * rate_ * (1 + kDriftPerMillion * 1e-6);
     const double lead = static_cast<double>(written - base_) - playable;
     if (lead >= 0) return 0;
     // The device has played all it had and then silence: from here on it is that much later.
     anchorNs_ += -lead / rate_ * 1e9;
-    if (nowNs - startNs_ < kWarmUpNanos || -lead < threshold_) return 0;
+    if (callbacks_ <= kWarmUpCallbacks || nowNs < warmUntilNs_ || -lead < threshold_) return 0;
     return static_cast<std::int64_t>(-lead);
   }
 
  private:
   double rate_;
   double threshold_;
-  std::int64_t startNs_ = -1;
+  std::int64_t callbacks_ = 0;
+  std::int64_t warmUntilNs_ = 0;
   double anchorNs_ = 0;
   std::int64_t base_ = 0;
 };

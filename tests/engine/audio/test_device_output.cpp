@@ -61,6 +61,7 @@ TEST(UnderrunDetector, CountsDrySpellsAndNothingElse) {
       {"a slow device clock (-100 ppm)", 512, {}, -100, {}, 0, 0},
       {"a fast device clock (+40 ppm)", 512, {}, 40, {}, 0, 0},
       {"a slow start: the first callbacks come before the device plays", 2048, {0, 30, 30, 30}, 0, {}, 0, 0},
+      {"a sound server that waits 1.5 s after the first buffer", 2048, {}, 0, {1}, 1500, 0},
       {"one dry spell of 5 ms", 2048, {}, 0, {200}, 5, 1},
       {"three dry spells of 3 ms with 512 frames", 512, {}, 0, {300, 900, 2000}, 3, 3},
       {"a dry spell on a fast device clock (+40 ppm) an hour in", 2048, {}, 40, {84000}, 4, 1},
@@ -71,7 +72,7 @@ TEST(UnderrunDetector, CountsDrySpellsAndNothingElse) {
     const int callbacks = t.silenceAt.empty() || t.silenceAt.back() < 2900 ? 3000 : t.silenceAt.back() + 10;
     std::int64_t silence = 0;
     EXPECT_EQ(countUnderruns(t, callbacks, &silence), t.expectedUnderruns);
-    if (t.expectedUnderruns > 0) {
+    if (t.expectedUnderruns > 0 && !t.silenceAt.empty()) {
       EXPECT_NEAR(static_cast<double>(silence), t.expectedUnderruns * t.silenceMs * kRate / 1000, 60.0);
     }
   }
