@@ -5,6 +5,8 @@
 # with the mix the same session renders headless. Prints a table row a buffer: the underruns the
 # game counted, the gaps found in the recording, the silence they add up to, and late starts.
 #   bench/real_sound_loaded.sh BUILD_DIR [BUFFER...]     (default buffers: 512 1024 2048 4096)
+# GROW=N lets the buffer grow to N times the asked one (default 1: no growth); LOAD=N workers
+# (default one a CPU).
 # Needs pulseaudio, pulseaudio-utils, xvfb and stress-ng (scripts/install-deps.sh).
 set -u
 BUILD=$(cd "${1:?build dir}" && pwd)
@@ -32,12 +34,13 @@ for b in "${BUFFERS[@]}"; do
   mkdir -p "$out"
   cp "$WORK/game.txt" "$out/"
   LOAD=$LOAD "$SOURCE/tests/e2e/real_sound/session.sh" "$BUILD/app/vrinko" "$out" game.txt \
-    --scene scenes/stage_original.json --data-dir data --set audio.bufferFrames="$b" --set audio.maxBufferFrames="$b" > /dev/null
+    --scene scenes/stage_original.json --data-dir data --set audio.bufferFrames="$b" --set audio.maxBufferFrames="$((b * ${GROW:-1}))" > /dev/null
+  grown=$(grep -o 'Audio buffer grown: [^(]*' "$out/game.log" | grep -o 'buffer [0-9]* frames' | tr '\n' ' ')
   counted=$(grep -o 'underran [0-9]* times in all' "$out/game.log" | grep -o '[0-9]*' || true)
   [ -z "$counted" ] && counted=$(grep -c 'further underruns are counted' "$out/game.log")
   late=$(grep -o '[0-9]* voices started late in all' "$out/game.log" | grep -o '^[0-9]*' || echo 0)
   python3 "$SOURCE/tests/e2e/real_sound/check.py" "$out/rec.f32" "$WORK/mix.wav" > "$out/check.json"
-  python3 - "$out/check.json" "$b" "$LOAD" "$counted" "$late" <<'PY'
+  python3 - "$out/check.json" "$b${grown:+ (grew: $grown)}" "$LOAD" "$counted" "$late" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))
 gaps = r["gaps"]

@@ -49,13 +49,19 @@ class Backend {
   // whether the callback has reached the sample and since when (steady clock, ns; 0: not yet).
   virtual void holdAt(std::int64_t /*sample*/) {}
   virtual std::int64_t heldSinceNanos() const { return 0; }
+  // Device only: a device opened to take over from another plays silence without touching the
+  // mixer or the clock until startMixing(), so its stream is running when the music comes over.
+  virtual void startMixing() {}
+  virtual int callbacks() const { return 0; }
   // What plays: driver, buffer and latency, for the log.
   virtual std::string describe() const { return {}; }
 };
 
 // The SDL device with this buffer, open and quiet until start(); nullptr and `error` set when
 // none opens. The silent output starts at once.
-std::unique_ptr<Backend> openSdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames, std::string& error);
+// `mixing` false: the device plays silence until startMixing().
+std::unique_ptr<Backend> openSdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames, std::string& error,
+                                        bool mixing = true);
 std::unique_ptr<Backend> openSilentBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames);
 // Empty path: render and discard. Returns nullptr and sets `error` when the file cannot be made.
 std::unique_ptr<Backend> openOfflineBackend(Mixer& mixer, const std::string& wavPath, int bufferFrames,

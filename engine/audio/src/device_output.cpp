@@ -53,6 +53,7 @@ DeviceOutput::~DeviceOutput() { stop(); }
 void DeviceOutput::stop() {
   if (stopped_) return;
   stopped_ = true;
+  if (next_) next_->stop();
   if (backend_) backend_->stop();
   countUnderruns(steadyNanos());
   if (seenUnderruns_ > loggedUnderruns_)
@@ -113,11 +114,13 @@ void DeviceOutput::pump(std::int64_t boundary, bool quiet) {
     // The callback ran on at the device's pace, so the clock is where it would be.
     holdSample_ = -1;
     growthDue_ = false;
+    if (next_) next_->stop();
+    next_.reset();
     openDevice(bufferFrames_, "Audio device lost; reopened the default device");
     return;
   }
   countUnderruns(now);
-  growWhenSafe(boundary, quiet, now);
+  growWhenSafe(boundary, quiet);
 }
 
 void DeviceOutput::countUnderruns(std::int64_t now) {
@@ -142,8 +145,20 @@ void DeviceOutput::countUnderruns(std::int64_t now) {
   }
 }
 
-void DeviceOutput::growWhenSafe(std::int64_t boundary, bool quiet, std::int64_t now) {
+void DeviceOutput::growWhenSafe(std::int64_t boundary, bool quiet) {
   if (!growthDue_) return;
+  const int grown = std::min(2 * bufferFrames_, maxBufferFrames_);
+  if (!next_ && !replace_) {
+    // The larger device opens first and plays silence: a sound server may take a second and more
+    // to get a new stream going, and that wait must not fall into the music. A driver that opens
+    // one device at a time is replaced instead, in the silence after the boundary.
+    std::string error;
+    next_ = openSdlBackend(mixer_, clock_, grown, error, false);
+    if (next_) next_->start();
+    else replace_ = true;
+    return;
+  }
+  if (next_ && next_->callbacks() < kWarmCallbacks) return;
   if (holdSample_ < 0) {
     // The next voices' start sample must still lie ahead of what the callback may render next,
     // or the hold would land inside the music.
@@ -155,14 +170,25 @@ void DeviceOutput::growWhenSafe(std::int64_t boundary, bool quiet, std::int64_t 
     return;
   }
   const std::int64_t heldSince = backend_->heldSinceNanos();
-  // Held: the device still plays what it had before the hold (up to two buffers in the server).
-  const auto playOut = static_cast<std::int64_t>(2.0 * bufferFrames_ / kAudioOutputRate * 1e9) + 10'000'000;
-  if (heldSince == 0 || now - heldSince < playOut) return;
-  const int grown = std::min(2 * bufferFrames_, maxBufferFrames_);
+  if (heldSince == 0) return;
+  if (next_) {
+    // The old device has rendered up to the boundary and stops; the new one, already running,
+    // goes on from there. What the old one still had in the server plays out meanwhile.
+    backend_->stop();
+    backend_ = std::move(next_);
+    backend_->startMixing();
+    bufferFrames_ = clock_.bufferFrames.load();
+    Log::info(str("Audio buffer grown: ", backend_->describe()));
+  } else {
+    // Held: the device still plays what it had before the hold (up to two buffers in the server).
+    const auto playOut = static_cast<std::int64_t>(2.0 * bufferFrames_ / kAudioOutputRate * 1e9) + 10'000'000;
+    if (steadyNanos() - heldSince < playOut) return;
+    replace_ = false;
+    openDevice(grown, "Audio buffer grown");
+  }
   growthDue_ = false;
   holdSample_ = -1;
   recentUnderrunNs_.clear();
-  openDevice(grown, "Audio buffer grown");
 }
 
 }  // namespace vrinko

@@ -5,9 +5,10 @@
 //
 // Every change keeps the mixer's clock: the music goes on from the sample it had reached, so
 // voices already timed stay on their samples and the game clock, which follows the device, stays
-// in step. A growth waits for a moment where the gap it makes costs nothing: a loop boundary
-// (the sample the next voices start on: what sounded before it has ended) or a silent stage; the
-// device is held in silence there and replaced once it has played out what it had.
+// in step. A growth opens the larger device first, playing silence until its stream runs, then
+// waits for a moment where the handover costs nothing: a loop boundary (the sample the next
+// voices start on: what sounded before it has ended) or a silent stage. The old device renders up
+// to that sample and no further, and the new one goes on from it.
 // Main thread only, except what the backends do on their own threads.
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,8 @@ class DeviceOutput {
   static constexpr int kUnderrunsBeforeGrowth = 3;
   static constexpr double kUnderrunWindowSeconds = 20;
   static constexpr double kRetrySeconds = 2;
+  // A new device's stream runs steadily from its third callback on.
+  static constexpr int kWarmCallbacks = 3;
 
   DeviceOutput(Mixer& mixer, CallbackClock& clock, int bufferFrames, int maxBufferFrames);
   ~DeviceOutput();
@@ -43,11 +46,13 @@ class DeviceOutput {
   void openDevice(int frames, const char* why);
   void goSilent();
   void countUnderruns(std::int64_t now);
-  void growWhenSafe(std::int64_t boundary, bool quiet, std::int64_t now);
+  void growWhenSafe(std::int64_t boundary, bool quiet);
 
   Mixer& mixer_;
   CallbackClock& clock_;
   std::unique_ptr<Backend> backend_;
+  std::unique_ptr<Backend> next_;  // the larger device, warming up to take over
+  bool replace_ = false;           // the driver opens one device at a time: close, then open
   bool sdl_ = false;
   int bufferFrames_;
   int maxBufferFrames_;

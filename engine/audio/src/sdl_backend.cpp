@@ -30,8 +30,8 @@ std::string millis(int frames) {
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames)
-      : mixer_(mixer), clock_(clock), detector_(kAudioOutputRate, underrunThreshold(bufferFrames)) {}
+  SdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames, bool mixing)
+      : mixer_(mixer), clock_(clock), detector_(kAudioOutputRate, underrunThreshold(bufferFrames)), mixing_(mixing) {}
   ~SdlBackend() override { stop(); }
 
   // Returns an error text, or "" when the device is open; it plays from start() on.
@@ -57,10 +57,16 @@ class SdlBackend final : public Backend {
   }
 
   void start() override {
-    clock_.bufferFrames.store(frames_);
-    clock_.running.store(true);
+    if (mixing_.load()) startMixing();
     SDL_PauseAudioDevice(device_, 0);
   }
+
+  void startMixing() override {
+    clock_.bufferFrames.store(frames_);
+    clock_.running.store(true);
+    mixing_.store(true, std::memory_order_release);
+  }
+  int callbacks() const override { return callbacks_.load(std::memory_order_acquire); }
 
   void stop() override {
     if (device_ != 0) {
@@ -91,6 +97,11 @@ class SdlBackend final : public Backend {
   }
 
   void fill(float* out, int frames) {
+    callbacks_.fetch_add(1, std::memory_order_acq_rel);
+    if (!mixing_.load(std::memory_order_acquire)) {
+      std::memset(out, 0, static_cast<std::size_t>(frames) * kAudioChannels * sizeof(float));
+      return;
+    }
     const std::int64_t now = steadyNanos();
     if (const std::int64_t silence = detector_.onCallback(now, written_); silence > 0) {
       clock_.underrunFrames.fetch_add(silence, std::memory_order_relaxed);
@@ -117,6 +128,8 @@ class SdlBackend final : public Backend {
   std::int64_t written_ = 0;   // audio thread: frames handed to SDL, silence included
   std::atomic<std::int64_t> hold_{-1};
   std::atomic<std::int64_t> heldSince_{0};
+  std::atomic<bool> mixing_;
+  std::atomic<int> callbacks_{0};
   SDL_AudioDeviceID device_ = 0;
   bool initialised_ = false;
   int asked_ = 0;
@@ -126,8 +139,9 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openSdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames, std::string& error) {
-  auto sdl = std::make_unique<SdlBackend>(mixer, clock, bufferFrames);
+std::unique_ptr<Backend> openSdlBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames, std::string& error,
+                                        bool mixing) {
+  auto sdl = std::make_unique<SdlBackend>(mixer, clock, bufferFrames, mixing);
   error = sdl->open(bufferFrames);
   if (error.empty()) return sdl;
   sdl->stop();

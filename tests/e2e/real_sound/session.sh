@@ -38,7 +38,8 @@ server() {  # starts a server and a recorder of its sink into $1
   pids+=($PA)
   for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
   pactl info > /dev/null 2>&1 || { echo "the sound server did not start"; exit 1; }
-  parec -d vr.monitor --format=float32le --rate=48000 --channels=2 --latency-msec=20 > "$1" &
+  # The recorder says "Connection terminated" when its server goes; that is expected here.
+  parec -d vr.monitor --format=float32le --rate=48000 --channels=2 --latency-msec=20 > "$1" 2>> parec.log &
   REC=$!
   pids+=($REC)
 }

@@ -1,6 +1,6 @@
 // The device side of window output: underruns found from the callback's timing, the hold that
-// lets a device close between two loops, and the buffer growth that underruns that keep coming
-// bring, at a loop boundary, with the audio clock going on from where it was.
+// stops a device's music on a loop boundary, and the buffer growth that underruns that keep
+// coming bring: a larger device takes over at a loop boundary, the audio clock going on from it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -122,12 +122,15 @@ TEST_F(DummyDevice, UnderrunsThatKeepComingGrowTheBufferAtTheNextBoundary) {
     clock.underruns += 2;
     out.pump(-1, false);
     EXPECT_EQ(out.underruns(), 2);
-    // The third within the window makes the growth due; a boundary already rendered, or one
-    // that the next callback could reach, is no place for it.
+    // The third within the window makes the growth due: the larger device opens and warms up.
     clock.underruns += 1;
+    out.pump(-1, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // A boundary already rendered, or one the next callback could reach, is no place for it.
     out.pump(mixer.renderedFrames(), false);
     out.pump(-1, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out.pump(-1, false);
     EXPECT_EQ(out.bufferFrames(), 512);
     // The next boundary: the device is held there, then replaced once it has played out.
     const std::int64_t boundary = mixer.renderedFrames() + 24000;
