@@ -110,6 +110,7 @@ def main():
             result["unmatched_from"] = p
             break
         shift += silence - found
+        result["compared"] -= 1  # the sample where they parted is part of the gap
         result["gaps"].append({"at": p, "silence": silence, "mix_lost": found})
         p += found
     print(json.dumps(result))

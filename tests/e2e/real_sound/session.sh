@@ -17,6 +17,9 @@ done
 if [ "$(id -u)" = 0 ]; then
   # The folder must be the user's own, and everything the user runs must be readable by it.
   chown -R nobody:nogroup "$OUT"
+  for f in "$VRINKO" "$0"; do
+    runuser -u nobody -- test -r "$f" || { echo "skip: the user nobody cannot reach $f"; exit 77; }
+  done
   exec runuser -u nobody -- env LOAD="${LOAD:-0}" RESTART_AT="${RESTART_AT:-}" bash "$0" "$VRINKO" "$OUT" "$SCRIPT" "$@"
 fi
 cd "$OUT" || exit 1
