@@ -63,7 +63,7 @@ TEST(RealSound, TheRecordedOutputIsTheMixAndSurvivesANewSoundServer) {
   ASSERT_NE(said.find("game exit 0"), std::string::npos) << said << folder.read("game.out");
 
   const std::string log = folder.read("game.log");
-  EXPECT_NE(log.find("Audio output: driver pulseaudio, 48000 Hz, buffer 2048 frames"), std::string::npos) << log;
+  EXPECT_NE(log.find("Audio output: driver pulseaudio, 48000 Hz, buffer 4096 frames"), std::string::npos) << log;
   EXPECT_NE(log.find("Audio device lost"), std::string::npos) << log;
   // Reopened at once if the new server was up, else found by a later try.
   EXPECT_TRUE(log.find("reopened the default device: driver pulseaudio") != std::string::npos ||

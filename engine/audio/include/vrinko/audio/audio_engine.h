@@ -52,9 +52,12 @@ struct AudioOptions {
   std::string voiceLogPath;  // CSV: output sample, clip name, object path of each voice started
   int maxVoices = 256;
   // Device output: the buffer asked of the device, in frames, and the most it may grow to when
-  // underruns keep coming (0: twice the asked one).
-  int deviceBufferFrames = 2048;
-  int maxDeviceBufferFrames = 0;
+  // underruns keep coming (0: twice the asked one). 4096 frames (85 ms) is the smallest buffer
+  // that a real sound server played without a dropout, as an ordinary user on a machine with
+  // every CPU busy (BENCHMARKS.md, "Real sound server"); the settings "audio.bufferFrames" and
+  // "audio.maxBufferFrames" give these.
+  int deviceBufferFrames = 4096;
+  int maxDeviceBufferFrames = 6144;
 };
 
 struct VoiceId {
