@@ -4,7 +4,8 @@
 # busy (stress-ng, one worker a CPU), its output recorded from the sink's monitor and compared
 # with the mix the same session renders headless. Prints a table row a buffer: the underruns the
 # game counted, the gaps found in the recording, the silence they add up to, and late starts.
-#   bench/real_sound_loaded.sh BUILD_DIR [BUFFER...]     (default buffers: 512 1024 2048 4096)
+#   bench/real_sound_loaded.sh BUILD_DIR [BUFFER...]     (default buffers: 512 1024 2048 4096;
+#   "default" runs with the settings as shipped)
 # GROW=N lets the buffer grow to N times the asked one (default 1: no growth); LOAD=N workers
 # (default one a CPU).
 # Needs pulseaudio, pulseaudio-utils, xvfb and stress-ng (scripts/install-deps.sh).
@@ -33,8 +34,10 @@ for b in "${BUFFERS[@]}"; do
   out="$WORK/b$b"
   mkdir -p "$out"
   cp "$WORK/game.txt" "$out/"
+  sets=()
+  [ "$b" != default ] && sets=(--set audio.bufferFrames="$b" --set audio.maxBufferFrames="$((b * ${GROW:-1}))")
   LOAD=$LOAD "$SOURCE/tests/e2e/real_sound/session.sh" "$BUILD/app/vrinko" "$out" game.txt \
-    --scene scenes/stage_original.json --data-dir data --set audio.bufferFrames="$b" --set audio.maxBufferFrames="$((b * ${GROW:-1}))" > /dev/null
+    --scene scenes/stage_original.json --data-dir data "${sets[@]}" > /dev/null
   grown=$(grep -o 'Audio buffer grown: [^(]*' "$out/game.log" | grep -o 'buffer [0-9]* frames' | tr '\n' ' ')
   counted=$(grep -o 'underran [0-9]* times in all' "$out/game.log" | grep -o '[0-9]*' || true)
   [ -z "$counted" ] && counted=$(grep -c 'further underruns are counted' "$out/game.log")
