@@ -4,8 +4,8 @@
     scripts/soak.py --binary build-asan/app/vrinko --seconds 3600 --out soak-out
 
 Each session gets a script drawn from a seeded generator over every screen the game has (the
-Original stage, the main menu, the mode catalogue, the saved beats, the soundboard selection and
-the backdrop): drags from the tray onto the holders, taps on performers, overlay buttons, the
+Original stage, the main menu, the mode catalogue, the saved beats, the soundboard selection, the
+two soundboards and the backdrop): drags from the tray onto the holders, taps on performers, overlay buttons, the
 settings panel, the screens' buttons, waits, pauses and resumes, and scene changes by path, by
 name and by build index. The data
 folder is kept from session to session, so the store sees every session's saves.
@@ -33,7 +33,12 @@ COLOURS = ["Orange", "Purple", "Blue", "Red", "Daybo", "Green", "Grey", "Gold", 
            "White", "SkyBlue", "Siver", "Brown", "Barkel", "Gizmet", "Yellow", "Zestor"]
 HOLDERS = [f"PositionParent/Holder{i}/Vocel" for i in range(7)]
 SCENES = ["scenes/stage_original.json", "stage_original", "scenes/main_menu.json", "main_menu", "scenes/mode_catalogue.json",
-          "scenes/saved_beats.json", "scenes/backdrop.json", "backdrop", "scenes/soundboard_selection.json", "0", "1", "2"]
+          "scenes/saved_beats.json", "scenes/backdrop.json", "backdrop", "scenes/soundboard_selection.json", "0", "1", "2",
+          "4", "scenes/soundboard_cute.json", "scenes/soundboard_dark.json"]
+# On a soundboard: its buttons (by grid index), the popup's three, refresh, and the backdrop
+# that closes the popup.
+BOARD = [f"MusicSlot[{i}]" for i in range(20)] * 3 + [
+    "Canvas/Grid/Popup/Mute", "Canvas/Grid/Popup/Focus", "Canvas/Grid/Popup/Remove", "Canvas/Refresh", "Canvas/Title"]
 SELECTOR_MISSES = ["no active object with a", "no object named", "no object at the path", "is not on screen"]
 SETTINGS = ["**/SettingsButton", "**/Close", "**/DarkMode_On", "**/DarkMode_Off", "**/CuteMode_Button",
             "**/RedBtn", "**/GreenBtn", "**/BlueBtn", "**/YellowBtn", "**/PurpleBtn", "**/NoneBtn"]
@@ -65,6 +70,13 @@ def stage_commands(rng, steady=False):
     return [f"wait {rng.choice([0, 0.05, 0.1, 0.25, 0.5, 1, 2, 4, 8])}"]
 
 
+def scene_of(load):
+    """Which kind of screen a load command (or its target) leads to."""
+    if "soundboard_" in load and "selection" not in load:
+        return "board"
+    return "stage" if "stage" in load else "other"
+
+
 def generate(rng, commands, steady=False):
     """A script of about `commands` lines; it starts on the stage and moves between screens."""
     # The game may start on another screen (its first scene, or where the data folder left it).
@@ -74,8 +86,15 @@ def generate(rng, commands, steady=False):
         if rng.random() < 0.03:
             target = rng.choice(SCENES)
             lines.append(f"load {target}")
-            scene = "stage" if "stage" in target else "other"
+            scene = scene_of(target)
             lines.append("wait 0.5")
+            continue
+        if scene == "board":
+            # Steady sessions leave out the popup's buttons, which are off screen while it is closed.
+            taps = [b for b in BOARD if not (steady and "Popup" in b)]
+            lines.append(rng.choice([f"tap {rng.choice(taps)}"] * 4 + ["wait 0.3", "wait 1.7", f"load {rng.choice(SCENES)}"]))
+            if lines[-1].startswith("load"):
+                scene = scene_of(lines[-1])
             continue
         if scene != "stage":
             # The menus, the catalogue, the saved beats, the soundboard and the backdrop: their
@@ -85,7 +104,7 @@ def generate(rng, commands, steady=False):
                 choices += [f"tap Button[{rng.randrange(3)}]"] * 3
             lines.append(rng.choice(choices))
             if lines[-1].startswith("load"):
-                scene = "stage" if "stage" in lines[-1] else "other"
+                scene = scene_of(lines[-1])
             continue
         lines.extend(stage_commands(rng, steady))
     lines.append("quit")

@@ -6,6 +6,7 @@
 #include "game/catalogue/ad_break_timer.h"
 #include "game/catalogue/mod_selection_manager.h"
 #include "game/menus/my_beats_manager.h"
+#include "game/soundboard/soundboards_selection_manager.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
@@ -91,8 +92,8 @@ void RemoteLoadScene::LoadMyBeats() {
 
 void RemoteLoadScene::LoadSelectSoundBoard() {
   adBreakTimerOff();
-  // The soundboard selection is not kept yet: its screen is loaded each time.
-  loadKeptScreen(nullptr, kSoundboardSelection);
+  SoundboardsSelectionManager* kept = SoundboardsSelectionManager::Instant.get();
+  loadKeptScreen(kept ? &kept->object() : nullptr, kSoundboardSelection);
 }
 
 void RemoteLoadScene::StaticMod(const std::string& sceneName) {

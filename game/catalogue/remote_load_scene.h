@@ -6,7 +6,7 @@
 // empty backdrop, 4 soundboard selection) and stage or soundboard scenes by path: directly when
 // the path is in normalLoadScenes, otherwise through the remote asset catalogue, recording a
 // fetched scene under "Cached_" + its path. After each load it runs the calling screen's one-shot
-// OnLoadScene action and clears it. A kept screen (catalogue, library) is not loaded twice: the
+// OnLoadScene action and clears it. A kept screen (catalogue, library, soundboard selection) is not loaded twice: the
 // loader loads the backdrop and shows the kept screen over it.
 //
 // The loader is one kept object made from the "LOAD" template on first need; its routines carry

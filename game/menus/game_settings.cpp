@@ -1,5 +1,7 @@
 #include "game/menus/game_settings.h"
 
+#include "game/config/apps_images.h"
+#include "game/config/show.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
@@ -8,10 +10,21 @@ namespace vrinko::game {
 
 void GameSettings::awake() { Log::setEnabled(showDebugLogs); }
 
+// The remote configuration reaches the menu's two buttons through Show::GameSettings; when it
+// has already turned featuring on, the featured game shows at once.
 void GameSettings::start() {
-  // Featuring comes with the remote configuration; until it reports otherwise the menu shows
-  // the rating button.
+  Show::GameSettings = this;
+  if (Show::Show_Featured) {
+    if (Object* featured = Apps_Images::FeaturedGame.get()) featured->setActive(true);
+    ShowFeatured(true);
+    return;
+  }
   ShowFeatured(false);
+}
+
+// The featured game shows only on the menu.
+void GameSettings::onDestroy() {
+  if (Object* featured = Apps_Images::FeaturedGame.get()) featured->setActive(false);
 }
 
 void GameSettings::ShowFeatured(bool featured) {

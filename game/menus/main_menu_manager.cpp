@@ -1,6 +1,8 @@
 #include "game/menus/main_menu_manager.h"
 
+#include "game/ads/ads_controller.h"
 #include "game/catalogue/remote_load_scene.h"
+#include "game/config/apps_images.h"
 #include "game/menus/menu_feedback.h"
 #include "game/recording/rekko.h"
 #include "vrinko/anim/animator.h"
@@ -58,17 +60,26 @@ void MainMenuManager::CloseSecondMenu() {
   setPlayInteractable(true);
 }
 
-// Each destination first asks the ad front for an interstitial once the game has one.
+namespace {
+// Each destination first asks the ad front for an interstitial (it decides whether one shows).
+void adRequest() {
+  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+}
+}  // namespace
+
 void MainMenuManager::Vrinko() {
   soundAndHaptic();
+  adRequest();
   startRoutine(go_vrinko());
 }
 void MainMenuManager::Beatboxes() {
   soundAndHaptic();
+  adRequest();
   startRoutine(go_beatboxes());
 }
 void MainMenuManager::Records() {
   soundAndHaptic();
+  adRequest();
   startRoutine(go_records());
 }
 
@@ -85,10 +96,15 @@ Routine MainMenuManager::go_records() {
   RemoteLoadScene::LoadMyBeats();
 }
 
-// The cross-promotion panel belongs to the remote configuration; until it exists the more-games
-// button stays hidden (GameSettings) and these only answer the tap.
-void MainMenuManager::OpenMoreGames() { menu::selectionHaptic(); }
-void MainMenuManager::CloseMoreGames() { menu::selectionHaptic(); }
+// The cross-promotion panel lives on the remote configuration's object (Apps_Images).
+void MainMenuManager::OpenMoreGames() {
+  menu::selectionHaptic();
+  if (Object* panel = Apps_Images::MoreGamesPanel.get()) panel->setActive(true);
+}
+void MainMenuManager::CloseMoreGames() {
+  menu::selectionHaptic();
+  if (Object* panel = Apps_Images::MoreGamesPanel.get()) panel->setActive(false);
+}
 
 void MainMenuManager::OpenNoAds() {
   menu::selectionHaptic();

@@ -1,5 +1,6 @@
 #include "game/menus/ui_manager.h"
 
+#include "game/ads/ads_controller.h"
 #include "game/catalogue/remote_load_scene.h"
 
 #include "game/recording/recorder_manager.h"
@@ -214,7 +215,7 @@ void UiManager::HorrorMode_UI(bool horror) {
     // Black even when the stage forces its colours: this comes after GetAccent.
     setCameraColor(Color::black());
     if (!uiColors.enableAccentsOnHorror) DisableAccent();
-    // The ad front asks for an interstitial here once the game has one.
+    if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
     return;
   }
   show(CuteMode_Button, false);
@@ -238,7 +239,7 @@ void UiManager::OpenSettings_PanelNoAds() {
 
 void UiManager::OpenSettings_Panel() {
   OpenSettings_PanelNoAds();
-  // The ad front asks for an interstitial here once the game has one.
+  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
 }
 
 void UiManager::CloseSettings_Panel() {

@@ -2,6 +2,7 @@
 
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
+#include "game/soundboard/soundboard_manager.h"
 #include "game/stage/beat_manager.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/core/log.h"
@@ -35,10 +36,12 @@ void ButtorRecorder::start() {
     }, this);
   }
   CanREcord(0);
-  // The soundboard's own count joins here once the soundboard exists.
-  BeatManager::OnUpdateCounList = [self = Handle<ButtorRecorder>(this)](std::int32_t count) {
+  // The one listener of both counts: the stage clock's singers and the soundboard's buttons.
+  auto listen = [self = Handle<ButtorRecorder>(this)](std::int32_t count) {
     if (ButtorRecorder* b = self.get()) b->CanREcord(count);
   };
+  BeatManager::OnUpdateCounList = listen;
+  SoundboardManager::OnUpdateCounList = listen;
 }
 
 void ButtorRecorder::onDestroy() {

@@ -2,7 +2,7 @@
 // ButtorRecorder: one screen's record button. It lends the recorder (on the persistent capture
 // object) this screen's button animation, banner, progress bars and time text, sends its clicks
 // to RecorderManager::Record, and greys itself out while nobody sings: it is the one listener of
-// the stage clock's singer count.
+// the stage clock's singer count and of the soundboard's count of buttons in play.
 #include <cstdint>
 
 #include "vrinko/core/component.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/ads/ads_controller.h"
 #include "game/catalogue/remote_load_scene.h"
 #include "game/menus/my_beats_manager.h"
 #include "game/recording/recording_names.h"
@@ -241,7 +242,7 @@ void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const s
   allRecordClips.allRecordClipInfo.push_back(info);
   storeList();
   OnCreatNewClipInfo.invoke(info);
-  // The ad front asks for an interstitial here once the game has one.
+  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
   if (InputField* input = _recorderName.get()) input->setText("");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/ads/ads_controller.h"
 #include "game/menus/ui_manager.h"
 #include "game/stage/character.h"
 #include "game/stage/vocel.h"
@@ -246,7 +247,8 @@ void BeatManager::Refresh() {
 }
 
 void BeatManager::ShowAds() {
-  // The ad front decides whether an interstitial is shown; a build without one shows nothing.
+  // The ad front decides whether an interstitial is shown; a run without one shows nothing.
+  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
 }
 
 void BeatManager::setListenerVolume(float v) {

@@ -45,6 +45,7 @@ endfunction()
 
 pack(dusk_art)
 pack(stage_original_dusk)
+include(${TOOL_DIR}/pack_soundboards.cmake)
 
 file(WRITE ${OUT_DIR}/index.json
 "{
@@ -53,7 +54,7 @@ file(WRITE ${OUT_DIR}/index.json
      \"sha256\": \"${dusk_art_hash}\", \"dependencies\": []},
     {\"key\": \"stage_original_dusk\", \"archive\": \"stage_original_dusk.tar.gz\", \"size\": ${stage_original_dusk_size},
      \"sha256\": \"${stage_original_dusk_hash}\", \"scene\": \"scenes/stage_original_dusk.json\",
-     \"dependencies\": [\"dusk_art\"]}
+     \"dependencies\": [\"dusk_art\"]}${soundboard_entries}
   ]
 }
 ")

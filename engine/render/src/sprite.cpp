@@ -4,11 +4,14 @@
 #include <SDL_image.h>
 #include <librsvg/rsvg.h>
 
+#include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "vrinko/core/log.h"
 
@@ -79,6 +82,42 @@ std::optional<Vec2> statedSvgSize(const std::filesystem::path& file) {
   if (!w || !h) return std::nullopt;
   return Vec2{*w, *h};
 }
+
+// The width and height a PNG or JPEG header states; nothing when the bytes are neither, or the
+// header is cut short. Read before decoding, so an oversized picture costs nothing.
+std::optional<std::pair<long, long>> statedPictureSize(std::string_view b, std::string& kind) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  const auto be16 = [&](std::size_t i) { return (static_cast<long>(byte(i)) << 8) | byte(i + 1); };
+  const auto be32 = [&](std::size_t i) { return (be16(i) << 16) | be16(i + 2); };
+  static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
+  if (b.size() >= 24 && b.substr(0, 8) == kPng && b.substr(12, 4) == "IHDR") {
+    kind = "PNG";
+    return std::pair{be32(16), be32(20)};
+  }
+  if (b.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xD8) {
+    kind = "JPEG";
+    std::size_t i = 2;
+    while (i + 3 < b.size()) {
+      if (byte(i) != 0xFF) return std::nullopt;
+      const unsigned char m = byte(i + 1);
+      if (m == 0xFF) {  // fill byte
+        ++i;
+        continue;
+      }
+      if (m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {  // markers without a length
+        i += 2;
+        continue;
+      }
+      const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+      if (frame) {
+        if (i + 8 >= b.size()) return std::nullopt;
+        return std::pair{be16(i + 7), be16(i + 5)};
+      }
+      i += 2 + static_cast<std::size_t>(be16(i + 2));
+    }
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 DecodedPicture DecodedPicture::svgFile(std::filesystem::path file) {
@@ -131,6 +170,43 @@ std::shared_ptr<Sprite> Sprite::load(const std::filesystem::path& file, const st
     s->decoded = std::shared_ptr<void>(surf, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
   }
   s->rect = {0, 0, s->textureSize.x, s->textureSize.y};
+  return s;
+}
+
+std::shared_ptr<Sprite> Sprite::decode(std::string_view bytes, int maxSide, std::string* error, std::string name) {
+  const auto fail = [&](std::string why) -> std::shared_ptr<Sprite> {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  std::string kind;
+  const auto stated = statedPictureSize(bytes, kind);
+  if (!stated) return fail("not a PNG or JPEG picture");
+  const auto [w, h] = *stated;
+  if (w <= 0 || h <= 0) return fail(kind + " picture without a size");
+  if (w > maxSide || h > maxSide)
+    return fail(kind + " picture of " + std::to_string(w) + "x" + std::to_string(h) + " exceeds " +
+                std::to_string(maxSide) + " pixels a side");
+  // libjpeg fills a cut-short picture with grey and calls it a success: the end marker must be there.
+  if (kind == "JPEG" && !(bytes.size() >= 2 && static_cast<unsigned char>(bytes[bytes.size() - 2]) == 0xFF &&
+                          static_cast<unsigned char>(bytes.back()) == 0xD9))
+    return fail("JPEG picture cut short");
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surf = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!surf) return fail(kind + " picture does not decode: " + IMG_GetError());
+  if (surf->w != w || surf->h != h) {
+    SDL_FreeSurface(surf);
+    return fail(kind + " picture decodes to another size than its header states");
+  }
+  auto s = std::make_shared<Sprite>();
+  // Drawn pictures are cached by file: each decoded picture gets a name of its own there, so two
+  // downloads never share a texture (copies of this sprite do, as they show the same picture).
+  static std::atomic<std::uint64_t> decodedCount{0};
+  s->file = "decoded:" + std::to_string(++decodedCount) + ":" + name;
+  s->name = std::move(name);
+  s->source = Source::Png;
+  s->textureSize = {static_cast<float>(w), static_cast<float>(h)};
+  s->rect = {0, 0, s->textureSize.x, s->textureSize.y};
+  s->decoded = std::shared_ptr<void>(surf, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
   return s;
 }
 

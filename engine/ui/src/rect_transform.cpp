@@ -83,6 +83,10 @@ Rect RectTransform::worldRect() const {
 }
 
 bool RectTransform::containsScreenPoint(Vec2 screen) const {
+  // A rectangle scaled to nothing on either axis (a popup collapsed to hide it) covers no point;
+  // the inverse transform would fold every point onto its pivot.
+  const Vec3 s = transform().lossyScale();
+  if (s.x == 0 || s.y == 0) return false;
   const Vec3 local = transform().inverseTransformPoint(screenToUiWorld(screen));
   return rect().contains(local.xy());
 }

@@ -166,5 +166,33 @@ TEST_F(RectTransformTest, GridLayoutPlacesActiveChildrenRowByRow) {
   expectRect(renderer->screenRectOf(*cells[4]), 0, 70, 100, 50);
 }
 
+// A panel collapsed to a zero scale (hidden that way) covers no point: neither the panel nor
+// a button on it may take a tap meant for whatever lies under it. Scaled back up, both do again.
+TEST_F(RectTransformTest, ARectangleScaledToNothingContainsNoPoint) {
+  Object* canvas = makeCanvas();
+  Object* panel = makeRect("Panel", canvas, {0, 0}, {200, 100});
+  Object* button = makeRect("Button", panel, {50, 0}, {60, 60});
+  layoutAllCanvases(world, {kW, kH});
+  const Vec2 onButton = centreOf(button);
+  const Vec2 farAway{10, 10};
+  struct Case {
+    const char* what;
+    Vec3 scale;
+    bool panelHit, buttonHit, farHit;
+  } cases[] = {
+      {"shown", {1, 1, 1}, true, true, false},
+      {"collapsed", {0, 0, 1}, false, false, false},
+      {"collapsed horizontally only", {0, 1, 1}, false, false, false},
+      {"collapsed vertically only", {1, 0, 1}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel->transform().setLocalScale(c.scale);
+    EXPECT_EQ(rectOf(panel).containsScreenPoint(onButton), c.panelHit);
+    EXPECT_EQ(rectOf(button).containsScreenPoint(onButton), c.buttonHit);
+    EXPECT_EQ(rectOf(button).containsScreenPoint(farAway), c.farHit);
+  }
+}
+
 }  // namespace
 }  // namespace vrinko::testing

@@ -18,6 +18,7 @@
 #include "game/catalogue/remote_load_scene.h"
 #include "game/game_setup.h"
 #include "game/menus/my_beats_manager.h"
+#include "game/soundboard/soundboards_selection_manager.h"
 #include "runtime/src/engine_host.h"
 #include "vrinko/catalogue/sha256.h"
 #include "vrinko/core/log.h"
@@ -33,6 +34,7 @@ inline void resetNavigationStatics() {
   RemoteLoadScene::ResetStatics();
   ModSelectionManager::ResetStatics();
   MyBeatsManager::ResetStatics();
+  SoundboardsSelectionManager::ResetStatics();
   AdBreakTimer::instance.reset();
   RewardedAdFront::Instance.reset();
 }

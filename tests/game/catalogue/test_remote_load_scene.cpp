@@ -11,9 +11,13 @@
 namespace vrinko::game::test {
 namespace {
 
-Object* keptScreen(bool library) {
-  if (library) {
+Object* keptScreen(int ownIndex) {
+  if (ownIndex == RemoteLoadScene::kMyBeats) {
     MyBeatsManager* m = MyBeatsManager::Instant.get();
+    return m ? &m->object() : nullptr;
+  }
+  if (ownIndex == RemoteLoadScene::kSoundboardSelection) {
+    SoundboardsSelectionManager* m = SoundboardsSelectionManager::Instant.get();
     return m ? &m->object() : nullptr;
   }
   ModSelectionManager* m = ModSelectionManager::Instant.get();
@@ -29,19 +33,18 @@ struct KeptCase {
 
 class LoaderTest : public NavigationTest {};
 
-// Catalogue and library: their own scene (1, 2) the first time, then the backdrop (3) with the
-// same screen shown over it. The soundboard selection is not kept yet: 4 each time.
+// Catalogue, library and soundboard selection: their own scene (1, 2, 4) the first time, then
+// the backdrop (3) with the same screen shown over it.
 TEST_F(LoaderTest, KeptScreensComeBackOverTheBackdrop) {
   const KeptCase cases[] = {{"catalogue", &RemoteLoadScene::LoadSelectModeScene, 1, true},
                             {"library", &RemoteLoadScene::LoadMyBeats, 2, true},
-                            {"soundboards", &RemoteLoadScene::LoadSelectSoundBoard, 4, false}};
+                            {"soundboards", &RemoteLoadScene::LoadSelectSoundBoard, 4, true}};
   load("0");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool library = c.ownIndex == 2;
     c.open();
     ASSERT_TRUE(until([&] { return scene().buildIndex == c.ownIndex && loaderIdle(); }));
-    Object* first = c.kept ? keptScreen(library) : nullptr;
+    Object* first = c.kept ? keptScreen(c.ownIndex) : nullptr;
     if (c.kept) {
       ASSERT_NE(first, nullptr);
     }
@@ -58,7 +61,7 @@ TEST_F(LoaderTest, KeptScreensComeBackOverTheBackdrop) {
     ASSERT_TRUE(until([&] { return loaderIdle() && scene().buildIndex != 0; }));
     EXPECT_EQ(scene().buildIndex, c.kept ? 3 : c.ownIndex);
     if (c.kept) {
-      EXPECT_EQ(keptScreen(library), first) << "the same screen, not a second one";
+      EXPECT_EQ(keptScreen(c.ownIndex), first) << "the same screen, not a second one";
       EXPECT_TRUE(first->activeSelf()) << "shown over the backdrop";
     }
     RemoteLoadScene::LoadMainMenuScene();
@@ -157,7 +160,10 @@ TEST_F(LoaderTest, TheFirstLoadMakesTheKeptLoader) {
   RemoteLoadScene::StaticMod("scenes/stage_original.json");
   RemoteLoadScene* loader = RemoteLoadScene::instance.get();
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(loader->normalLoadScenes, std::vector<std::string>{"scenes/stage_original.json"});
+  EXPECT_EQ(loader->normalLoadScenes, (std::vector<std::string>{"scenes/stage_original.json", "scenes/soundboard_cute.json",
+                                                                 "scenes/soundboard_dark.json"}));
+  for (const auto& p : loader->normalLoadScenes)
+    EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "a built-in scene that exists: " << p;
   ASSERT_TRUE(until([&] { return loaderIdle() && scene().name == "stage_original"; }));
   EXPECT_TRUE(RemoteLoadScene::lastLoad().succeeded);
   EXPECT_EQ(RemoteLoadScene::instance.get(), loader) << "it survived the scene change";

@@ -13,5 +13,6 @@ int writePanels(const std::string& artDir);
 int writeBackgrounds(const std::string& artDir);
 int writeUi(const std::string& artDir);
 int writeModePictures(const std::string& artDir);
+int writeSoundboard(const std::string& artDir);
 
 }  // namespace artgen

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "vrinko/core/math.h"
 
@@ -45,6 +46,13 @@ class Sprite {
   // Reads the picture's intrinsic size; nullptr (and a log line) when the file cannot be read.
   // The asset path is kept as the sprite's name (its file stem).
   static std::shared_ptr<Sprite> load(const std::filesystem::path& file, const std::string& assetPath = {});
+  // Decodes a PNG or JPEG picture held in memory (a download). Its stated size is read from the
+  // header first, so a picture larger than maxSide pixels on a side is refused before anything is
+  // allocated for it. Null, with the reason in *error, when the bytes are not such a picture, are
+  // cut short or are too large. The sprite's file is a name of its own ("decoded:N:name"), which
+  // the renderer's cache keys on; nothing is read from it.
+  static std::shared_ptr<Sprite> decode(std::string_view bytes, int maxSide, std::string* error,
+                                        std::string name = "Downloaded");
   // A flat-coloured rectangle of the given pixel size (tests, plain panels).
   static std::shared_ptr<Sprite> solid(Color color, Vec2 pixelSize, std::string name = "Solid");
 

@@ -1,0 +1,99 @@
+#include "game/ads/ads_controller.h"
+
+#include "game/ads/ads_mediation.h"
+#include "game/ads/consent_manager.h"
+#include "game/ads/timer_ads.h"
+#include "game/config/show.h"
+#include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/scene/resources.h"
+#include "vrinko/settings/settings.h"
+
+namespace vrinko::game {
+
+Handle<AdsController> AdsController::Instance;
+
+void AdsController::Init() {
+  if (Instance) return;
+  World* w = World::current();
+  if (!w) return;
+  const Settings* s = w->services().get<Settings>();
+  const std::string network = s ? s->getString("ads.network") : std::string();
+  if (network.empty()) return;  // no ad network in this build: no ad front
+  if (network != "test") {
+    Log::error("No ad network \"" + network + "\" in this build (ads.network); no ads in this run");
+    return;
+  }
+  Resources* res = Resources::of(*w);
+  if (!res || !res->instantiate("Services")) Log::error("AdsController: the \"Services\" template could not be built");
+  TimerAds::Init();
+}
+
+void AdsController::ResetStatics() {
+  Instance.reset();
+  RewardedAdFront::Instance.reset();
+}
+
+void AdsController::awake() {
+  if (Instance && Instance.get() != this) {
+    world().destroy(&object());
+    return;
+  }
+  Instance = this;
+  RewardedAdFront::Instance = this;
+  if (!adsMediation) adsMediation = object().getComponent<AdsMediation>();
+  AdsMediation* mediation = adsMediation.get();
+  if (mediation) mediation->SetConsent(true);
+  if (ConsentManager* consent = consentManager.get(); consent && consent->enabled())
+    consent->ShowConsentScreen([m = adsMediation] {
+      if (AdsMediation* x = m.get()) x->Init();
+    });
+  if (mediation) mediation->Init();
+  world().dontDestroyOnLoad(&object());
+}
+
+void AdsController::ShowInterstitialAd() {
+  if (!Show::Show_Ads) return;
+  Log::info("+++++++++ show ads +++++++++");
+  const double now = world().time().realtimeSinceStartup;
+  if (now > static_cast<double>(AdsMediation::lastTimeShowAds) + static_cast<double>(Show::TimerAds))
+    if (AdsMediation* m = adsMediation.get()) m->ShowInterstital();
+}
+
+void AdsController::ShowRewardedInterstitialAd(std::function<void()> completeMethod) {
+  Log::info("+++++++++ Rewarded ads +++++++++");
+  if (AdsMediation* m = adsMediation.get()) m->ShowRewardAd(std::move(completeMethod), "");
+}
+
+bool AdsController::HasRewardedAd() const {
+  const AdsMediation* m = adsMediation.get();
+  return m && m->RewardedAvailable();
+}
+
+void AdsController::_ShowBannerAds(bool show) {
+  Log::info(std::string("+++++++++ show banner ads +++++++++") + (show ? "True" : "False"));
+  if (AdsMediation* m = adsMediation.get()) m->ShowBanner(show);
+}
+
+void AdsController::ShowInterstitialAdTimer(float v) {
+  if (pending_.running()) stopRoutine(pending_);
+  pending_ = startRoutine(delayedInterstitial(v));
+}
+
+Routine AdsController::delayedInterstitial(float v) {
+  co_await wait::realSeconds(v);
+  pending_ = {};
+  ShowInterstitialAd();
+}
+
+void AdsController::describe(TypeBuilder<AdsController>& b) {
+  b.field("consentManager", &AdsController::consentManager);
+  b.field("adsMediation", &AdsController::adsMediation);
+  b.op("ShowInterstitialAd", &AdsController::ShowInterstitialAd);
+}
+
+VRINKO_COMPONENT(AdsController)
+
+}  // namespace vrinko::game

@@ -1,0 +1,60 @@
+#pragma once
+// The default-sound table: for every sound identity its two cute loops and its two dark loops,
+// kept in one data asset (data/default_sounds.json) so that many scenes share one set of clips.
+//
+// The table is read on the first GetAudio and kept for the rest of the run; later calls only
+// look up. Every identity must have exactly one row: a table with a row missing, a duplicate
+// identity or a clip that does not load is refused as a whole (the error names the row), and
+// GetAudio then hands out no clips instead of guessing.
+#include <functional>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/soundboard/sound_name_type.h"
+
+namespace vrinko {
+class AudioClip;
+class World;
+}  // namespace vrinko
+
+namespace vrinko::game {
+
+struct SoundName {
+  SoundNameType soundName = SoundNameType::Black;
+  std::shared_ptr<AudioClip> soundCut1, soundCut2;    // the cute variant's two loops
+  std::shared_ptr<AudioClip> soundDark1, soundDark2;  // the dark variant's two loops
+};
+
+struct DefautSoundAsset {
+  // The resource name of the table (data/default_sounds.json).
+  static constexpr const char* kResourceName = "default_sounds";
+
+  std::vector<SoundName> soundNames;
+
+  // The two loops of an identity, dark or cute. Both stay empty when the table could not be
+  // read (the reason was logged once).
+  static void GetAudio(SoundNameType soundName, bool dark, std::shared_ptr<AudioClip>& audioClip1,
+                       std::shared_ptr<AudioClip>& audioClip2);
+
+  // Reads a table from its JSON, loading each clip through `loadClip` (which returns
+  // nullptr and sets the error when a clip cannot be had). Empty on success, else why not.
+  using ClipLoader = std::function<std::shared_ptr<AudioClip>(const std::string& path, std::string& error)>;
+  static std::string parse(const nlohmann::json& table, const ClipLoader& loadClip, DefautSoundAsset& out);
+  // Exactly one row per identity: empty when so, else the first fault found.
+  static std::string checkRows(const std::vector<SoundName>& rows);
+
+  // How many times the table was read from its file (once per run, unless reset).
+  static int loads();
+  static void ResetStatics();
+
+ private:
+  static std::shared_ptr<DefautSoundAsset> asset_;
+  static std::map<SoundNameType, SoundName> map_;
+  static bool failed_;
+  static int loads_;
+};
+
+}  // namespace vrinko::game

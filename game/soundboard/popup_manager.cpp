@@ -1,0 +1,127 @@
+#include "game/soundboard/popup_manager.h"
+
+#include "game/soundboard/gradient_effect.h"
+#include "game/soundboard/music_slot.h"
+#include "game/soundboard/soundboard_manager.h"
+#include "vrinko/anim/animator.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko::game {
+
+Handle<MusicSlot> PopupManager::current_MusicSlot;
+
+namespace {
+constexpr int kColumns = 5;
+constexpr int kButtons = 20;
+
+void show(const Handle<Object>& o, bool on) {
+  if (Object* x = o.get()) x->setActive(on);
+}
+void playOn(const Handle<Object>& o, const char* state) {
+  if (Object* x = o.get())
+    if (auto* a = x->getComponent<Animator>()) a->play(state, -1, 0.0f);
+}
+}  // namespace
+
+void PopupManager::start() { soundboardManager = object().getComponent<SoundboardManager>(); }
+
+bool PopupManager::IsShown() const {
+  const Object* p = Popup.get();
+  return p && p->transform().localScale().x > 0;
+}
+
+void PopupManager::setEffect(const Handle<Image>& icon, bool on) {
+  Image* i = icon.get();
+  if (!i) return;
+  if (auto* effect = i->object().getComponent<GradientEffect>()) effect->setEnabled(on);
+}
+
+float PopupManager::GetX(int Pos) {
+  if (Pos < 0 || Pos >= kButtons) return 0;
+  static constexpr float popupX[kColumns] = {-405, -270, 0, 270, 405};
+  static constexpr float arrowX[kColumns] = {-135, 0, 0, 0, 135};
+  const int column = Pos % kColumns;
+  if (Object* up = ArrowUp.get()) up->transform().setLocalPosition({arrowX[column], kArrowY, 0});
+  if (Object* down = ArrowDown.get()) down->transform().setLocalPosition({arrowX[column], -kArrowY, 0});
+  return popupX[column];
+}
+
+float PopupManager::GetY(int Pos) {
+  show(ArrowUp, true);
+  show(ArrowDown, false);
+  if (Pos < 0 || Pos >= kButtons) return 0;
+  switch (Pos / kColumns) {
+    case 0: return 160;
+    case 1: return -110;
+    case 2: return -380;
+    default:
+      // The bottom row: the popup stands above the button and points down at it.
+      show(ArrowUp, false);
+      show(ArrowDown, true);
+      return -162;
+  }
+}
+
+void PopupManager::ShowPopup(int Pos, Vec2 offset) {
+  const float x = GetX(Pos);
+  const float y = GetY(Pos);
+  if (Object* p = Popup.get()) p->transform().setLocalPosition({offset.x + x, offset.y + y, 0});
+  playOn(Popup, "Appear");
+  MuteAppearance();
+  FocusAppearance();
+}
+
+void PopupManager::HidePopup() {
+  if (IsShown()) playOn(Popup, "Hide");
+}
+
+void PopupManager::Mute_Unmute_Current() {
+  MusicSlot* m = current_MusicSlot.get();
+  if (!m) return;
+  m->MuteUnMuteMe();
+  FocusAppearance();
+  MuteAppearance();
+}
+
+void PopupManager::Focus_UnFocus_Current() {
+  MusicSlot* m = current_MusicSlot.get();
+  if (!m) return;
+  m->FocusUnFocusMe();
+  FocusAppearance();
+  MuteAppearance();
+}
+
+void PopupManager::Remove_Current() {
+  if (MusicSlot* m = current_MusicSlot.get()) m->DismissMe();
+}
+
+void PopupManager::MuteAppearance() {
+  const MusicSlot* m = current_MusicSlot.get();
+  setEffect(MuteIcon, m && !m->IsMuted());
+}
+
+void PopupManager::FocusAppearance() {
+  const SoundboardManager* board = soundboardManager.get();
+  const MusicSlot* m = current_MusicSlot.get();
+  setEffect(FocusIcon, board && m && !board->Focused(m));
+}
+
+void PopupManager::describe(TypeBuilder<PopupManager>& b) {
+  b.field("Popup", &PopupManager::Popup);
+  b.field("MuteIcon", &PopupManager::MuteIcon);
+  b.field("FocusIcon", &PopupManager::FocusIcon);
+  b.field("RemoveIcon", &PopupManager::RemoveIcon);
+  b.field("ArrowUp", &PopupManager::ArrowUp);
+  b.field("ArrowDown", &PopupManager::ArrowDown);
+  b.op("HidePopup", &PopupManager::HidePopup);
+  b.op("Mute_Unmute_Current", &PopupManager::Mute_Unmute_Current);
+  b.op("Focus_UnFocus_Current", &PopupManager::Focus_UnFocus_Current);
+  b.op("Remove_Current", &PopupManager::Remove_Current);
+}
+
+}  // namespace vrinko::game
+
+using vrinko::game::PopupManager;
+VRINKO_COMPONENT(PopupManager)

@@ -1,0 +1,112 @@
+#include "game/soundboard/soundboards_selection_manager.h"
+
+#include "game/catalogue/remote_load_scene.h"
+#include "game/menus/my_beats_manager.h"
+#include "game/recording/rekko.h"
+#include "vrinko/audio/audio_player.h"
+#include "vrinko/core/object.h"
+#include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/ui/graphic.h"
+
+namespace vrinko::game {
+
+Handle<SoundboardsSelectionManager> SoundboardsSelectionManager::Instant;
+
+namespace {
+Object* rootOf(Object& o) {
+  Object* top = &o;
+  while (top->parent()) top = top->parent();
+  return top;
+}
+}  // namespace
+
+void SoundboardsSelectionManager::awake() {
+  Rekko::Init();
+  if (SoundboardsSelectionManager* kept = Instant.get(); kept && kept != this) {
+    // Opening the selection scene again shows the kept screen, never a second one.
+    duplicate_ = true;
+    rootOf(kept->object())->setActive(true);
+    kept->object().setActive(true);
+    world().destroy(rootOf(object()));
+    return;
+  }
+  Instant = this;
+  world().dontDestroyOnLoad(rootOf(object()));
+}
+
+void SoundboardsSelectionManager::onEnable() {
+  if (duplicate_) return;
+  refreshDownloadTags();
+}
+
+void SoundboardsSelectionManager::refreshDownloadTags() {
+  for (std::size_t i = 0; i < downloadTags.size() && i < downloadableScenes.size(); ++i)
+    if (Object* tag = downloadTags[i].get()) tag->setActive(!RemoteLoadScene::IsCachedScene(downloadableScenes[i]));
+}
+
+void SoundboardsSelectionManager::HideMessage() {
+  if (Object* p = _messagePanel.get()) p->setActive(false);
+}
+
+void SoundboardsSelectionManager::click() {
+  if (AudioPlayer* p = ClickFX.get()) p->play();
+}
+
+void SoundboardsSelectionManager::hideAfterNextLoad() {
+  // Added to the loader's after-load action, never put in its place: the caller's own action
+  // (a kept screen shown again) must run too.
+  RemoteLoadScene::OnLoadScene.add([screen = Handle<Object>(rootOf(object()))] {
+    if (Object* o = screen.get()) o->setActive(false);
+  });
+}
+
+void SoundboardsSelectionManager::MyBeats() {
+  MyBeatsManager::backToSceneIndex = 2;
+  click();
+  hideAfterNextLoad();
+  RemoteLoadScene::LoadMyBeats();
+}
+
+void SoundboardsSelectionManager::MainMenu() {
+  click();
+  hideAfterNextLoad();
+  RemoteLoadScene::LoadMainMenuScene();
+}
+
+void SoundboardsSelectionManager::LoadSoundboard(std::string SceneIndex) {
+  click();
+  HideMessage();
+  RemoteLoadScene::OnLoadScene.add([self = Handle<SoundboardsSelectionManager>(this), SceneIndex] {
+    SoundboardsSelectionManager* screen = self.get();
+    if (!screen) return;
+    const auto& outcome = RemoteLoadScene::lastLoad();
+    if (outcome.scenePath == SceneIndex && !outcome.succeeded) {
+      if (Text* t = screen->_message.get())
+        t->text = outcome.failure == CatalogueFailure::SceneError
+                      ? std::string("The soundboard could not be opened.")
+                      : std::string("The soundboard could not be downloaded: ") + catalogueFailureReason(outcome.failure) + ".";
+      if (Object* p = screen->_messagePanel.get()) p->setActive(true);
+      return;
+    }
+    rootOf(screen->object())->setActive(false);
+  });
+  RemoteLoadScene::StaticMod(SceneIndex);
+}
+
+void SoundboardsSelectionManager::describe(TypeBuilder<SoundboardsSelectionManager>& b) {
+  b.field("ClickFX", &SoundboardsSelectionManager::ClickFX);
+  b.field("downloadableScenes", &SoundboardsSelectionManager::downloadableScenes);
+  b.field("downloadTags", &SoundboardsSelectionManager::downloadTags);
+  b.field("_messagePanel", &SoundboardsSelectionManager::_messagePanel);
+  b.field("_message", &SoundboardsSelectionManager::_message);
+  b.op("MyBeats", &SoundboardsSelectionManager::MyBeats);
+  b.op("MainMenu", &SoundboardsSelectionManager::MainMenu);
+  b.op("LoadSoundboard", &SoundboardsSelectionManager::LoadSoundboard);
+  b.op("HideMessage", &SoundboardsSelectionManager::HideMessage);
+}
+
+}  // namespace vrinko::game
+
+using vrinko::game::SoundboardsSelectionManager;
+VRINKO_COMPONENT(SoundboardsSelectionManager)
