@@ -95,18 +95,19 @@ void DeviceOutput::pump(std::int64_t boundary, bool quiet) {
   if (!sdl_) {
     // A device may have come (a headset plugged in, the sound server back): try it now and then.
     if (now >= nextRetryNs_) {
-      backend_->stop();
-      backend_.reset();
+      nextRetryNs_ = now + static_cast<std::int64_t>(kRetrySeconds * 1e9);
       std::string error = whyNoOutput();
-      if (error.empty()) backend_ = openSdlBackend(mixer_, clock_, bufferFrames_, error);
-      if (backend_) {
-        backend_->start();
-        sdl_ = true;
-        bufferFrames_ = clock_.bufferFrames.load();
-        Log::info(str("Audio device found: ", backend_->describe()));
-      } else {
-        goSilent();
-      }
+      if (!error.empty()) return;
+      // The device opens quiet while the silent output still paces the clock; it takes over
+      // once that has stopped, so the two never render at once.
+      auto sdl = openSdlBackend(mixer_, clock_, bufferFrames_, error);
+      if (!sdl) return;
+      backend_->stop();
+      backend_ = std::move(sdl);
+      backend_->start();
+      sdl_ = true;
+      bufferFrames_ = clock_.bufferFrames.load();
+      Log::info(str("Audio device found: ", backend_->describe()));
     }
     return;
   }
