@@ -11,12 +11,28 @@
 namespace vrinko::game {
 
 void SnorvelMod::start() {
-  if (BeatManager* bm = object().getComponent<BeatManager>()) uiManager = bm->uiManager;
+  BeatManager* bm = object().getComponent<BeatManager>();
+  if (bm) uiManager = bm->uiManager;
   if (Camera* cam = Camera::main()) {
     aspect = cam->aspect();
     Log::info(str("SnorvelMod aspect ratio: ", aspect));
     AdaptLayout(aspect);
   }
+  // The clock puts the scene's placement back before it raises this, so the background is laid
+  // out as it would have been had the stage started at the new size.
+  if (bm) {
+    clock_ = bm;
+    bm->onRelayout.add(
+        [this](float a) {
+          aspect = a;
+          AdaptLayout(a);
+        },
+        this);
+  }
+}
+
+void SnorvelMod::onDestroy() {
+  if (BeatManager* bm = clock_.get()) bm->onRelayout.removeOwner(this);
 }
 
 void SnorvelMod::AdaptLayout(float screenAspect) {

@@ -86,6 +86,7 @@ void BeatManager::Relayout(float aspect) {
   Log::info(str("Aspect ratio: ", aspect));
   AdaptLayout(aspect);
   laidOutFor_ = aspect;
+  onRelayout.invoke(aspect);
 }
 
 void BeatManager::update() {

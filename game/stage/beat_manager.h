@@ -69,6 +69,10 @@ class BeatManager : public Component {
   Handle<Object> originalMode, zindleMod, pupsaMod, snorvelMod, dremaMod;
 
   Event<> onHorror, onCute, onStop, onRefresh, onStart, onVocelsInitialized;
+  // Raised with the new aspect ratio after a relayout on resize, once the clock has laid the
+  // stage out again: the mode layouts that adapt the stage after it (SnorvelMod,
+  // AspectRatioCorrector) run again from here, in the order they first ran.
+  Event<float> onRelayout;
 
   // --- operations ---
   void AddtoWaitingList(Character* a);

@@ -1,6 +1,8 @@
 #include "game/stage/character.h"
 
 #include "game/animation/animation_test.h"
+#include "game/animation/swf_wrapper.h"
+#include "vrinko/anim/vector_clip.h"
 #include "game/stage/performer_poses.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
@@ -37,7 +39,7 @@ void Character::resolvePictures() {
   picturesResolved_ = true;
   animator = object().getComponentInChildren<Animator>();
   animationTest = object().getComponentInChildren<AnimationTest>();
-  if (!Sound2 && Sound1) Sound2 = Sound1;
+  if (!Sound2 && Sound1 && !vectorClip) Sound2 = Sound1;
   if (AnimationTest* a = animationTest.get()) a->SetSounds(Sound1, Sound2);
   preparePoses();
 }
@@ -81,6 +83,8 @@ void Character::Play(std::string animation) {
     }
   } else if (Animator* an = animator.get()) {
     an->play(animation, -1, 0.0f);
+  } else if (vectorClip) {
+    if (SwfWrapper* w = object().getComponent<SwfWrapper>()) w->Play(animation);
   }
   onPlay.invoke(animation);
 }
@@ -150,11 +154,16 @@ void Character::MoveDown(float dist, std::function<void()> onDoneCallback) {
 }
 
 Color Character::currentColour() const {
+  if (vectorClip) return vectorClip->color();
   if (SpriteRenderer* s = mainSprite.get()) return s->color;
   return Color::white();
 }
 
 void Character::applyColour(Color c) {
+  if (VectorClipPlayer* v = vectorClip.get()) {
+    v->setColor(c);
+    return;
+  }
   if (SpriteRenderer* s = mainSprite.get()) s->color = c;
 }
 
@@ -194,14 +203,21 @@ Routine Character::fadeRoutine() {
 }
 
 void Character::Mute(bool mute) {
-  if (SpriteRenderer* s = mainSprite.get()) s->setEnabled(!mute);
-  if (SpriteRenderer* s = muteSprite.get()) s->object().setActive(mute);
+  // A vector-drawn performer swaps its pictures through its wrapper, which listens to onMuted.
+  if (!vectorClip) {
+    if (SpriteRenderer* s = mainSprite.get()) s->setEnabled(!mute);
+    if (SpriteRenderer* s = muteSprite.get()) s->object().setActive(mute);
+  }
   onMuted.invoke(mute);
 }
 
 void Character::SetOrder(int myOrder) {
-  if (SpriteRenderer* s = mainSprite.get()) s->sortingOrder = myOrder;
-  if (SpriteRenderer* s = muteSprite.get()) s->sortingOrder = myOrder;
+  if (VectorClipPlayer* v = vectorClip.get()) {
+    v->setSortingOrder(myOrder);
+  } else {
+    if (SpriteRenderer* s = mainSprite.get()) s->sortingOrder = myOrder;
+    if (SpriteRenderer* s = muteSprite.get()) s->sortingOrder = myOrder;
+  }
   onSortingOrderSet.invoke(myOrder);
 }
 
@@ -215,6 +231,8 @@ void Character::UpdatSrits() {
   const auto& kids = object().children();
   muteSprite = kids.empty() ? nullptr : kids.front()->getComponent<SpriteRenderer>();
 }
+
+void Character::SetVectorClip(VectorClipPlayer* clip) { vectorClip = clip; }
 
 void Character::SetSounds(std::shared_ptr<AudioClip> audioClip1, std::shared_ptr<AudioClip> audioClip2) {
   Sound1 = std::move(audioClip1);

@@ -4,8 +4,9 @@
 // It waits in the clock's waiting list and, on the next loop boundary, is told Play("Loop1") or
 // Play("Loop2"). Its picture is driven by one player, chosen in this order: a frame-key player
 // (AnimationTest) on it or below it, which also starts the loop sound; else an animator, whose
-// clips raise PlaySound_1 / PlaySound_2 through the animation event relay. When dismissed it
-// leaves the stage (moving down, up, or fading in place) and refuses every later request.
+// clips raise PlaySound_1 / PlaySound_2 through the animation event relay; else a vector clip,
+// through the SwfWrapper on the same object, which starts the sounds at its loop frames. When
+// dismissed it leaves the stage (moving down, up, or fading in place) and refuses every later request.
 //
 // Audio players are collected along the parent chain, nearest first: a player on the slot holder
 // is shared with the slot, which mutes and stops it.
@@ -27,6 +28,7 @@ class Animator;
 class SpriteRenderer;
 class AudioClip;
 class AudioPlayer;
+class VectorClipPlayer;
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -56,6 +58,10 @@ class Character : public Component {
   Event<int> onSortingOrderSet;
 
   Handle<AnimationTest> animationTest;
+  // The vector clip of a vector-drawn performer, handed over by its SwfWrapper when created:
+  // muting, drawing order and fading exits then act on the clip.
+  Handle<VectorClipPlayer> vectorClip;
+  void SetVectorClip(VectorClipPlayer* clip);
 
   void Play(std::string animation);
   void PlaySound1(bool schedueled, double time);

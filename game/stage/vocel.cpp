@@ -1,5 +1,6 @@
 #include "game/stage/vocel.h"
 
+#include "game/animation/swf_vocel_wrapper.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"
@@ -54,7 +55,24 @@ void Vocel::awake() {
   animator = object().getComponent<Animator>();
   audioSources.clear();
   for (AudioPlayer* p : object().getComponentsInParent<AudioPlayer>()) audioSources.emplace_back(p);
-  spriteRenderer = object().getComponent<SpriteRenderer>();
+  std::vector<SwfVocelWrapper*> wrappers = object().getComponentsInChildren<SwfVocelWrapper>(true);
+  if (!wrappers.empty()) {
+    isSwfVocel = true;
+    swfWrapperCute = wrappers[0];
+    if (wrappers.size() >= 2) swfWrapperHorror = wrappers[1];
+    if (wrappers.size() != 2)
+      Log::error(str("Vocel '", object().name(), "': a vector-drawn slot needs two wrappers (cute, horror), found ",
+                     wrappers.size()));
+    chooseWrapper(false);
+  } else {
+    spriteRenderer = object().getComponent<SpriteRenderer>();
+  }
+}
+
+void Vocel::chooseWrapper(bool isHorrorMode) {
+  if (!isSwfVocel) return;
+  SwfVocelWrapper* w = (isHorrorMode ? swfWrapperHorror : swfWrapperCute).get();
+  spriteRenderer = w ? w->object().getComponentInChildren<SpriteRenderer>(true) : nullptr;
 }
 
 void Vocel::start() {
@@ -98,6 +116,7 @@ void Vocel::PlayIdleAnimation() {
 
 void Vocel::SetHorrorMode(bool h) {
   horrorMode = h;
+  chooseWrapper(h);
   PlayIdleAnimation();
 }
 

@@ -35,6 +35,7 @@ class BeatManager;
 class ButtonsVocel;
 class Character;
 class DargDropUI;
+class SwfVocelWrapper;
 class WorldPosition;
 
 class Vocel : public Component, public IColliderPointerDown {
@@ -57,7 +58,10 @@ class Vocel : public Component, public IColliderPointerDown {
   std::shared_ptr<Sprite> _activeSprite;
   Handle<DargDropUI> _buttonCharacter;
   bool horrorMode = false;
+  // A vector-drawn slot: two wrappers below it (cute first, horror second) draw it instead of
+  // its animator, and its picture is the sprite of the wrapper matching the variant.
   bool isSwfVocel = false;
+  Handle<SwfVocelWrapper> swfWrapperCute, swfWrapperHorror;
 
   Event<bool> onSelected;
   Event<Vocel*, bool> onOccupiedChanged;
@@ -117,6 +121,8 @@ class Vocel : public Component, public IColliderPointerDown {
   Routine delayedStart();
   bool overlayShown() const;
   void playState(const std::string& state);
+  // A vector-drawn slot's picture: the sprite of the wrapper of the given variant.
+  void chooseWrapper(bool isHorrorMode);
   // Play as scene bindings and clip events call it: one state name, from its beginning.
   void playNamed(std::string animation) { Play(std::move(animation)); }
   ListenerId focusResetListener_ = 0;

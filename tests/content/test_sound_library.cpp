@@ -14,9 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <vrinko/audio/audio_clip.h>
+#include <vrinko/audio/gain_ramps.h>
 #include <vrinko/audio/master_bus.h>
 
+#include <map>
+#include <random>
+
+#include "audio/src/mixer.h"
 #include "game/animation/performer_frame_keys.h"
+#include "synth/loudness.h"
 
 namespace {
 
@@ -51,10 +58,10 @@ Wav readWav(const fs::path& path) {
 
 double toDb(double x) { return 20.0 * std::log10(std::max(x, 1e-12)); }
 
-double rmsDb(const Wav& w) {
-  double sum = 0.0;
-  for (float s : w.samples) sum += static_cast<double>(s) * s;
-  return toDb(std::sqrt(sum / static_cast<double>(std::max<std::size_t>(w.samples.size(), 1))));
+std::vector<float> channel(const Wav& w, int c) {
+  std::vector<float> x(static_cast<std::size_t>(w.frames));
+  for (long i = 0; i < w.frames; ++i) x[static_cast<std::size_t>(i)] = w.samples[static_cast<std::size_t>(2 * i + c)];
+  return x;
 }
 
 double peakDb(const Wav& w) {
@@ -106,9 +113,11 @@ TEST_P(IdentityLoops, FourLoopsOfExactlyTwoBarsLevelledAndSeamless) {
     ASSERT_EQ(w.frames, kLoopFrames) << "missing or wrong length";
     EXPECT_EQ(w.channels, 2);
     EXPECT_EQ(w.rate, kRate);
-    // Levelled to about -19 dBFS RMS with peaks well under -6 dBFS.
-    EXPECT_GT(rmsDb(w), -21.5);
-    EXPECT_LT(rmsDb(w), -17.0);
+    // Levelled by loudness (-18.5 to -17 LUFS by role; the spread is checked below) with peaks
+    // well under -6 dBFS.
+    const double lufs = vsynth::integratedLoudness(channel(w, 0), channel(w, 1), true, kRate);
+    EXPECT_GT(lufs, -20.0);
+    EXPECT_LT(lufs, -15.5);
     EXPECT_LE(peakDb(w), -6.0);
     expectSeamless(w, name);
   }
@@ -168,6 +177,44 @@ TEST(SoundLibrary, RolesStayInTheirBand) {
   }
 }
 
+// The mono signal under about 150 Hz (four one-pole low-passes at 345 Hz in series).
+std::vector<double> lowBand(const Wav& w) {
+  const double a = 1.0 - std::exp(-2.0 * 3.14159265358979 * 345.0 / kRate);
+  std::array<double, 4> y{};
+  std::vector<double> out(static_cast<std::size_t>(w.frames));
+  for (int pass = 0; pass < 2; ++pass)  // round the loop twice: the second pass starts settled
+    for (long i = 0; i < w.frames; ++i) {
+      double x = 0.5 * (w.samples[static_cast<std::size_t>(2 * i)] + w.samples[static_cast<std::size_t>(2 * i + 1)]);
+      for (auto& s : y) x = s += a * (x - s);
+      out[static_cast<std::size_t>(i)] = x;
+    }
+  return out;
+}
+
+// The two bass lines share the low end of every stage they are on together: playing the same
+// roots at the same moments, they must add up, not cancel.
+TEST(SoundLibrary, TheTwoBassLinesAddUpInsteadOfCancelling) {
+  for (const char* mood : {"_soundCut", "_soundDark"}) {
+    for (int p = 1; p <= 2; ++p) {
+      for (int g = 1; g <= 2; ++g) {
+        const auto a = lowBand(readWav(kSounds / ("Purple" + std::string(mood) + std::to_string(p) + ".wav")));
+        const auto b = lowBand(readWav(kSounds / ("Gold" + std::string(mood) + std::to_string(g) + ".wav")));
+        ASSERT_EQ(a.size(), b.size());
+        double ab = 0, aa = 0, bb = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          ab += a[i] * b[i];
+          aa += a[i] * a[i];
+          bb += b[i] * b[i];
+        }
+        const double correlation = ab / std::sqrt(std::max(aa * bb, 1e-30));
+        std::printf("[ figures  ] Purple%s%d with Gold%s%d under 150 Hz: correlation %.2f\n", mood, p, mood, g,
+                    correlation);
+        EXPECT_GT(correlation, -0.2) << "Purple" << mood << p << " and Gold" << mood << g << " cancel each other";
+      }
+    }
+  }
+}
+
 struct MixCase {
   const char* label;
   const char* suffix;
@@ -175,7 +222,8 @@ struct MixCase {
 };
 
 // Seven performers on one stage, summed as the mixer does and sent through the master bus: the
-// soft knee must never have to act. One set takes a loop from each role; the other stacks the
+// soft knee may bend the rare coincident peak, by at most a decibel (the random draws below check
+// that over many stages). One set takes a loop from each role; the other stacks the
 // low end (two drum loops, both basses, the bass singer).
 TEST(SoundLibrary, SevenLoopsTogetherStayUnderTheMasterKnee) {
   constexpr std::array<const char*, 7> kRoles{"Orange", "Grey", "Purple", "Blue", "Yellow", "Red", "Siver"};
@@ -194,16 +242,255 @@ TEST(SoundLibrary, SevenLoopsTogetherStayUnderTheMasterKnee) {
       ASSERT_EQ(w.samples.size(), sum.size()) << id << c.suffix;
       for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += w.samples[i];
     }
-    double loudest = 0.0;
-    long bent = 0;  // samples the soft clipper had to bend
+    double loudest = 0.0, bentMost = 0.0;  // the knee's largest gain reduction, in dB
     for (double x : sum) {
       const auto in = static_cast<float>(x);
-      loudest = std::max(loudest, static_cast<double>(std::fabs(in * vrinko::kMasterHeadroom)));
-      if (vrinko::masterBus(in) != in * vrinko::kMasterHeadroom) ++bent;
+      const double straight = std::fabs(static_cast<double>(in * vrinko::kMasterHeadroom));
+      loudest = std::max(loudest, straight);
+      if (straight > 0) bentMost = std::max(bentMost, toDb(straight / std::fabs(vrinko::masterBus(in))));
     }
-    EXPECT_EQ(bent, 0) << c.label;
-    EXPECT_LT(loudest, vrinko::kMasterKnee) << c.label;
+    EXPECT_LE(bentMost, 1.0) << c.label;
     EXPECT_GT(loudest, 0.3) << c.label << ": the mix is far too quiet";
+  }
+}
+
+// --- Loudness, DC and joins, measured the way players hear them ---------------------------------
+
+constexpr std::size_t kStride = 8;  // K-weighted samples kept for mixing: every eighth frame
+constexpr long kBlock = 16;          // frames per block of the peak bounds
+
+// One loop with what the tests below measure on it, worked out once.
+struct Loop {
+  std::string identity, kind;
+  Wav wav;
+  double lufs = 0;
+  std::vector<float> kl, kr;  // K-weighted channels, every kStride-th frame (a mean square over
+                              // a sparse sample estimates a signal's power as well as all of it)
+  std::vector<float> high, low;  // per block of kBlock frames and channel: the largest and smallest sample
+};
+
+const std::vector<Loop>& library() {
+  static const std::vector<Loop> loops = [] {
+    std::vector<Loop> all;
+    for (const std::string& id : kIdentities) {
+      for (const char* kind : kLoopKinds) {
+        Loop loop;
+        loop.identity = id;
+        loop.kind = kind;
+        loop.wav = readWav(kSounds / (id + kind + ".wav"));
+        const auto kl = vsynth::kWeighted(channel(loop.wav, 0), true);
+        const auto kr = vsynth::kWeighted(channel(loop.wav, 1), true);
+        loop.lufs = vsynth::gatedLoudness(vsynth::stepPowers({kl.data(), kr.data()}, kl.size(), kRate), true);
+        for (std::size_t i = 0; i < kl.size(); i += kStride) {
+          loop.kl.push_back(kl[i]);
+          loop.kr.push_back(kr[i]);
+        }
+        const float* x = loop.wav.samples.data();
+        for (long b = 0; b + kBlock <= loop.wav.frames; b += kBlock) {
+          for (long c = 0; c < 2; ++c) {
+            float hi = -1e9f, lo = 1e9f;
+            for (long i = b; i < b + kBlock; ++i) {
+              const float v = x[2 * i + c];
+              if (v > hi) hi = v;
+              if (v < lo) lo = v;
+            }
+            loop.high.push_back(hi);
+            loop.low.push_back(lo);
+          }
+        }
+        all.push_back(std::move(loop));
+      }
+    }
+    return all;
+  }();
+  return loops;
+}
+
+TEST(SoundLibrary, LoopsOfARoleMatchInLoudnessAndCarryNoDc) {
+  std::map<std::string, std::pair<double, double>> range;  // role: quietest, loudest (LUFS)
+  for (const Loop& loop : library()) {
+    const std::string name = loop.identity + loop.kind;
+    ASSERT_EQ(loop.wav.frames, kLoopFrames) << name;
+    const double lufs = loop.lufs;
+    auto [it, fresh] = range.try_emplace(vrinko::game::performerRole(loop.identity), lufs, lufs);
+    it->second.first = std::min(it->second.first, lufs);
+    it->second.second = std::max(it->second.second, lufs);
+    std::array<double, 2> mean{};
+    const float* x = loop.wav.samples.data();
+    for (long i = 0; i < loop.wav.frames; ++i) {
+      mean[0] += x[2 * i];
+      mean[1] += x[2 * i + 1];
+    }
+    for (int c = 0; c < 2; ++c)
+      EXPECT_LT(toDb(std::fabs(mean[static_cast<std::size_t>(c)] / static_cast<double>(loop.wav.frames))), -60.0)
+          << name << " channel " << c << ": DC offset";
+  }
+  EXPECT_EQ(range.size(), 6u);
+  for (const auto& [role, r] : range) {
+    std::printf("[ figures  ] %-8s %6.2f to %6.2f LUFS\n", role.c_str(), r.first, r.second);
+    EXPECT_LE(r.second - r.first, 2.0) << role << ": loops of one role spread over " << r.second - r.first << " LU";
+  }
+}
+
+// A join as the mixer plays it: loop `from` sounding its last 20 ms, loop `to` starting on the
+// sample where `from` ends (or, for a first start, `to` alone). Around the join the output may not
+// step harder than the two loops do on their own there (each played round its own seam, within
+// 5 ms of it), plus a small margin: the most that fading a -10 dBFS peak over 5 ms, on both
+// sides at once, adds to a step.
+constexpr int kWindow = 960;  // 20 ms on each side
+constexpr int kAround = 240;  // 5 ms
+constexpr double kJoinMargin = 2 * 0.32 * 0.5 / 240;
+
+std::vector<float> renderJoin(const vrinko::AudioClip* from, const vrinko::AudioClip& to) {
+  vrinko::Mixer mixer(2);
+  auto start = [&](std::uint32_t slot, const vrinko::AudioClip& clip, std::int64_t at, std::int64_t offset) {
+    vrinko::MixerCommand c;
+    c.kind = vrinko::MixerCommand::Kind::Start;
+    c.slot = slot;
+    c.generation = 1;
+    c.at = at;
+    c.offset = offset;
+    c.data = clip.floatSamples();
+    c.pcm16 = clip.pcm16Samples();
+    c.frames = clip.samples();
+    c.channels = clip.channels();
+    c.seamless = clip.seamlessLoop();
+    EXPECT_TRUE(mixer.post(c));
+  };
+  if (from) start(0, *from, 0, from->samples() - kWindow);
+  start(1, to, kWindow, 0);
+  std::vector<float> out(2 * 2 * kWindow);
+  mixer.renderFrames(out.data(), 2 * kWindow);
+  return out;
+}
+
+// Largest step of the mixer's output between frames in [from, to).
+double largestStep(const std::vector<float>& out, int from, int to) {
+  double d = 0;
+  for (int i = std::max(from, 0); i + 1 < to; ++i)
+    for (int c = 0; c < 2; ++c)
+      d = std::max(d, static_cast<double>(std::fabs(out[static_cast<std::size_t>(2 * (i + 1) + c)] -
+                                                    out[static_cast<std::size_t>(2 * i + c)])));
+  return d;
+}
+
+// Largest step of a loop played round and round, within `around` frames of its seam, after the
+// master bus's headroom.
+double stepsAroundSeam(const Wav& w, long around) {
+  double d = 0;
+  for (long i = -around; i < around; ++i) {
+    const long a = (i + w.frames) % w.frames, b = (i + 1 + w.frames) % w.frames;
+    d = std::max(d, step(w, a, b));
+  }
+  return d * vrinko::kMasterHeadroom;
+}
+
+TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
+  int joins = 0;
+  double worst = 0;  // the join's step over the music's own, at the worst join
+  for (const std::string& id : kIdentities) {
+    for (const char* mood : {"_soundCut", "_soundDark"}) {
+      std::array<std::shared_ptr<vrinko::AudioClip>, 2> clips;
+      std::array<Wav, 2> wavs;
+      for (std::size_t v = 0; v < 2; ++v) {
+        const fs::path path = kSounds / (id + mood + std::to_string(v + 1) + ".wav");
+        std::string error;
+        clips[v] = vrinko::AudioClip::load(path.string(), error);
+        ASSERT_TRUE(clips[v]) << error;
+        clips[v]->ensureLoaded();
+        EXPECT_TRUE(clips[v]->seamlessLoop()) << path << " is not marked as a seamless loop";
+        wavs[v] = readWav(path);
+      }
+      for (int from = -1; from < 2; ++from) {
+        for (int to = 0; to < 2; ++to) {
+          const auto t = static_cast<std::size_t>(to);
+          const vrinko::AudioClip* before = from < 0 ? nullptr : clips[static_cast<std::size_t>(from)].get();
+          const auto out = renderJoin(before, *clips[t]);
+          double music = stepsAroundSeam(wavs[t], kAround + vrinko::kFadeFrames);
+          if (from >= 0) music = std::max(music, stepsAroundSeam(wavs[static_cast<std::size_t>(from)], kAround));
+          const double join = largestStep(out, kWindow - kAround, kWindow + vrinko::kFadeFrames + kAround);
+          worst = std::max(worst, join - music);
+          EXPECT_LE(join, music + kJoinMargin)
+              << id << mood << (from < 0 ? std::string(": first start of ") : std::to_string(from + 1) + " -> ")
+              << to + 1;
+          ++joins;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(joins, static_cast<int>(kIdentities.size()) * 2 * 6);
+  std::printf("[ figures  ] %d joins and first starts; the worst steps %.5f over the music around it\n", joins,
+              worst);
+}
+
+// Random stages of seven performers, 200 per set: the full mix, as the master bus sends it out,
+// lands between -14 and -10 LUFS, and the bus's knee turns no peak down by more than 1 dB.
+// Loudness is linear up to the knee, so a draw sums loops K-weighted once in advance; the knee is
+// checked on the real sum wherever the blocks' bounds say the sum could reach it.
+TEST(SoundLibrary, RandomSevenVoiceStagesLandAroundMinusTwelveLufs) {
+  constexpr float kReach = vrinko::kMasterKnee / vrinko::kMasterHeadroom;  // bus input where the knee starts
+  for (const char* mood : {"_soundCut", "_soundDark"}) {
+    std::vector<std::array<const Loop*, 2>> ids;  // loops 1 and 2 of each identity
+    for (const std::string& id : kIdentities) {
+      std::array<const Loop*, 2> both{};
+      for (const Loop& l : library())
+        for (std::size_t v = 0; v < 2; ++v)
+          if (l.identity == id && l.kind == std::string(mood) + std::to_string(v + 1)) both[v] = &l;
+      ASSERT_TRUE(both[0] && both[1]) << id << mood;
+      ids.push_back(both);
+    }
+    std::mt19937 rng(1234);
+    std::vector<std::size_t> order(ids.size());
+    std::vector<double> levels;
+    double worstKnee = 0.0;
+    int kneeDraws = 0;
+    const std::size_t n = ids[0][0]->kl.size(), bounds = ids[0][0]->high.size();
+    std::vector<float> sl(n), sr(n);
+    for (int draw = 0; draw < 200; ++draw) {
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::shuffle(order.begin(), order.end(), rng);
+      std::array<const Loop*, 7> stage{};
+      for (std::size_t k = 0; k < 7; ++k) stage[k] = ids[order[k]][rng() % 2];
+      std::fill(sl.begin(), sl.end(), 0.0f);
+      std::fill(sr.begin(), sr.end(), 0.0f);
+      for (const Loop* p : stage) {
+        const float *l = p->kl.data(), *r = p->kr.data();
+        float *dl = sl.data(), *dr = sr.data();
+        for (std::size_t i = 0; i < n; ++i) {
+          dl[i] += l[i];
+          dr[i] += r[i];
+        }
+      }
+      auto powers = vsynth::stepPowers({sl.data(), sr.data()}, n, kRate / static_cast<int>(kStride));
+      for (double& pw : powers) pw *= static_cast<double>(vrinko::kMasterHeadroom) * vrinko::kMasterHeadroom;
+      const double lufs = vsynth::gatedLoudness(powers, true);
+      levels.push_back(lufs);
+      EXPECT_GE(lufs, -14.0) << mood << " draw " << draw;
+      EXPECT_LE(lufs, -10.0) << mood << " draw " << draw;
+      double knee = 0.0;
+      for (std::size_t b = 0; b < bounds; ++b) {  // b: block * 2 + channel
+        float hi = 0, lo = 0;
+        for (const Loop* p : stage) {
+          hi += p->high[b];
+          lo += p->low[b];
+        }
+        if (hi <= kReach && lo >= -kReach) continue;
+        const std::size_t first = (b / 2) * kBlock * 2 + b % 2;
+        for (std::size_t i = first; i < first + 2 * kBlock; i += 2) {
+          float x = 0;
+          for (const Loop* p : stage) x += p->wav.samples[i];
+          const double straight = std::fabs(static_cast<double>(x * vrinko::kMasterHeadroom));
+          if (straight > vrinko::kMasterKnee) knee = std::max(knee, toDb(straight / std::fabs(vrinko::masterBus(x))));
+        }
+      }
+      if (knee > 0) ++kneeDraws;
+      worstKnee = std::max(worstKnee, knee);
+      EXPECT_LE(knee, 1.0) << mood << " draw " << draw << ": the knee turns a peak down by " << knee << " dB";
+    }
+    std::sort(levels.begin(), levels.end());
+    std::printf("[ figures  ] %s: 7-voice mixes %.2f / %.2f / %.2f LUFS (min / median / max); knee acts in %d of 200 "
+                "draws, at most %.2f dB\n",
+                mood, levels.front(), levels[levels.size() / 2], levels.back(), kneeDraws, worstKnee);
   }
 }
 
@@ -218,6 +505,11 @@ TEST(SoundLibrary, OneShotsAreShortCleanAndAudible) {
     EXPECT_LT(w.frames, 5 * kRate);
     EXPECT_LE(peakDb(w), -1.0);
     EXPECT_GT(peakDb(w), -12.0);
+    // Not a loop: the mixer plays it exactly as made, no fade in, nothing after its end.
+    std::string error;
+    const auto clip = vrinko::AudioClip::load((kSounds / (std::string(name) + ".wav")).string(), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_FALSE(clip->seamlessLoop());
     // Neither starts nor stops on a step.
     for (int c = 0; c < 2; ++c) {
       EXPECT_LT(std::fabs(w.samples[static_cast<std::size_t>(c)]), 0.01f);

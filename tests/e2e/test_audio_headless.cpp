@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "vrinko/audio/master_bus.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,10 +133,10 @@ TEST_F(HeadlessAudioTest, VoiceLogRowMarksTheSampleWhereTheVoiceSounds) {
   ASSERT_EQ(mix.channels, 2);
   ASSERT_GT(mix.samples.size(), static_cast<std::size_t>(2 * (start + 24000)));
   for (long s = 0; s < start; ++s) ASSERT_EQ(mix.samples[static_cast<std::size_t>(2 * s)], 0.0f) << s;
-  // The master bus halves every voice (headroom); the tone then sounds for exactly its length.
+  // The master bus scales every voice by its headroom; the tone then sounds for exactly its length.
   for (long s = start; s < start + 24000; ++s) {
-    ASSERT_EQ(mix.samples[static_cast<std::size_t>(2 * s)], kToneLevel * 0.5f) << s;
-    ASSERT_EQ(mix.samples[static_cast<std::size_t>(2 * s + 1)], kToneLevel * 0.5f) << s;
+    ASSERT_EQ(mix.samples[static_cast<std::size_t>(2 * s)], kToneLevel * vrinko::kMasterHeadroom) << s;
+    ASSERT_EQ(mix.samples[static_cast<std::size_t>(2 * s + 1)], kToneLevel * vrinko::kMasterHeadroom) << s;
   }
   EXPECT_EQ(mix.samples[static_cast<std::size_t>(2 * (start + 24000))], 0.0f);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/session_process.h"
+#include "vrinko/audio/gain_ramps.h"
 #include "vrinko/audio/master_bus.h"
 
 namespace vrinko::e2e {
@@ -154,8 +155,9 @@ TEST_F(HorrorSessionTest, TheBlackIconTurnsTheStageAndTheCuteButtonTurnsItBack) 
   ASSERT_EQ(clip.channels, 2);
   ASSERT_GT(mix.frames(), switched + kCover + kRate);
   EXPECT_LT(evil[0].sample, switched + kCover) << "the evil voice starts under the cover";
+  // The stage turns down over the mixer's gain ramp as the cover goes up.
   double worst = 0, energy = 0;
-  for (std::int64_t n = 0; n < kCover; ++n) {
+  for (std::int64_t n = vrinko::kGainRampFrames; n < kCover; ++n) {
     for (int ch = 0; ch < 2; ++ch) {
       const float alone = n < clip.frames() ? masterBus(clip.at(n, ch)) : 0.0f;
       const float heard = mix.at(switched + n, ch);

@@ -25,7 +25,9 @@ void kick(RenderBuffer& buf, double beat, const KickStyle& s, double vel, Rng& r
   for (long n = 0; n < length; ++n) {
     const double t = static_cast<double>(n) / kRate;
     const double hz = s.endHz + (s.startHz - s.endHz) * std::exp(-t / s.sweep);
-    const double amp = decay60(t, s.decay) * ramp(t, 0.0015);
+    // The body ends on a 5 ms fade rather than wherever its decay has got to: levelled and
+    // limited, a kick's last few hundredths of its peak are still a step.
+    const double amp = decay60(t, s.decay) * ramp(t, 0.0015) * std::min(1.0, static_cast<double>(length - n) / (0.005 * kRate));
     double v = softClip(body.sine(hz) * amp, s.drive);
     v += s.click * clickTone.low(rng.bipolar()) * decay60(t, 0.012) * ramp(t, 0.0005) * 4.0;
     buf.addPanned(start + n, v * vel, 0.0);
@@ -118,7 +120,7 @@ void tonalPerc(RenderBuffer& buf, double beat, double hz, double drop, double de
   }
 }
 
-void cowbell(RenderBuffer& buf, double beat, double hz, double vel, double pan) {
+void cowbell(RenderBuffer& buf, double beat, double hz, double upperHz, double vel, double pan) {
   const long start = beatToFrame(beat);
   const long length = framesFor(0.3);
   Osc a, b;
@@ -127,7 +129,7 @@ void cowbell(RenderBuffer& buf, double beat, double hz, double vel, double pan) 
   for (long n = 0; n < length; ++n) {
     const double t = static_cast<double>(n) / kRate;
     const double env = 0.6 * decay60(t, 0.06) + 0.4 * decay60(t, 0.28);
-    const double v = band.band(a.square(hz) + b.square(hz * 1.48)) * env * ramp(t, 0.001);
+    const double v = band.band(a.square(hz) + b.square(upperHz)) * env * ramp(t, 0.001);
     buf.addPanned(start + n, v * vel, pan);
   }
 }

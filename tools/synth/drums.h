@@ -31,8 +31,8 @@ void shaker(RenderBuffer& buf, double beat, double vel, double pan, Rng& rng);
 // A pitched hit that drops slightly in pitch: toms, wood blocks, tabla-ish pops.
 void tonalPerc(RenderBuffer& buf, double beat, double hz, double drop, double decay, double noise,
                double vel, double pan, Rng& rng);
-// A cowbell-like clang of two square waves.
-void cowbell(RenderBuffer& buf, double beat, double hz, double vel, double pan);
+// A cowbell-like clang of two square waves, at two pitches of the key.
+void cowbell(RenderBuffer& buf, double beat, double hz, double upperHz, double vel, double pan);
 
 // Beatbox: a lip kick "b", a throat snare "k"/"pf", a teeth hat "ts", a humming bass "mm".
 // `throat` scales the formants: 1 is a friendly voice, below 1 a growl.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp.h"
+#include "loudness.h"
 
 namespace vsynth {
 namespace {
@@ -50,7 +51,109 @@ void limitLoop(RenderBuffer& buf, double ceiling) {
   }
 }
 
+void removeDc(RenderBuffer& buf) {
+  for (auto* channel : {&buf.left, &buf.right}) {
+    double mean = 0.0;
+    for (float v : *channel) mean += v;
+    mean /= static_cast<double>(std::max<std::size_t>(channel->size(), 1));
+    for (auto& v : *channel) v = static_cast<float>(v - mean);
+  }
+}
+
+// The part of a channel above `hz` as a steep filter sees it: four Butterworth-Q high-pass
+// biquads in series (about 48 dB an octave), round a loop twice.
+std::vector<float> steepHigh(const std::vector<float>& x, double hz, bool circular) {
+  const double w = kTwoPi * hz / kRate, alpha = std::sin(w) / (2.0 * 0.7071067811865476), cw = std::cos(w);
+  const double a0 = 1.0 + alpha;
+  const double b0 = (1.0 + cw) / 2.0 / a0, b1 = -(1.0 + cw) / a0, b2 = b0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
+  struct State {
+    double z1 = 0, z2 = 0;
+  };
+  State st[4];
+  std::vector<float> out(x.size());
+  // A loop: the filters first run over its last quarter second, which leaves them in the state
+  // they would be in coming round (they forget within milliseconds).
+  const std::size_t warm = x.size() - std::min<std::size_t>(x.size(), kRate / 4);
+  for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
+    for (std::size_t i = pass == 0 ? warm : 0; i < x.size(); ++i) {
+      double y = x[i];
+      for (auto& s : st) {
+        const double o = b0 * y + s.z1;
+        s.z1 = b1 * y - a1 * o + s.z2;
+        s.z2 = b2 * y - a2 * o;
+        y = o;
+      }
+      out[i] = static_cast<float>(y);
+    }
+  }
+  return out;
+}
+
+double energy(const std::vector<float>& x) {
+  double e = 0.0;
+  for (float v : x) e += static_cast<double>(v) * v;
+  return e;
+}
+
+// A high shelf (the standard biquad, slope 1) by `db` from around `hz` up, on one channel; round
+// a loop twice so it joins itself.
+std::vector<float> highShelf(const std::vector<float>& x, double hz, double db, bool circular) {
+  const double A = std::pow(10.0, db / 40.0), w = kTwoPi * hz / kRate, cw = std::cos(w);
+  const double alpha = std::sin(w) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(A) * alpha;
+  const double a0 = (A + 1) - (A - 1) * cw + sa;
+  const double b0 = A * ((A + 1) + (A - 1) * cw + sa) / a0, b1 = -2 * A * ((A - 1) + (A + 1) * cw) / a0,
+               b2 = A * ((A + 1) + (A - 1) * cw - sa) / a0, a1 = 2 * ((A - 1) - (A + 1) * cw) / a0,
+               a2 = ((A + 1) - (A - 1) * cw - sa) / a0;
+  double z1 = 0, z2 = 0;
+  std::vector<float> out(x.size());
+  const std::size_t warm = x.size() - std::min<std::size_t>(x.size(), kRate / 4);  // as above
+  for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
+    for (std::size_t i = pass == 0 ? warm : 0; i < x.size(); ++i) {
+      const double o = b0 * x[i] + z1;
+      z1 = b1 * x[i] - a1 * o + z2;
+      z2 = b2 * x[i] - a2 * o;
+      out[i] = static_cast<float>(o);
+    }
+  }
+  return out;
+}
+
+double shareAbove(const std::vector<float>& l, const std::vector<float>& r, double hz, bool circular) {
+  const double all = energy(l) + energy(r);
+  if (all <= 0.0) return 0.0;
+  return (energy(steepHigh(l, hz, circular)) + energy(steepHigh(r, hz, circular))) / all;
+}
+
+// Turns the top down, with a high shelf at kBrightHz, in 1.5 dB steps (9 dB at most) until what
+// lies above kBrightHz holds at most kBrightShareMax of the energy.
+void tameTopEnd(RenderBuffer& buf) {
+  const bool circ = buf.circular();
+  if (shareAbove(buf.left, buf.right, kBrightHz, circ) <= kBrightShareMax) return;
+  std::vector<float> l, r;
+  for (double db = -1.5; db >= -9.0; db -= 1.5) {
+    l = highShelf(buf.left, kBrightHz, db, circ);
+    r = highShelf(buf.right, kBrightHz, db, circ);
+    if (shareAbove(l, r, kBrightHz, circ) <= kBrightShareMax) break;
+  }
+  buf.left = std::move(l);
+  buf.right = std::move(r);
+}
+
 }  // namespace
+
+double loopLoudnessTarget(std::string_view role) {
+  if (role == "beats" || role == "bass") return -17.0;
+  if (role == "voices" || role == "melodies") return -17.5;
+  return -18.5;  // chords, effects and anything new: behind the groove
+}
+
+double loopLoudness(const RenderBuffer& buf) { return integratedLoudness(buf.left, buf.right, buf.circular()); }
+
+double energyShareAbove(const RenderBuffer& buf, double hz) {
+  const double all = energy(buf.left) + energy(buf.right);
+  if (all <= 0.0) return 0.0;
+  return shareAbove(buf.left, buf.right, hz, buf.circular());
+}
 
 Levels measure(const RenderBuffer& buf) {
   double sum = 0.0, peak = 0.0;
@@ -62,22 +165,23 @@ Levels measure(const RenderBuffer& buf) {
   return {toDb(std::sqrt(sum / std::max(count, 1.0))), toDb(peak)};
 }
 
-void normaliseLoop(RenderBuffer& buf) {
-  for (auto* channel : {&buf.left, &buf.right}) {
-    double mean = 0.0;
-    for (float v : *channel) mean += v;
-    mean /= static_cast<double>(std::max<std::size_t>(channel->size(), 1));
-    for (auto& v : *channel) v = static_cast<float>(v - mean);
-  }
+void normaliseLoop(RenderBuffer& buf, std::string_view role) {
+  removeDc(buf);
+  tameTopEnd(buf);
+  const double target = loopLoudnessTarget(role);
   const double ceiling = dbToGain(kLoopPeakDb);
+  // The limiter aims a little under the ceiling, so the loudness it takes away is mostly given
+  // back by the next round without the peaks crossing again; that settles loops in fewer rounds.
   for (int round = 0; round < 16; ++round) {
-    const Levels now = measure(buf);
-    if (now.rmsDb < -150.0) return;
-    scale(buf, dbToGain(kLoopRmsDb - now.rmsDb));
+    const double now = loopLoudness(buf);
+    if (now < -150.0) return;
+    scale(buf, dbToGain(target - now));
+    removeDc(buf);
     if (measure(buf).peakDb <= kLoopPeakDb) return;
-    limitLoop(buf, ceiling * 0.97);
+    limitLoop(buf, ceiling * 0.93);
   }
   // Still over after the rounds: give up a little loudness rather than exceed the ceiling.
+  removeDc(buf);
   const Levels last = measure(buf);
   if (last.peakDb > kLoopPeakDb) scale(buf, dbToGain(kLoopPeakDb - last.peakDb));
 }

@@ -34,7 +34,7 @@ RenderBuffer renderLoop(const Identity& id, Mood mood, int variation, const std:
   RenderBuffer buf(kLoopFrames, true);
   Rng rng(hashName(file.c_str()));
   id.render(buf, mood, variation, rng);
-  normaliseLoop(buf);
+  normaliseLoop(buf, id.role);
   return buf;
 }
 

@@ -109,7 +109,7 @@ void renderGrey(RenderBuffer& buf, Mood mood, int variation, Rng& rng) {
       }
       hat(buf, 7.5, 0.35, 0.75, 0.3, 1.0, rng);
       for (double b : {1.5, 3.25, 5.5, 7.0}) tonalPerc(buf, b, 930.0, 0.15, 0.06, 0.4, 0.55, -0.4, rng);
-      for (double b : {3.5, 3.75}) cowbell(buf, b, 560.0, 0.35, 0.45);
+      for (double b : {3.5, 3.75}) cowbell(buf, b, 523.25, 783.99, 0.35, 0.45);  // C5 and G5
     }
     applyReverb(buf, {0.12, 0.6, 0.5, 8.0});
     return;
@@ -118,12 +118,12 @@ void renderGrey(RenderBuffer& buf, Mood mood, int variation, Rng& rng) {
     // A slow, ticking clock and a dull ride.
     for (int k = 0; k < 8; ++k) hat(buf, k, 0.5, 0.7, 0.25, 0.7, rng);
     for (int k = 0; k < 32; ++k) {
-      tonalPerc(buf, k * 0.25, 1400.0, 0.1, 0.025, 0.6, 0.15 + 0.25 * rng.unit(), -0.35, rng);
+      tonalPerc(buf, k * 0.25, 1318.51, 0.1, 0.025, 0.6, 0.15 + 0.25 * rng.unit(), -0.35, rng);  // E6
     }
   } else {
     for (int k = 0; k < 28; ++k) hat(buf, k * 0.25, 0.04, k % 2 == 0 ? 0.7 : 0.35, 0.25, 0.75, rng);
     for (int k = 0; k < 6; ++k) hat(buf, 7.0 + k / 6.0, 0.04, 0.4 + 0.08 * k, 0.25, 0.75, rng);  // stutter
-    for (double b : {3.5, 7.5}) cowbell(buf, b, 340.0, 0.5, -0.4);
+    for (double b : {3.5, 7.5}) cowbell(buf, b, 329.63, 493.88, 0.5, -0.4);  // E4 and B4, over the E chord
     hat(buf, 1.5, 0.6, 0.5, -0.2, 0.7, rng);
   }
   applyCrush(buf, 2, 9, 0.4);
@@ -136,7 +136,8 @@ void renderTan(RenderBuffer& buf, Mood mood, int variation, Rng& rng) {
       for (int k = 0; k < 32; ++k) shaker(buf, k * 0.25, k % 2 == 0 ? 0.75 : 0.4, -0.35, rng);
       for (double b : {1.0, 3.0, 5.0, 7.0}) clap(buf, b, 0.9, 0.1, 1200.0, 0.12, rng);
     } else {
-      for (int k = 0; k < 16; ++k) shaker(buf, k * 0.5 + (k % 2 == 1 ? 0.08 : 0.0), 0.7, -0.35, rng);
+      // Straight, as every other loop is: a swung shaker flams against the hats.
+      for (int k = 0; k < 16; ++k) shaker(buf, k * 0.5, 0.7, -0.35, rng);
       for (double b : {1.0, 3.0, 3.75, 5.0, 7.0, 7.5}) clap(buf, b, 0.9, 0.1, 1250.0, 0.12, rng);
       for (double b : {2.5, 6.5}) tonalPerc(buf, b, 2100.0, 0.2, 0.03, 0.8, 0.5, 0.4, rng);  // snaps
     }

@@ -19,6 +19,16 @@ double startPhase(const Note& note, double salt) {
   return x - std::floor(x);
 }
 
+// The phase a note's fundamental would have if it had been sounding since the loop began. Every
+// bass instrument starts its fundamental there, so two bass lines playing one pitch at once add up
+// instead of cancelling each other, whenever each note starts.
+double coherentPhase(double hz, long startFrame) {
+  const double x = hz * static_cast<double>(startFrame) / kRate;
+  return x - std::floor(x);
+}
+
+double wrap(double x) { return x - std::floor(x); }
+
 }  // namespace
 
 void subBass(RenderBuffer& buf, const Note& note, bool dark) {
@@ -26,7 +36,10 @@ void subBass(RenderBuffer& buf, const Note& note, bool dark) {
   const double hold = beatsToSeconds(note.beats);
   const Adsr env{0.006, 0.25, dark ? 0.85 : 0.7, 0.07};
   const double hz = midiToHz(note.midi);
-  Osc sub(startPhase(note, 0.1)), a(startPhase(note, 0.3)), b(startPhase(note, 0.5)), c(startPhase(note, 0.7));
+  const double base = coherentPhase(hz, start);
+  // The second harmonic and the triangle (whose fundamental is a cosine) line up with the sine.
+  Osc sub(base), a(dark ? startPhase(note, 0.3) : wrap(2.0 * base)), b(dark ? startPhase(note, 0.5) : wrap(base - 0.25)),
+      c(startPhase(note, 0.7));
   Svf tone;
   tone.set(dark ? 260.0 : 400.0, 0.9);
   const long frames = framesFor(env.length(hold));
@@ -50,7 +63,10 @@ void pluckBass(RenderBuffer& buf, const Note& note, bool dark) {
   const double hold = beatsToSeconds(note.beats);
   const Adsr env{0.003, dark ? 0.5 : 0.3, dark ? 0.35 : 0.15, 0.08};
   const double hz = midiToHz(note.midi);
-  Osc a(startPhase(note, 0.2)), b(startPhase(note, 0.4)), sub(startPhase(note, 0.6));
+  // In phase with the sub bass: a saw's fundamental is an inverted sine (half a cycle on), and a
+  // 40 % pulse's fundamental peaks at the pulse's middle.
+  const double base = coherentPhase(hz, start);
+  Osc a(dark ? startPhase(note, 0.2) : wrap(base + 0.5)), b(dark ? startPhase(note, 0.4) : wrap(base - 0.05)), sub(base);
   Svf filter;
   OnePole grit;
   grit.set(700.0);

@@ -30,10 +30,13 @@ std::int16_t toPcm(float x) {
 bool writeWav16(const std::string& path, const RenderBuffer& buf, int sampleRate) {
   const auto frames = static_cast<std::uint32_t>(buf.left.size());
   const std::uint32_t dataBytes = frames * 4u;
+  // A loop carries a sampler chunk with one forward loop over the whole file: the game's mixer
+  // reads it as "this clip runs on into its own start" and crossfades loop joins accordingly.
+  const std::uint32_t smplBytes = buf.circular() ? 8u + 60u : 0u;
   std::vector<unsigned char> out;
-  out.reserve(44 + dataBytes);
+  out.reserve(44 + smplBytes + dataBytes);
   putTag(out, "RIFF");
-  put32(out, 36u + dataBytes);
+  put32(out, 36u + smplBytes + dataBytes);
   putTag(out, "WAVE");
   putTag(out, "fmt ");
   put32(out, 16);
@@ -43,6 +46,25 @@ bool writeWav16(const std::string& path, const RenderBuffer& buf, int sampleRate
   put32(out, static_cast<std::uint32_t>(sampleRate) * 4u);
   put16(out, 4);   // bytes per frame
   put16(out, 16);  // bits per sample
+  if (buf.circular()) {
+    putTag(out, "smpl");
+    put32(out, 60);
+    put32(out, 0);  // manufacturer
+    put32(out, 0);  // product
+    put32(out, static_cast<std::uint32_t>(1000000000.0 / sampleRate));  // sample period, ns
+    put32(out, 60);  // unity note
+    put32(out, 0);   // pitch fraction
+    put32(out, 0);   // SMPTE format
+    put32(out, 0);   // SMPTE offset
+    put32(out, 1);   // one loop
+    put32(out, 0);   // no sampler data
+    put32(out, 0);   // cue point id
+    put32(out, 0);   // forward loop
+    put32(out, 0);   // first frame
+    put32(out, frames > 0 ? frames - 1 : 0);  // last frame (inclusive)
+    put32(out, 0);   // fraction
+    put32(out, 0);   // play for ever
+  }
   putTag(out, "data");
   put32(out, dataBytes);
   for (std::size_t i = 0; i < buf.left.size(); ++i) {

@@ -108,6 +108,14 @@ std::vector<float> resampleInterleaved(const std::vector<float>& in, int channel
   return out;
 }
 
+// A sampler loop that starts on the first frame and ends on the last marks a seamless loop.
+static bool loopsWholeFile(SNDFILE* file, sf_count_t frames) {
+  SF_INSTRUMENT inst{};
+  if (sf_command(file, SFC_GET_INSTRUMENT, &inst, sizeof inst) != SF_TRUE || inst.loop_count < 1) return false;
+  const auto& loop = inst.loops[0];
+  return loop.mode == SF_LOOP_FORWARD && loop.start == 0 && loop.end + 1 >= static_cast<unsigned>(frames);
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels, int rate,
                                                   std::vector<float> interleaved, int outputRate) {
   if (channels <= 0 || rate <= 0) return nullptr;
@@ -145,6 +153,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     error = "Cannot read sound file " + path + ": bad format";
     return nullptr;
   }
+  const bool seamless = loopsWholeFile(file, info.frames);
   if (uncompressed(info.format) && info.frames >= 0 && info.frames < (std::int64_t{1} << 40)) {
     sf_close(file);
     std::shared_ptr<AudioClip> clip(new AudioClip());
@@ -157,6 +166,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     clip->frames_ = framesAtRate(info.frames, info.samplerate, outputRate);
     const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == outputRate;
     clip->format_ = pcm16 ? SampleFormat::Int16 : SampleFormat::Float32;
+    clip->seamlessLoop_ = seamless;
     return clip;
   }
   std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
@@ -169,6 +179,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
   samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
   auto clip = fromSamples(name, info.channels, info.samplerate, std::move(samples), outputRate);
   if (!clip) error = "Cannot read sound file " + path + ": bad format";
+  else clip->seamlessLoop_ = seamless;
   return clip;
 }
 
@@ -292,6 +303,7 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::string
     error = "Cannot decode sound " + name + ": " + bad;
     return nullptr;
   }
+  const bool seamless = loopsWholeFile(file, info.frames);
   std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
   const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
   sf_close(file);
@@ -302,6 +314,7 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::string
   samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
   auto clip = fromSamples(std::move(name), info.channels, info.samplerate, std::move(samples), outputRate);
   if (!clip) error = "Cannot decode sound: bad format";
+  else clip->seamlessLoop_ = seamless;
   return clip;
 }
 

@@ -178,6 +178,7 @@ VoiceId AudioEngine::startVoice(const VoiceSpec& spec) {
   c.mute = spec.mute;
   c.ignoreListener = spec.ignoreListener;
   c.loop = spec.loop;
+  c.seamless = spec.clip->seamlessLoop();
   post(c);
   return {index, s.generation};
 }

@@ -14,6 +14,9 @@ namespace {
 // into vector code at the project's optimisation level; the tail runs one sample at a time.
 constexpr int kLane = 16;
 
+inline float sampleValue(float s) { return s; }
+inline float sampleValue(std::int16_t s) { return static_cast<float>(s) * kPcm16Scale; }
+
 // Adds `frames` frames of a clip to the stereo output at gain g.
 void addClip(float* __restrict out, const float* __restrict src, std::int64_t frames, int srcChannels, float g) {
   if (srcChannels == 2) {
@@ -44,6 +47,25 @@ void addClip(float* __restrict out, const std::int16_t* __restrict src, std::int
   } else {
     for (std::int64_t i = 0; i < frames; ++i) {
       const float s = g * (static_cast<float>(src[i]) * kPcm16Scale);
+      out[2 * i] += s;
+      out[2 * i + 1] += s;
+    }
+  }
+}
+
+// The same under a gain ramp that reaches `target` `left` frames from here, `step` a frame:
+// counted back from the target, so the ramp's last frame gets exactly the target (a fade-out ends
+// on 0, never a hair below or above it). Rare (a few milliseconds around a change), so kept simple.
+template <class Sample>
+void addClipRamp(float* __restrict out, const Sample* __restrict src, std::int64_t frames, int srcChannels,
+                 float target, float step, std::int64_t left) {
+  for (std::int64_t i = 0; i < frames; ++i) {
+    const float g = target - step * static_cast<float>(left - i - 1);
+    if (srcChannels == 2) {
+      out[2 * i] += g * sampleValue(src[2 * i]);
+      out[2 * i + 1] += g * sampleValue(src[2 * i + 1]);
+    } else {
+      const float s = g * sampleValue(src[i]);
       out[2 * i] += s;
       out[2 * i + 1] += s;
     }
@@ -107,6 +129,8 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
   const std::int64_t late = now - c.at;  // > 0 only for commands that reached us after their sample
   if (c.kind == MixerCommand::Kind::ListenerVolume) {
     listenerVolume_ = c.value;
+    for (Voice& v : voices_)
+      if (v.state != State::Free && !v.ignoreListener && !v.stopping) retarget(v, kGainRampFrames);
     return;
   }
   if (c.kind == MixerCommand::Kind::Filter) {
@@ -131,6 +155,13 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
     v.mute = c.mute;
     v.ignoreListener = c.ignoreListener;
     v.loop = c.loop;
+    v.seamless = c.seamless;
+    v.stopping = false;
+    // A seamless loop starts inside its own wrapped tail, so it comes in over a short fade; any
+    // other clip starts at full gain, as it was made to.
+    v.gain = v.seamless ? 0.0f : targetGain(v);
+    v.rampLeft = 0;
+    retarget(v, kFadeFrames);
     // A late voice starts that many samples into its clip, so it stays on the grid.
     std::int64_t pos = c.offset + std::max<std::int64_t>(late, 0);
     if (v.frames > 0 && pos >= v.frames && v.loop) pos %= v.frames;
@@ -150,7 +181,12 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
   if (v.state == State::Free || v.generation != c.generation) return;
   switch (c.kind) {
     case MixerCommand::Kind::Stop:
-      endVoice(c.slot, now);
+      if (v.state == State::Paused || v.gain == 0.0f) {  // silent already: nothing to fade
+        endVoice(c.slot, now);
+      } else if (!v.stopping) {
+        v.stopping = true;
+        retarget(v, kFadeFrames);
+      }
       break;
     case MixerCommand::Kind::Pause:
       v.state = State::Paused;
@@ -163,6 +199,7 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
       v.mute = c.mute;
       v.ignoreListener = c.ignoreListener;
       v.loop = c.loop;
+      if (!v.stopping) retarget(v, kGainRampFrames);
       break;
     case MixerCommand::Kind::Seek: {
       std::int64_t pos = std::max<std::int64_t>(c.offset, 0);
@@ -179,27 +216,70 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
   }
 }
 
+float Mixer::targetGain(const Voice& v) const {
+  if (v.stopping || v.mute) return 0.0f;
+  return v.volume * (v.ignoreListener ? 1.0f : listenerVolume_);
+}
+
+// Sets the voice ramping from its present gain to its target over `frames` frames (at once when
+// it is there already). A change in the middle of a ramp starts a new ramp from where it got to.
+void Mixer::retarget(Voice& v, std::int64_t frames) {
+  v.target = targetGain(v);
+  if (v.target == v.gain || frames <= 0) {
+    v.gain = v.target;
+    v.rampLeft = 0;
+    return;
+  }
+  v.rampLeft = frames;
+  v.rampStep = (v.target - v.gain) / static_cast<float>(frames);
+}
+
 void Mixer::mixSegment(float* out, int frames, std::int64_t segStart) {
   for (std::uint32_t slot = 0; slot < voices_.size(); ++slot) {
     Voice& v = voices_[slot];
     if (v.state != State::Playing) continue;
     // A muted voice keeps moving through its clip; it only adds nothing.
-    const float g = v.mute ? 0.0f : v.volume * (v.ignoreListener ? 1.0f : listenerVolume_);
     std::int64_t done = 0;
     while (done < frames) {
-      const std::int64_t chunk = std::min<std::int64_t>(frames - done, v.frames - v.position);
-      if (g != 0.0f) {
-        if (v.pcm16) addClip(out + 2 * done, v.pcm16 + v.position * v.channels, chunk, v.channels, g);
-        else addClip(out + 2 * done, v.data + v.position * v.channels, chunk, v.channels, g);
+      std::int64_t chunk = std::min<std::int64_t>(frames - done, v.frames - v.position);
+      float* dst = out + 2 * done;
+      if (v.rampLeft > 0) {
+        chunk = std::min(chunk, v.rampLeft);
+        if (v.pcm16)
+          addClipRamp(dst, v.pcm16 + v.position * v.channels, chunk, v.channels, v.target, v.rampStep, v.rampLeft);
+        else
+          addClipRamp(dst, v.data + v.position * v.channels, chunk, v.channels, v.target, v.rampStep, v.rampLeft);
+        v.rampLeft -= chunk;
+        v.gain = v.target - v.rampStep * static_cast<float>(v.rampLeft);
+      } else if (v.gain != 0.0f) {
+        if (v.pcm16) addClip(dst, v.pcm16 + v.position * v.channels, chunk, v.channels, v.gain);
+        else addClip(dst, v.data + v.position * v.channels, chunk, v.channels, v.gain);
       }
       v.position += chunk;
       done += chunk;
+      if (v.stopping && v.rampLeft == 0) {
+        endVoice(slot, segStart + done);  // faded out: the sample after its last audible frame
+        break;
+      }
       if (v.position >= v.frames) {
-        if (!v.loop) {
+        if (v.loop) {
+          v.position = 0;
+        } else if (v.seamless) {
+          // Its end runs on into its start: keep sounding that while fading out, under whatever
+          // starts on this sample.
+          v.position = 0;
+          if (!v.stopping) {
+            v.stopping = true;
+            retarget(v, kFadeFrames);
+          }
+          if (v.rampLeft == 0) {  // silent (muted) already
+            endVoice(slot, segStart + done);
+            break;
+          }
+        } else {
           endVoice(slot, segStart + done);  // the sample after its last frame
           break;
         }
-        v.position = 0;
       }
     }
   }

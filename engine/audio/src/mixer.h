@@ -4,6 +4,12 @@
 // Provides: a pre-allocated voice pool, timed commands (start, stop, pause, resume, gain, seek,
 // listener volume, output filter) that take effect on an exact output sample, the master bus,
 // the output filter, and the audio clock (frames rendered so far).
+// Gain never jumps: a change of volume, mute or listener volume ramps over kGainRampFrames, a stop
+// fades over kFadeFrames before the voice ends. A seamless loop clip (one whose end runs on into its
+// own start) fades in over kFadeFrames when it starts and, when it reaches its end without looping,
+// runs on into its start while it fades out, so the loop that follows on the same beat crossfades
+// with it instead of meeting it on a step. A fade only shapes the gain: a voice's first frame is
+// still on its start sample.
 // Threads: post() and poll() belong to the main thread, renderFrames() to the audio thread; they
 // meet only in two lock-free rings and a few atomics. renderFrames() never allocates, locks,
 // waits or touches files.
@@ -15,6 +21,7 @@
 
 #include "spsc_ring.h"
 #include "vrinko/audio/audio_format.h"
+#include "vrinko/audio/gain_ramps.h"
 #include "vrinko/audio/output_filter.h"
 
 namespace vrinko {
@@ -37,6 +44,8 @@ struct MixerCommand {
   bool mute = false;
   bool ignoreListener = false;
   bool loop = false;
+  // Start: the clip is a seamless loop (fades in, and crossfades into what follows at its end).
+  bool seamless = false;
   // ListenerVolume.
   float value = 1;
   // Filter: the new filter (or null); the old one comes back in a FilterRetired event.
@@ -100,6 +109,13 @@ class Mixer {
     bool mute = false;
     bool ignoreListener = false;
     bool loop = false;
+    bool seamless = false;
+    bool stopping = false;  // fading out; ends when the gain reaches 0
+    // The gain applied now and the one it is ramping to, `rampLeft` frames away, `rampStep` a frame.
+    float gain = 0;
+    float target = 0;
+    float rampStep = 0;
+    std::int64_t rampLeft = 0;
     std::uint32_t cancelled = 0;  // generation stopped before its start sample came
   };
   struct alignas(64) Status {
@@ -111,6 +127,8 @@ class Mixer {
   void apply(const MixerCommand& c, std::int64_t now);
   void mixSegment(float* out, int frames, std::int64_t segStart);
   void endVoice(std::uint32_t slot, std::int64_t sample);
+  float targetGain(const Voice& v) const;
+  void retarget(Voice& v, std::int64_t frames);
   void emit(const MixerEvent& e);
 
   std::vector<Voice> voices_;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <string>
 #include <vector>
@@ -243,6 +244,58 @@ TEST(ClipLoad, TheFuzzFindingIsRefused) {
   EXPECT_EQ(AudioClip::decode("download", wavWithHeader(1040318592, 1, 2000, 2000), error), nullptr);
   EXPECT_NE(error.find("a sample rate of 1040318592 Hz"), std::string::npos) << error;
 }
+
+// A sampler loop over the whole file marks a seamless loop, read from a file or from a download;
+// no loop, or a loop over part of the file, does not.
+struct LoopMarkCase {
+  const char* name;
+  int loops;          // sampler loops written (0 or 1)
+  unsigned start;     // first frame of the loop
+  bool seamless;
+};
+
+class LoopMarkTest : public ClipDirTest, public ::testing::WithParamInterface<LoopMarkCase> {};
+
+TEST_P(LoopMarkTest, ASamplerLoopOverTheWholeFileMarksASeamlessLoop) {
+  const LoopMarkCase& c = GetParam();
+  constexpr int kFrames = 4800;
+  const std::string path = (dir_ / (std::string(c.name) + ".wav")).string();
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+  if (c.loops > 0) {
+    SF_INSTRUMENT inst{};
+    inst.basenote = 60;
+    inst.velocity_hi = 127;
+    inst.key_hi = 127;
+    inst.loop_count = 1;
+    inst.loops[0].mode = SF_LOOP_FORWARD;
+    inst.loops[0].start = c.start;
+    inst.loops[0].end = kFrames;
+    ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &inst, sizeof inst), SF_TRUE);
+  }
+  std::vector<float> data(2 * kFrames, 0.25f);
+  sf_writef_float(f, data.data(), kFrames);
+  sf_close(f);
+
+  std::string error;
+  const auto loaded = AudioClip::load(path, error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->seamlessLoop(), c.seamless);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto decoded = AudioClip::decode(c.name, bytes, error);
+  ASSERT_NE(decoded, nullptr) << error;
+  EXPECT_EQ(decoded->seamlessLoop(), c.seamless);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoopMarkTest,
+                         ::testing::Values(LoopMarkCase{"no_loop", 0, 0, false}, LoopMarkCase{"whole_file", 1, 0, true},
+                                           LoopMarkCase{"part_of_it", 1, 1200, false}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace vrinko

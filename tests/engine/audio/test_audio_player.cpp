@@ -5,6 +5,7 @@
 
 #include "audio_test_util.h"
 #include "audio_world_fixture.h"
+#include "vrinko/audio/gain_ramps.h"
 #include "vrinko/audio/master_bus.h"
 #include "vrinko/core/reflect.h"
 #include "vrinko/core/routine.h"
@@ -35,7 +36,7 @@ TEST_F(AudioPlayerTest, VoicesStartedInOneCallbackShareTheirSample) {
   EXPECT_EQ(rows[0].clip, "loopA");
   EXPECT_EQ(rows[1].object, "Singer_B");
   EXPECT_EQ(out(sampleOf(0.37) - 1), 0.0f);
-  EXPECT_EQ(out(sampleOf(0.37)), 0.375f * 0.5f);
+  EXPECT_EQ(out(sampleOf(0.37)), 0.375f * kMasterHeadroom);
 }
 
 TEST_F(AudioPlayerTest, ScheduledStartFollowsAPlayByExactlyTheGivenTime) {
@@ -102,9 +103,12 @@ TEST_F(AudioPlayerTest, ListenerVolumeZeroSilencesAllButTheIgnoringPlayer) {
   timeline_->at(0.5, [&] { engine_->setListenerVolume(0); });
   timeline_->at(0.8, [&] { engine_->setListenerVolume(1); });
   runUntil(1.0);
-  EXPECT_EQ(out(sampleOf(0.5) - 1), 0.375f * 0.5f);
-  for (std::int64_t s = sampleOf(0.5); s < sampleOf(0.8); ++s) ASSERT_EQ(out(s), 0.125f * 0.5f) << s;
-  EXPECT_EQ(out(sampleOf(0.8)), 0.375f * 0.5f);
+  // Each change turns the stage down (or up) over a few milliseconds from its sample.
+  EXPECT_EQ(out(sampleOf(0.5) - 1), 0.375f * kMasterHeadroom);
+  for (std::int64_t s = sampleOf(0.5) + kGainRampFrames; s < sampleOf(0.8); ++s)
+    ASSERT_EQ(out(s), 0.125f * kMasterHeadroom) << s;
+  EXPECT_EQ(out(sampleOf(0.8) - 1), 0.125f * kMasterHeadroom);
+  EXPECT_EQ(out(sampleOf(0.8) + kGainRampFrames), 0.375f * kMasterHeadroom);
   EXPECT_EQ(engine_->listenerVolume(), 1.0f);
 }
 
@@ -122,12 +126,12 @@ TEST_F(AudioPlayerTest, MutedVoiceKeepsItsPositionAndIsSilent) {
   EXPECT_TRUE(playingWhileMuted);
   EXPECT_GT(timeLate, timeEarly + 0.09);
   const std::int64_t start = sampleOf(0.1);
-  EXPECT_EQ(out(sampleOf(0.3) - 1), rampValue(sampleOf(0.3) - 1 - start) * 0.5f);
-  for (std::int64_t s = sampleOf(0.3); s < sampleOf(0.6); ++s) ASSERT_EQ(out(s), 0.0f) << s;
+  EXPECT_EQ(out(sampleOf(0.3) - 1), rampValue(sampleOf(0.3) - 1 - start) * kMasterHeadroom);
+  for (std::int64_t s = sampleOf(0.3) + kGainRampFrames; s < sampleOf(0.6); ++s) ASSERT_EQ(out(s), 0.0f) << s;
   // The field write is picked up at the end of the frame that made it; from then on the voice
   // sounds where it would have been had it never been muted.
-  const std::int64_t back = sampleOf(0.6) + 48000 / 60 + 1;
-  EXPECT_EQ(out(back + 10), rampValue(back + 10 - start) * 0.5f);
+  const std::int64_t back = sampleOf(0.6) + 48000 / 60 + 1 + kGainRampFrames;
+  EXPECT_EQ(out(back + 10), rampValue(back + 10 - start) * kMasterHeadroom);
 }
 
 TEST_F(AudioPlayerTest, OneShotsOverlapAndStopWithTheirPlayer) {
@@ -142,10 +146,10 @@ TEST_F(AudioPlayerTest, OneShotsOverlapAndStopWithTheirPlayer) {
     playingAfterStop = p->isPlaying();
   });
   runUntil(0.8);
-  EXPECT_EQ(out(sampleOf(0.2) - 1), 0.25f * 0.5f);
-  EXPECT_EQ(out(sampleOf(0.2)), (0.25f + 0.125f) * 0.5f);
-  EXPECT_EQ(out(sampleOf(0.4) - 1), (0.25f + 0.125f) * 0.5f);
-  for (std::int64_t s = sampleOf(0.4); s < sampleOf(0.8) - kDelay; ++s) ASSERT_EQ(out(s), 0.0f) << s;
+  EXPECT_EQ(out(sampleOf(0.2) - 1), 0.25f * kMasterHeadroom);
+  EXPECT_EQ(out(sampleOf(0.2)), (0.25f + 0.125f) * kMasterHeadroom);
+  EXPECT_EQ(out(sampleOf(0.4) - 1), (0.25f + 0.125f) * kMasterHeadroom);
+  for (std::int64_t s = sampleOf(0.4) + kFadeFrames; s < sampleOf(0.8) - kDelay; ++s) ASSERT_EQ(out(s), 0.0f) << s;
   EXPECT_TRUE(playingBeforeStop);
   EXPECT_FALSE(playingAfterStop);
   EXPECT_EQ(voiceLog().size(), 2u);
@@ -169,7 +173,7 @@ TEST_F(AudioPlayerTest, PauseAndResumeContinueFromTheSameSample) {
   EXPECT_EQ(timeA, static_cast<double>(heldAt) / 48000);
   for (std::int64_t s = sampleOf(0.3); s < sampleOf(0.7); ++s) ASSERT_EQ(out(s), 0.0f) << s;
   for (std::int64_t k = 0; k < 1000; ++k)
-    ASSERT_EQ(out(sampleOf(0.7) + k), rampValue(heldAt + k) * 0.5f) << k;
+    ASSERT_EQ(out(sampleOf(0.7) + k), rampValue(heldAt + k) * kMasterHeadroom) << k;
 }
 
 TEST_F(AudioPlayerTest, FilterSeesExactlyWhatTheOutputGets) {
@@ -220,8 +224,8 @@ TEST_F(AudioPlayerTest, APlayerOnAnAncestorIsSharedByItsUsers) {
   timeline_->at(0.1, [&] { performer->player()->play(); });
   timeline_->at(0.3, [&] { slot->player()->setMute(true); });
   runUntil(0.8);
-  EXPECT_EQ(out(sampleOf(0.3) - 1), 0.125f);
-  for (std::int64_t s = sampleOf(0.3); s < sampleOf(0.8) - kDelay; ++s) ASSERT_EQ(out(s), 0.0f) << s;
+  EXPECT_EQ(out(sampleOf(0.3) - 1), 0.25f * kMasterHeadroom);
+  for (std::int64_t s = sampleOf(0.3) + kGainRampFrames; s < sampleOf(0.8) - kDelay; ++s) ASSERT_EQ(out(s), 0.0f) << s;
   EXPECT_TRUE(holderPlayer->isPlaying());
   const auto rows = voiceLog();
   ASSERT_EQ(rows.size(), 1u);

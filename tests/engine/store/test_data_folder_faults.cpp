@@ -116,10 +116,16 @@ TEST(Durability, KilledMidSaveTheLastAcknowledgedSaveSurvives) {
     // The save in flight at the kill may or may not have made it; nothing acknowledged is lost.
     ASSERT_GE(counter, lastSaved) << "cycle " << cycle;
     ASSERT_LE(counter, lastSaved + 1) << "cycle " << cycle;
-    ASSERT_FLOAT_EQ(store->getFloat("volume", -1), static_cast<float>(counter % 100) / 100) << "cycle " << cycle;
-    ASSERT_EQ(store->getString("name"),
-              "save " + std::to_string(counter) + std::string(static_cast<std::size_t>(counter % 500), '.'))
-        << "cycle " << cycle;
+    if (counter < 0) {
+      // Killed before its first save reached the disk (a loaded machine): nothing was stored at all.
+      ASSERT_FLOAT_EQ(store->getFloat("volume", -1), -1) << "cycle " << cycle;
+      ASSERT_EQ(store->getString("name"), "") << "cycle " << cycle;
+    } else {
+      ASSERT_FLOAT_EQ(store->getFloat("volume", -1), static_cast<float>(counter % 100) / 100) << "cycle " << cycle;
+      ASSERT_EQ(store->getString("name"),
+                "save " + std::to_string(counter) + std::string(static_cast<std::size_t>(counter % 500), '.'))
+          << "cycle " << cycle;
+    }
     if (counter > lastSaved) ++survivedAfterKill;
     lastSaved = counter;
 

@@ -5,6 +5,7 @@
 // slot, and performer templates that record every play request with its due time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -82,7 +83,9 @@ class StageTest : public ::testing::Test {
   }
 
   // Builds the stage in one construction scope, so awake runs in scene order: clock, then slots.
-  void buildStage(int slotCount, Mods mods = Mods::Original) {
+  // dressSlot may add to each slot object before the stage wakes (pictures of its own).
+  void buildStage(int slotCount, Mods mods = Mods::Original,
+                  const std::function<void(Object& slot, int index)>& dressSlot = {}) {
     world.engine().beginConstruction();
     Object* clockObj = world.createObject("BeatManager");
     clockAnimator = clockObj->addComponent<Animator>();
@@ -99,6 +102,7 @@ class StageTest : public ::testing::Test {
       Object* slotObj = world.createObject("Vocel" + std::to_string(i), holder);
       slotObj->addComponent<SpriteRenderer>();
       slotObj->addComponent<Animator>()->controller = slotController;
+      if (dressSlot) dressSlot(*slotObj, i);
       slots.push_back(slotObj->addComponent<Vocel>());
     }
     world.engine().endConstruction();

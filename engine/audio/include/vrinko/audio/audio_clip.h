@@ -59,6 +59,11 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   std::int64_t samples() const { return frames_; }
   double lengthSeconds() const { return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0.0; }
   SampleFormat format() const { return format_; }
+  // A seamless loop: its last frame runs on into its first, so its start holds its own wrapped
+  // tail. Files say so with a sampler loop over the whole file; the mixer fades such a clip in and
+  // lets its end crossfade into whatever follows it.
+  bool seamlessLoop() const { return seamlessLoop_; }
+  void setSeamlessLoop(bool seamless) { seamlessLoop_ = seamless; }
 
   // True once the samples are in memory.
   bool ready() const { return ready_.load(std::memory_order_acquire); }
@@ -89,6 +94,7 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   int sourceFrequency_ = 0;
   std::int64_t frames_ = 0;
   SampleFormat format_ = SampleFormat::Float32;
+  bool seamlessLoop_ = false;
   // Written once, by whichever thread decodes first (decodeOnce_), before ready_ is set.
   mutable std::vector<float> float_;
   mutable std::vector<std::int16_t> pcm16_;

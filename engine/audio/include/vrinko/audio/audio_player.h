@@ -6,7 +6,9 @@
 // both at the same sample. Every call takes effect on the output sample of the running callback's
 // due time (plus the engine's scheduling delay), so players started on one boundary start on one
 // sample. mute keeps a voice running silently; ignoreListenerVolume keeps it audible when the
-// global listener volume is 0. Disabling the player stops it; enabling it plays the clip when
+// global listener volume is 0. Nothing steps the output: from its sample, a change of volume,
+// mute or listener volume ramps over 10 ms and a stop fades out over 5 ms
+// (vrinko/audio/gain_ramps.h); a start is never moved. Disabling the player stops it; enabling it plays the clip when
 // playOnAwake is set. In a world without an AudioEngine (a test world with no sound) every call
 // does nothing.
 //
