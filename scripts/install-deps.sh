@@ -10,6 +10,7 @@ PACKAGES=(
   libsndfile1-dev libsoxr-dev libcpp-httplib-dev libarchive-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sox python3
+  pulseaudio pulseaudio-utils stress-ng
   libglib2.0-dev redis-server
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-comfortaa fonts-quicksand

@@ -2,7 +2,9 @@
 # Builds and runs every test: the normal build, then the sanitizer build (address + undefined
 # behaviour), then a random-input soak under the sanitizers (SOAK_SECONDS, default 300; 0 skips
 # it) and a short run of every fuzz target (FUZZ_SECONDS each, default 20; 0 skips it; needs
-# clang-14). The window test runs under Xvfb when xvfb-run is present. The normal build also
+# clang-14). The window test runs under Xvfb when xvfb-run is present; the real sound test (a
+# window playing through a PulseAudio null sink, as an ordinary user) where PulseAudio is
+# installed, in the normal build. The normal build also
 # compiles the benchmarks (it does not run them), so they cannot rot unnoticed.
 #
 # Both builds trade optimisation and debug info for compile time (CI has two cores): the normal

@@ -26,7 +26,8 @@ const std::string kArt = std::string(VRINKO_GENERATED_DIR) + "/art/";
 const std::vector<std::string>& kIdentities = vrinko::game::performerIdentities();
 const std::vector<std::string> kLooks = {"cute", "horror"};
 const std::vector<std::string> kKeys = {"idle", "mouth_open", "mouth_wide", "lean_left", "lean_right", "blink", "muted"};
-const std::vector<std::string> kStageModes = {"Original", "Zindle", "Drema", "Pupsa", "Snorvel", "generic"};
+const std::vector<std::string> kStageModes = {"Original", "Zindle", "Kelv3",  "Drema",  "Pupsa", "Snorvel",
+                                             "Mullox",   "Fradel", "Kelv5", "Trebbo", "generic"};
 const std::vector<std::string> kAllModes = {"Original", "Zindle", "Kelv3",  "Drema", "Pupsa",
                                             "Snorvel",  "Mullox", "Fradel", "Kelv5", "Trebbo"};
 
@@ -153,10 +154,18 @@ std::vector<Family> families() {
   f.push_back(slots);
   f.push_back(backgrounds);
   f.push_back({"panels", 1920, 1080, 0.99, {"panels/black_panel.svg", "panels/jumpscare.svg"}});
-  // Overlays: the drag vignette darkens the edges and leaves the middle clear; the dark
+  // Overlays: the drag vignette and the Drema veil darken the edges and leave the middle clear; the dark
   // layer is a round badge over an icon.
-  f.push_back({"overlays", 1920, 1080, 0.3, {"panels/drag_fx.svg"}});
+  f.push_back({"overlays", 1920, 1080, 0.3, {"panels/drag_fx.svg", "panels/drema_transition.svg"}});
   f.push_back({"icon overlay", 128, 128, 0.4, {"icons/icon_dark_layer.svg"}});
+  // Scenery that moves over a stage: a cloud, and a sparse tile of snow.
+  f.push_back({"cloud", 320, 160, 0.3, {"scenery/cloud.svg"}});
+  f.push_back({"snow tile", 512, 512, 0.02, {"scenery/snowfall.svg"}});
+  Family slotFrames{"slot idle frames", 256, 384, 0.1, {}};
+  for (const auto& look : kLooks)
+    for (int n = 0; n < 16; ++n)
+      slotFrames.files.push_back("slots/slot_" + look + "_idle_" + (n < 10 ? "0" : "") + std::to_string(n) + ".svg");
+  f.push_back(slotFrames);
   Family modes{"modes", 512, 320, 0.99, {}};
   for (const auto& mode : kAllModes) modes.files.push_back("modes/mode_" + mode + ".svg");
   f.push_back(modes);

@@ -180,11 +180,17 @@ TEST_F(NavigationSessionTest, EveryScreenIsReachableAndBack) {
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   const std::string log = folder.read("run.log");
 
-  // The catalogue, first visit: the dusk stage offers its download.
+  // The catalogue, first visit: the dusk stage offers its download, as every downloadable row does.
+  std::ifstream rowsFile(std::string(VRINKO_SOURCE_DIR) + "/assets/data/mode_catalogue.json");
+  const nlohmann::json rows = nlohmann::json::parse(rowsFile);
+  int downloadable = 0;
+  for (const auto& row : rows["modeSelectDatas"])
+    if (row["downloadable"].get<bool>() && !row.value("comingSoon", false)) ++downloadable;
+  ASSERT_GE(downloadable, 1);
   const Dump cat = dump("catalogue.json");
   EXPECT_EQ(cat.scene, "mode_catalogue");
   EXPECT_TRUE(cat.on("ModSelection"));
-  EXPECT_EQ(cat.count("ModSelection/Canvas/Scroll/Content/ModeButton/DownloadTag"), 1);
+  EXPECT_EQ(cat.count("ModSelection/Canvas/Scroll/Content/ModeButton/DownloadTag"), downloadable);
 
   // The dusk stage: fetched with its art, the bar reported on the way, and cached.
   const Dump dusk = dump("dusk.json");
@@ -209,13 +215,14 @@ TEST_F(NavigationSessionTest, EveryScreenIsReachableAndBack) {
   // Back on the menu through the stage's settings panel.
   EXPECT_EQ(dump("menu_again.json").scene, "main_menu");
 
-  // The catalogue again: the same screen over the backdrop, the tag gone, nothing downloaded.
+  // The catalogue again: the same screen over the backdrop, the dusk stage's tag gone, nothing
+  // downloaded.
   const Dump again = dump("catalogue_again.json");
   EXPECT_EQ(again.scene, "backdrop");
   EXPECT_TRUE(again.on("ModSelection"));
   EXPECT_EQ(again.count("ModSelection/Canvas/Scroll/Content/ModeButton", false),
             cat.count("ModSelection/Canvas/Scroll/Content/ModeButton", false));
-  EXPECT_EQ(again.count("ModSelection/Canvas/Scroll/Content/ModeButton/DownloadTag"), 0);
+  EXPECT_EQ(again.count("ModSelection/Canvas/Scroll/Content/ModeButton/DownloadTag"), downloadable - 1);
   EXPECT_EQ(lines(log, "Asset catalogue: downloaded"), 2) << "no second download";
 
   // The library, opened from the catalogue: its row, and the way back to the catalogue.

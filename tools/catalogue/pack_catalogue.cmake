@@ -1,6 +1,8 @@
 # Builds the shipped catalogue: a "dusk" variant of the Original stage and the art it depends on,
-# each packed as a tar.gz archive, and index.json naming them with their sizes and hashes.
-# Run by the build (tools/catalogue/CMakeLists.txt) with SOURCE_DIR, TOOL_DIR, OUT_DIR, WORK_DIR.
+# and the downloadable mode stages that tools/stages wrote into STAGES_DIR (one folder per address
+# key), each packed as a tar.gz archive, and index.json naming them with their sizes and hashes.
+# Run by the build (tools/catalogue/CMakeLists.txt) with SOURCE_DIR, TOOL_DIR, OUT_DIR, WORK_DIR,
+# STAGES_DIR.
 cmake_minimum_required(VERSION 3.25)
 
 set(stage_scene ${SOURCE_DIR}/assets/scenes/stage_original.json)
@@ -28,12 +30,17 @@ file(WRITE ${WORK_DIR}/stage_original_dusk/scenes/stage_original_dusk.json "${sc
 configure_file(${TOOL_DIR}/dusk_glow.svg ${WORK_DIR}/dusk_art/art/dusk/dusk_glow.svg COPYONLY)
 
 function(pack key)
+  if(ARGC GREATER 1)
+    set(from ${ARGV1})
+  else()
+    set(from ${WORK_DIR}/${key})
+  endif()
   set(archive ${OUT_DIR}/${key}.tar.gz)
   file(REMOVE ${archive})
-  file(GLOB_RECURSE files RELATIVE ${WORK_DIR}/${key} ${WORK_DIR}/${key}/*)
+  file(GLOB_RECURSE files RELATIVE ${from} ${from}/*)
   list(SORT files)
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${archive} --format=gnutar "--mtime=2026-01-01 00:00:00 UTC" ${files}
-                  WORKING_DIRECTORY ${WORK_DIR}/${key} RESULT_VARIABLE rc)
+                  WORKING_DIRECTORY ${from} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot pack ${key}")
   endif()
@@ -47,6 +54,17 @@ pack(dusk_art)
 pack(stage_original_dusk)
 include(${TOOL_DIR}/pack_soundboards.cmake)
 
+# The mode stages: each archive holds its scene; its pictures and sounds are the game's own.
+set(stage_entries "")
+file(GLOB stage_keys RELATIVE ${STAGES_DIR} ${STAGES_DIR}/*)
+list(SORT stage_keys)
+foreach(key ${stage_keys})
+  pack(${key} ${STAGES_DIR}/${key})
+  string(APPEND stage_entries ",
+    {\"key\": \"${key}\", \"archive\": \"${key}.tar.gz\", \"size\": ${${key}_size},
+     \"sha256\": \"${${key}_hash}\", \"scene\": \"scenes/${key}.json\", \"dependencies\": []}")
+endforeach()
+
 file(WRITE ${OUT_DIR}/index.json
 "{
   \"entries\": [
@@ -54,7 +72,7 @@ file(WRITE ${OUT_DIR}/index.json
      \"sha256\": \"${dusk_art_hash}\", \"dependencies\": []},
     {\"key\": \"stage_original_dusk\", \"archive\": \"stage_original_dusk.tar.gz\", \"size\": ${stage_original_dusk_size},
      \"sha256\": \"${stage_original_dusk_hash}\", \"scene\": \"scenes/stage_original_dusk.json\",
-     \"dependencies\": [\"dusk_art\"]}${soundboard_entries}
+     \"dependencies\": [\"dusk_art\"]}${stage_entries}${soundboard_entries}
   ]
 }
 ")

@@ -1,9 +1,9 @@
-// contact_sheet: rasterises SVG pictures into one labelled PNG grid, so a whole family of
-// generated art can be looked at in one go.
+// contact_sheet: rasterises SVG pictures (or takes PNG screenshots) into one labelled PNG grid,
+// so a whole family of generated art, or every stage's screenshot, can be looked at in one go.
 //
 //   contact_sheet OUT.png [--tile PX] [--cols N] [--match TEXT] [--title TEXT] INPUT...
 //
-// INPUT is an SVG file or a folder (its *.svg files, sorted by name). --match keeps only files
+// INPUT is an SVG or PNG file or a folder (its *.svg and *.png files, sorted by name). --match keeps only files
 // whose name contains TEXT (may be repeated: a file matching any of them is kept).
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -50,7 +50,7 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 bool wanted(const fs::path& p, const Options& o) {
-  if (p.extension() != ".svg") return false;
+  if (p.extension() != ".svg" && p.extension() != ".png") return false;
   if (o.matches.empty()) return true;
   const std::string name = p.filename().string();
   return std::any_of(o.matches.begin(), o.matches.end(),
@@ -90,8 +90,48 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h) {
   cairo_restore(cr);
 }
 
+// A PNG fitted into the tile, keeping its aspect.
+bool drawPng(cairo_t* cr, const fs::path& file, double x, double y, double w, double h) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+  const bool ok = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    const double iw = cairo_image_surface_get_width(png), ih = cairo_image_surface_get_height(png);
+    const double scale = std::min(w / iw, h / ih);
+    cairo_save(cr);
+    cairo_translate(cr, x + (w - iw * scale) / 2, y + (h - ih * scale) / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  } else {
+    std::fprintf(stderr, "contact_sheet: %s: not a PNG cairo can read\n", file.c_str());
+  }
+  cairo_surface_destroy(png);
+  return ok;
+}
+
+// The width / height of a picture, or 0 when it does not load.
+double aspectOf(const fs::path& file) {
+  double aspect = 0;
+  if (file.extension() == ".png") {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_height(png) > 0)
+      aspect = static_cast<double>(cairo_image_surface_get_width(png)) / cairo_image_surface_get_height(png);
+    cairo_surface_destroy(png);
+  } else if (GError* e = nullptr; RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &e)) {
+    gdouble iw = 0, ih = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(h, &iw, &ih) && iw > 0 && ih > 0) aspect = iw / ih;
+    g_object_unref(h);
+  } else if (e != nullptr) {
+    g_error_free(e);
+  }
+  return aspect;
+}
+
 // Draws one picture fitted into the tile, keeping its aspect. Returns false if it did not load.
 bool drawPicture(cairo_t* cr, const fs::path& file, double x, double y, double w, double h) {
+  if (file.extension() == ".png") return drawPng(cr, file, x, y, w, h);
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &error);
   if (handle == nullptr) {
@@ -145,18 +185,12 @@ int main(int argc, char** argv) {
   }
   const std::vector<fs::path> files = collect(o);
   if (files.empty()) {
-    std::fprintf(stderr, "contact_sheet: no SVG files found\n");
+    std::fprintf(stderr, "contact_sheet: no SVG or PNG files found\n");
     return 1;
   }
   // Wide pictures get wide tiles: the tile follows the aspect of the first picture.
-  double aspect = 1;
-  if (GError* e = nullptr; RsvgHandle* h = rsvg_handle_new_from_file(files.front().c_str(), &e)) {
-    gdouble iw = 0, ih = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(h, &iw, &ih) && iw > 0 && ih > 0) aspect = iw / ih;
-    g_object_unref(h);
-  } else if (e != nullptr) {
-    g_error_free(e);
-  }
+  double aspect = aspectOf(files.front());
+  if (aspect <= 0) aspect = 1;
   const double tileH = o.tile, tileW = std::round(o.tile * std::clamp(aspect, 0.5, 3.0));
   const double labelH = 18, gap = 8, titleH = o.title.empty() ? 0 : 34;
   const int cols = std::min<int>(o.columns, static_cast<int>(files.size()));

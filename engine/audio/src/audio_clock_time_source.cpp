@@ -15,10 +15,13 @@ double AudioClockTimeSource::audioSeconds() const {
   const std::int64_t frames = clock_->frames.load(std::memory_order_acquire);
   const std::int64_t at = clock_->nanos.load(std::memory_order_acquire);
   if (at == 0) return 0;
+  // The device's buffer may have grown since this clock was made.
+  const int buffer = clock_->bufferFrames.load(std::memory_order_relaxed);
+  const double period = buffer > 0 ? buffer / rate_ : period_;
   // The callback renders a buffer ahead; between callbacks the device moves on by wall time, at
   // most one buffer, so the estimate is continuous and never passes what has been rendered.
-  const double since = std::min(static_cast<double>(steadyNanos() - at) * 1e-9, period_);
-  return static_cast<double>(frames) / rate_ - period_ + since;
+  const double since = std::min(static_cast<double>(steadyNanos() - at) * 1e-9, period);
+  return static_cast<double>(frames) / rate_ - period + since;
 }
 
 double AudioClockTimeSource::frameTime(std::uint64_t frameIndex) {

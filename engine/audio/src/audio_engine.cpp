@@ -7,6 +7,7 @@
 
 #include "audio_clock_time_source.h"
 #include "backend.h"
+#include "device_output.h"
 #include "mixer.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_player.h"
@@ -50,7 +51,16 @@ AudioEngine::AudioEngine(const AudioOptions& options)
       backend_ = openOfflineBackend(*mixer_, "", kBufferFrames, error);
     }
   } else {
-    backend_ = openDeviceBackend(*mixer_, *clock_, kBufferFrames);
+    const int asked = std::clamp(options_.deviceBufferFrames, kMinDeviceBufferFrames, kMaxDeviceBufferFrames);
+    if (asked != options_.deviceBufferFrames)
+      Log::warning(str("Audio buffer of ", options_.deviceBufferFrames, " frames is out of range; using ", asked));
+    const int most = std::clamp(options_.maxDeviceBufferFrames > 0 ? options_.maxDeviceBufferFrames : 2 * asked, asked,
+                                kMaxDeviceBufferFrames);
+    // Sized for the largest buffer the device may grow to, so a growth never moves the grid.
+    schedulingDelay_ = most + kSchedulingMargin;
+    device_ = std::make_unique<DeviceOutput>(*mixer_, *clock_, asked, most);
+    Log::info(str("Audio voices start ", schedulingDelay_, " frames (", schedulingDelay_ * 1000 / kAudioOutputRate,
+                  " ms) after their call; the buffer may grow to ", most, " frames"));
   }
 }
 
@@ -62,6 +72,7 @@ AudioEngine::~AudioEngine() {
 void AudioEngine::shutdown() {
   if (shutDown_) return;
   if (backend_) backend_->stop();
+  if (device_) device_->stop();
   shutDown_ = true;
   // Only the mixer's last news: players are not asked anything now, since this may run while
   // the world that holds them is being taken down.
@@ -73,6 +84,7 @@ void AudioEngine::shutdown() {
       outputError_ = "The voice log " + options_.voiceLogPath + " could not be written in full";
   }
   if (backend_ && outputError_.empty()) outputError_ = backend_->writeError();
+  if (lateStarts_ > 0) Log::warning(str(lateStarts_, " voices started late in all"));
 }
 
 std::string AudioEngine::outputError() const {
@@ -85,13 +97,17 @@ std::string AudioEngine::outputError() const {
 
 std::int64_t AudioEngine::scheduleSample() const {
   return std::llround(dueTime() * kAudioOutputRate) + clock_->origin.load(std::memory_order_acquire) +
-         kSchedulingDelay;
+         schedulingDelay_;
 }
 
 std::int64_t AudioEngine::renderedSamples() const { return mixer_->renderedFrames(); }
 
+int AudioEngine::deviceBufferFrames() const { return device_ ? device_->bufferFrames() : 0; }
+
+int AudioEngine::underruns() const { return device_ ? device_->underruns() : 0; }
+
 std::unique_ptr<TimeSource> AudioEngine::makeTimeSource() {
-  return std::make_unique<AudioClockTimeSource>(clock_, kAudioOutputRate, kBufferFrames);
+  return std::make_unique<AudioClockTimeSource>(clock_, kAudioOutputRate, device_ ? device_->bufferFrames() : kBufferFrames);
 }
 
 void AudioEngine::post(const MixerCommand& c) {
@@ -139,6 +155,8 @@ VoiceId AudioEngine::startVoice(const VoiceSpec& spec) {
   ++s.generation;
   if (s.generation == 0) ++s.generation;  // 0 means "no voice"
   s.lastAt = spec.at;
+  s.startAt = spec.at;
+  if (spec.offset == 0 && (boundaryThisFrame_ < 0 || spec.at < boundaryThisFrame_)) boundaryThisFrame_ = spec.at;
   s.clip = spec.clip;
   s.objectPath = spec.objectPath;
   mixer_->presetPosition(index, spec.offset);
@@ -248,6 +266,8 @@ void AudioEngine::addPlayer(AudioPlayer* p) { players_.emplace_back(p); }
 void AudioEngine::pump() {
   while (!overflow_.empty() && mixer_->post(overflow_.front())) overflow_.pop_front();
   drainEvents();
+  if (device_) device_->pump(boundaryThisFrame_, activeVoiceCount() == 0);
+  boundaryThisFrame_ = -1;
   std::erase_if(players_, [](const Handle<AudioPlayer>& h) { return !h; });
   for (const Handle<AudioPlayer>& h : players_) h->syncFields();
 }
@@ -258,6 +278,11 @@ void AudioEngine::drainEvents() {
   while (mixer_->poll(e)) {
     switch (e.kind) {
       case MixerEvent::Kind::Started:
+        if (live({e.slot, e.generation}) && e.sample > slots_[e.slot].startAt) {
+          if (lateStarts_++ == 0)
+            Log::warning(str("A voice (\"", slots_[e.slot].clip->name(), "\") started ", e.sample - slots_[e.slot].startAt,
+                             " frames late; further late starts are counted"));
+        }
         if (voiceLog_ && live({e.slot, e.generation})) {
           const Slot& s = slots_[e.slot];
           voiceLog_ << e.sample << ',' << csvField(s.clip->name()) << ',' << csvField(s.objectPath) << '\n';

@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "mixer.h"
+#include "vrinko/core/log.h"
 
 namespace vrinko {
 
@@ -22,6 +23,7 @@ class SilentBackend final : public Backend {
  public:
   SilentBackend(Mixer& mixer, CallbackClock& clock, int bufferFrames)
       : mixer_(mixer), clock_(clock), bufferFrames_(bufferFrames) {
+    clock_.bufferFrames.store(bufferFrames);
     clock_.running.store(true);
     thread_ = std::thread([this] { run(); });
   }
@@ -32,6 +34,8 @@ class SilentBackend final : public Backend {
     if (thread_.joinable()) thread_.join();
     clock_.running.store(false);
   }
+
+  std::string describe() const override { return str("silent, buffer ", bufferFrames_, " frames"); }
 
  private:
   void run() {

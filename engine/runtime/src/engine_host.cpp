@@ -143,6 +143,10 @@ std::unique_ptr<EngineHost> EngineHost::install(World& world, const EngineSetup&
   audio.output = setup.headless ? AudioOptions::Output::Offline : AudioOptions::Output::Device;
   audio.mixOutPath = setup.mixOut;
   audio.voiceLogPath = setup.voiceLog;
+  if (const Settings* s = world.services().get<Settings>()) {
+    audio.deviceBufferFrames = static_cast<int>(s->getInt("audio.bufferFrames", audio.deviceBufferFrames));
+    audio.maxDeviceBufferFrames = static_cast<int>(s->getInt("audio.maxBufferFrames", audio.maxDeviceBufferFrames));
+  }
   // Device output slaves the world's clock to the audio clock (install sets it).
   // A mix or voice log that cannot be written is found now, not when the session ends.
   if (const std::string e = AudioEngine::install(world, audio).outputError(); !e.empty()) {

@@ -42,12 +42,14 @@ TEST_P(DeviceOutputTest, RendersBuffersToTheFilterWithOrWithoutADevice) {
   std::atomic<int> badBuffers{0};
   {
     AudioEngine engine;  // device output
-    engine.setOutputFilter([&](float*, int frames, int channels) {
-      if (frames != AudioEngine::kBufferFrames || channels != 2) ++badBuffers;
+    const int buffer = engine.deviceBufferFrames();
+    EXPECT_EQ(buffer, AudioOptions{}.deviceBufferFrames);
+    engine.setOutputFilter([&, buffer](float*, int frames, int channels) {
+      if (frames != buffer || channels != 2) ++badBuffers;
       ++buffers;
     });
     EXPECT_TRUE(eventually([&] { return buffers.load() >= 3; }));
-    EXPECT_GE(engine.renderedSamples(), 3 * AudioEngine::kBufferFrames);
+    EXPECT_GE(engine.renderedSamples(), 3 * buffer);
   }
   const auto lines = Log::endCapture();
   ::unsetenv("SDL_AUDIODRIVER");
@@ -97,12 +99,12 @@ TEST(AudioClockTimeSource, WindowGameTimeStaysOnTheDeviceClock) {
       world.step();
       // The sample a voice started now would begin on, minus the scheduling delay, is where the
       // device is: within a buffer or two of what it has rendered.
-      const double scheduled = static_cast<double>(engine.scheduleSample() - AudioEngine::kSchedulingDelay);
+      const double scheduled = static_cast<double>(engine.scheduleSample() - engine.schedulingDelay());
       if (frame > 30) worstGap = std::max(worstGap, std::fabs(scheduled - static_cast<double>(engine.renderedSamples())));
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     EXPECT_GT(world.time().time, 1.0);
-    EXPECT_LT(worstGap, 3.0 * AudioEngine::kBufferFrames);
+    EXPECT_LT(worstGap, 3.0 * engine.deviceBufferFrames());
   }
   ::unsetenv("SDL_AUDIODRIVER");
 }

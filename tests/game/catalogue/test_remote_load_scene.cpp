@@ -153,17 +153,18 @@ TEST_F(LoaderTest, OpenTwiceFadesOnce) {
 }
 
 // The loader is made from "LOAD" by the first call that needs it, and kept across scenes; the
-// stage that ships in the build is a direct load.
+// stages and boards that ship in the build (the Original stage first, each a file the game finds)
+// are direct loads.
 TEST_F(LoaderTest, TheFirstLoadMakesTheKeptLoader) {
   load("0");
   EXPECT_FALSE(RemoteLoadScene::instance);
   RemoteLoadScene::StaticMod("scenes/stage_original.json");
   RemoteLoadScene* loader = RemoteLoadScene::instance.get();
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(loader->normalLoadScenes, (std::vector<std::string>{"scenes/stage_original.json", "scenes/soundboard_cute.json",
-                                                                 "scenes/soundboard_dark.json"}));
+  ASSERT_FALSE(loader->normalLoadScenes.empty());
+  EXPECT_EQ(loader->normalLoadScenes.front(), "scenes/stage_original.json");
   for (const auto& p : loader->normalLoadScenes)
-    EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "a built-in scene that exists: " << p;
+    EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "a built-in scene the game cannot find: " << p;
   ASSERT_TRUE(until([&] { return loaderIdle() && scene().name == "stage_original"; }));
   EXPECT_TRUE(RemoteLoadScene::lastLoad().succeeded);
   EXPECT_EQ(RemoteLoadScene::instance.get(), loader) << "it survived the scene change";

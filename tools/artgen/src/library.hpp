@@ -13,6 +13,7 @@ int writePanels(const std::string& artDir);
 int writeBackgrounds(const std::string& artDir);
 int writeUi(const std::string& artDir);
 int writeModePictures(const std::string& artDir);
+int writeScenery(const std::string& artDir);
 int writeSoundboard(const std::string& artDir);
 
 }  // namespace artgen

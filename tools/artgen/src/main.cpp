@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     count += artgen::writeBackgrounds(art);
     count += artgen::writeUi(art);
     count += artgen::writeModePictures(art);
+    count += artgen::writeScenery(art);
     count += artgen::writeSoundboard(art);
     std::printf("vrinko-artgen: %d pictures in %s\n", count, art.c_str());
   } catch (const std::exception& e) {

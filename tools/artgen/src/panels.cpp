@@ -1,7 +1,11 @@
 // Pictures of the horror switch: the black cover, the jumpscare face, the vignette shown while
-// the black icon is dragged, and the dark layer an icon wears on the horror stage.
+// the black icon is dragged, the dark layer an icon wears on the horror stage, and the Drema
+// stage's own way into horror, the dream turning bad.
+#include <cmath>
+
 #include "library.hpp"
 #include "performer.hpp"
+#include "props.hpp"
 
 namespace artgen {
 
@@ -57,6 +61,30 @@ std::string iconDarkLayer() {
   return s.str();
 }
 
+// Drema's transition veil, up for seven seconds while the stage turns: the night closes in from
+// the edges in swirls of violet, the crescent moon opens into a red eye, and the stars fall. The
+// middle stays half clear, so the horror stage can be seen coming through.
+std::string dremaTransition() {
+  Svg s(1920, 1080);
+  s.rect(0, 0, 1920, 1080, 0,
+         Paint::url(s.radial({{0.25, rgb(0x1a0830), 0.35}, {0.7, rgb(0x240a3c), 0.8}, {1, rgb(0x08020e), 0.97}}, 960, 560,
+                             1150)));
+  for (int i = 0; i < 6; ++i) {
+    const double r = 380 + i * 120;
+    s.ellipse(960, 560, r * 1.5, r * 0.8, Paint::line(rgb(0x9a6ae0), 10 - i).alpha(0.32 - i * 0.04));
+  }
+  const PropStyle horror{Look::Horror};
+  moon(s, horror, 960, 250, 120);
+  for (int i = 0; i < 14; ++i) {
+    const double x = 120 + std::fmod(i * 331.0, 1680), y = 120 + std::fmod(i * 197.0, 860);
+    PathBuilder trail;
+    trail.move(x, y).line(x - 60, y - 90);
+    s.path(trail, Paint::line(rgb(0xffb0c8), 4).alpha(0.35));
+    twinkle(s, rgb(0xffd0e0), x, y, 14, 0.8);
+  }
+  return s.str();
+}
+
 }  // namespace
 
 int writePanels(const std::string& artDir) {
@@ -64,7 +92,8 @@ int writePanels(const std::string& artDir) {
   writeFile(artDir + "/panels/jumpscare.svg", jumpscare());
   writeFile(artDir + "/panels/drag_fx.svg", dragVignette());
   writeFile(artDir + "/icons/icon_dark_layer.svg", iconDarkLayer());
-  return 4;
+  writeFile(artDir + "/panels/drema_transition.svg", dremaTransition());
+  return 5;
 }
 
 }  // namespace artgen

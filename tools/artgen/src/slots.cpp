@@ -1,4 +1,7 @@
-// Slots: the glowing outline of a body where a performer can stand, brighter while selected.
+// Slots: the glowing outline of a body where a performer can stand, brighter while selected, and
+// the frames of the vector-drawn slots' idle animations.
+#include <cmath>
+
 #include "library.hpp"
 #include "performer.hpp"
 
@@ -19,11 +22,18 @@ SlotColors slotColors(Look look, bool selected) {
                   : SlotColors{rgb(0xe08aa0), rgb(0xb02a4a), rgb(0x8a4a66), rgb(0x9a2a48)};
 }
 
-std::string slotSvg(Look look, bool selected) {
+// How an idle frame differs from the still slot: the dashes march round the outline (`dashShift`
+// in units along it) and the glow breathes (`breath` from 0 to 1).
+struct IdleMotion {
+  double dashShift = 0;
+  double breath = 0;
+};
+
+std::string slotSvg(Look look, bool selected, IdleMotion motion = {}) {
   Svg svg(kPerformerWidth, kPerformerHeight);
   const SlotColors c = slotColors(look, selected);
   const BodyGeometry body(BodyShape{80, 104, 96, 6});
-  const double glowAlpha = selected ? 0.95 : 0.7;
+  const double glowAlpha = (selected ? 0.95 : 0.7) + 0.25 * motion.breath;
 
   // A soft spot of light on the floor.
   svg.circle(128, 366, 110, Paint::url(svg.radial({{0, c.floor, selected ? 0.9 : 0.6}, {1, c.floor, 0}}, 128, 366, 110))
@@ -33,12 +43,13 @@ std::string slotSvg(Look look, bool selected) {
   svg.open("fill=\"" + svg.linear({{0, c.fill, selected ? 0.4 : 0.16}, {1, c.fill, selected ? 0.22 : 0.06}}, 0, 90, 0, 380) + "\"");
   svg.raw(shapes);
   svg.close();
-  svg.open("fill=\"none\" stroke=\"" + c.glow.hex() + "\" stroke-width=\"" + num(selected ? 22 : 14) +
+  svg.open("fill=\"none\" stroke=\"" + c.glow.hex() + "\" stroke-width=\"" + num((selected ? 22 : 14) + 8 * motion.breath) +
            "\" stroke-linejoin=\"round\" opacity=\"" + num(glowAlpha) + "\" filter=\"" + svg.blur(selected ? 9 : 6) + "\"");
   svg.raw(shapes);
   svg.close();
   svg.open("fill=\"none\" stroke=\"" + c.line.hex() + "\" stroke-width=\"" + num(selected ? 7 : 5) +
-           "\" stroke-linejoin=\"round\" stroke-dasharray=\"" + (selected ? "none" : "18 12") + "\" opacity=\"" +
+           "\" stroke-linejoin=\"round\" stroke-dasharray=\"" + (selected ? "none" : "18 12") +
+           "\" stroke-dashoffset=\"" + num(-motion.dashShift) + "\" opacity=\"" +
            num(selected ? 1 : 0.95) + "\"");
   svg.raw(shapes);
   svg.close();
@@ -63,6 +74,16 @@ int writeSlots(const std::string& artDir) {
     for (bool selected : {false, true}) {
       writeFile(artDir + "/slots/slot_" + lookName(look) + "_" + (selected ? "selected" : "idle") + ".svg",
                 slotSvg(look, selected));
+      ++count;
+    }
+    // The vector-drawn slot's idle clip: frames 0-7 march the dashes one period (30 units) round
+    // the outline, frames 8-15 breathe the glow in and out.
+    for (int n = 0; n < 16; ++n) {
+      IdleMotion m;
+      if (n < 8) m.dashShift = n * 30.0 / 8;
+      else m.breath = std::sin(3.14159265358979 * (n - 8) / 8.0);
+      writeFile(artDir + "/slots/slot_" + lookName(look) + "_idle_" + (n < 10 ? "0" : "") + std::to_string(n) + ".svg",
+                slotSvg(look, false, m));
       ++count;
     }
   }

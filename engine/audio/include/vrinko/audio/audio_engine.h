@@ -9,10 +9,13 @@
 // every voice the mixer starts.
 //
 // Scheduling: a voice started by a callback starts at the output sample of the callback's due
-// time plus kSchedulingDelay. The delay is the same for every voice, so voices started "on the
-// same boundary" share a sample; it is long enough (43 ms) for a command to cross to the audio
-// thread before that sample is rendered, with room for a late frame, and short enough to feel
-// immediate for a click. A voice that still arrives late starts that many samples into its clip.
+// time plus the scheduling delay. The delay is the same for every voice, so voices started "on
+// the same boundary" share a sample. It must cover a whole device buffer (the callback renders
+// that far ahead of the clock the game follows) plus a late frame, or starts come late; offline
+// it is kSchedulingDelay (43 ms), on a device the largest buffer the device may grow to plus
+// kSchedulingMargin. It never changes while the game runs: the voices of later boundaries must
+// land on the grid of the ones already sounding. A voice that still arrives late starts that
+// many samples into its clip, and is counted and logged.
 //
 // Every call here belongs to the main thread.
 #include <cstdint>
@@ -38,6 +41,7 @@ class AudioClip;
 class AudioPlayer;
 class Mixer;
 class Backend;
+class DeviceOutput;
 struct MixerCommand;
 struct CallbackClock;
 
@@ -47,6 +51,13 @@ struct AudioOptions {
   std::string mixOutPath;    // offline: the whole output mix, as a 32-bit float stereo WAV
   std::string voiceLogPath;  // CSV: output sample, clip name, object path of each voice started
   int maxVoices = 256;
+  // Device output: the buffer asked of the device, in frames, and the most it may grow to when
+  // underruns keep coming (0: twice the asked one). 4096 frames (85 ms) is the smallest buffer
+  // that a real sound server played without a dropout, as an ordinary user on a machine with
+  // every CPU busy (BENCHMARKS.md, "Real sound server"); the settings "audio.bufferFrames" and
+  // "audio.maxBufferFrames" give these.
+  int deviceBufferFrames = 4096;
+  int maxDeviceBufferFrames = 6144;
 };
 
 struct VoiceId {
@@ -68,11 +79,17 @@ struct VoiceSpec {
 
 class AudioEngine {
  public:
-  // Device buffer: 512 frames = 10.7 ms. Small enough that a voice reaches the speaker soon after
-  // its sample and the recorder gets buffers often; large enough that a 60 fps frame never waits
-  // for more than two callbacks and a busy machine does not underrun.
+  // Offline buffer (lockstep rendering) and delay: 512 frames = 10.7 ms, 2048 = 43 ms. A device
+  // has its own buffer (AudioOptions::deviceBufferFrames, the setting "audio.bufferFrames"): this
+  // game starts its voices on loop boundaries well ahead, so a short device buffer buys nothing
+  // and underruns on a busy machine (see BENCHMARKS.md, "Real sound server").
   static constexpr int kBufferFrames = 512;
   static constexpr std::int64_t kSchedulingDelay = 2048;
+  // Beyond the device buffer: a late 60 fps frame and the command's way to the audio thread.
+  static constexpr std::int64_t kSchedulingMargin = 1536;
+  // Device buffers asked for are kept within these.
+  static constexpr int kMinDeviceBufferFrames = 256;
+  static constexpr int kMaxDeviceBufferFrames = 16384;
 
   // Creates the AudioEngine as the world's audio service and hooks it into the frame:
   //  - play calls take the running callback's due time from the world's time;
@@ -102,6 +119,13 @@ class AudioEngine {
   double dspTime() const { return static_cast<double>(scheduleSample()) / kAudioOutputRate; }
   // Frames the mixer has produced so far (the audio thread's clock).
   std::int64_t renderedSamples() const;
+  // Output samples between a play call's due time and its voice's first sample.
+  std::int64_t schedulingDelay() const { return schedulingDelay_; }
+  // Device output: the buffer the device gave (it may grow), and the underruns counted so far.
+  int deviceBufferFrames() const;
+  int underruns() const;
+  // Voices that reached the mixer after their sample (they started into their clip).
+  int lateStarts() const { return lateStarts_; }
 
   float listenerVolume() const { return listenerVolume_; }
   void setListenerVolume(float v);
@@ -144,6 +168,7 @@ class AudioEngine {
     bool inUse = false;
     bool stopped = false;
     std::int64_t lastAt = 0;
+    std::int64_t startAt = 0;
     std::shared_ptr<const AudioClip> clip;
     std::string objectPath;
   };
@@ -156,7 +181,13 @@ class AudioEngine {
   std::function<double()> due_;
   std::unique_ptr<Mixer> mixer_;
   std::shared_ptr<CallbackClock> clock_;
-  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<Backend> backend_;        // offline
+  std::unique_ptr<DeviceOutput> device_;    // device
+  std::int64_t schedulingDelay_ = kSchedulingDelay;
+  // The earliest start sample posted since the last pump (-1: none): where the next loop
+  // boundary's voices start.
+  std::int64_t boundaryThisFrame_ = -1;
+  int lateStarts_ = 0;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
   std::deque<MixerCommand> overflow_;
