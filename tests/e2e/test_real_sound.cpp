@@ -52,7 +52,8 @@ TEST(RealSound, TheRecordedOutputIsTheMixAndSurvivesANewSoundServer) {
   SessionFolder folder{"real_sound"};
   folder.write("game.txt", kScript);
   const std::string source = VRINKO_SOURCE_DIR;
-  const std::string cmd = "RESTART_AT=9 timeout 120 bash '" + source + "/tests/e2e/real_sound/session.sh' '" +
+  const std::string cmd = std::string("VRINKO_ASSETS_DIR='") + VRINKO_ASSETS_DIR + "' VRINKO_GENERATED_DIR='" +
+                          VRINKO_GENERATED_DIR + "' RESTART_AT=9 timeout 120 bash '" + source + "/tests/e2e/real_sound/session.sh' '" +
                           VRINKO_BINARY + "' '" + folder.dir().string() +
                           "' game.txt --scene scenes/stage_original.json --data-dir data > '" +
                           folder.path("session.out") + "' 2>&1";

@@ -17,10 +17,24 @@ done
 if [ "$(id -u)" = 0 ]; then
   # The folder must be the user's own, and everything the user runs must be readable by it.
   chown -R nobody:nogroup "$OUT"
-  for f in "$VRINKO" "$0"; do
-    runuser -u nobody -- test -r "$f" || { echo "skip: the user nobody cannot reach $f"; exit 77; }
-  done
-  exec runuser -u nobody -- env LOAD="${LOAD:-0}" RESTART_AT="${RESTART_AT:-}" bash "$0" "$VRINKO" "$OUT" "$SCRIPT" "$@"
+  SELF=$0
+  if ! runuser -u nobody -- test -r "$VRINKO" -a -r "$SELF" -a -r "${VRINKO_ASSETS_DIR:-/}" \
+      -a -r "${VRINKO_GENERATED_DIR:-/}"; then
+    # A build tree the user cannot enter (a checkout under /root): give it an installed-style copy
+    # in its own folder (bin/vrinko beside share/vrinko/{assets,generated}, found as an install).
+    [ -n "${VRINKO_ASSETS_DIR:-}" ] && [ -n "${VRINKO_GENERATED_DIR:-}" ] ||
+      { echo "skip: the user nobody cannot reach $VRINKO and no asset folders were named"; exit 77; }
+    app=$OUT/app
+    mkdir -p "$app/bin" "$app/share/vrinko"
+    cp "$VRINKO" "$app/bin/vrinko"
+    cp -r "$VRINKO_ASSETS_DIR" "$app/share/vrinko/assets"
+    cp -r "$VRINKO_GENERATED_DIR" "$app/share/vrinko/generated"
+    cp "$SELF" "$OUT/session.sh"
+    chown -R nobody:nogroup "$OUT"
+    VRINKO=$app/bin/vrinko SELF=$OUT/session.sh
+    echo "the build tree is out of the user's reach: playing an installed-style copy"
+  fi
+  exec runuser -u nobody -- env LOAD="${LOAD:-0}" RESTART_AT="${RESTART_AT:-}" bash "$SELF" "$VRINKO" "$OUT" "$SCRIPT" "$@"
 fi
 cd "$OUT" || exit 1
 unset SDL_AUDIODRIVER PULSE_SERVER
