@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include "game/services/my_analytics.h"
+#include "vrinko/services/analytics.h"
+
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
@@ -131,8 +134,20 @@ void AdsMediation::ImpressionDataReadyEvent(const std::optional<AdImpression>& d
       {"currency", "USD"},
       {"value", {}, data->revenue.value_or(0.0), true},
   };
+  MyAnalytics* front = MyAnalytics::myAnalytics.get();
+  AnalyticsApp* app = front ? front->analyticsApp() : nullptr;
   if (analytics) {
     analytics("ad_impression", params);
+  } else if (app) {
+    // The analytics front has confirmed its service: the impression goes there, values in order.
+    std::vector<AnalyticsParameter> values;
+    for (const AnalyticsParam& p : params) {
+      AnalyticsParameter v{p.name};
+      if (p.isNumber) v.number = p.number;
+      else v.text = p.text;
+      values.push_back(std::move(v));
+    }
+    app->logEvent("ad_impression", values);
   } else {
     std::ostringstream line;
     line << "ad_impression";

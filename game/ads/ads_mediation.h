@@ -33,8 +33,8 @@ struct AnalyticsParam {
   double number = 0;
   bool isNumber = false;
 };
-// Where the "ad_impression" events go: the analytics service sets it once the game has one;
-// while it is empty the event is written to the log with its values.
+// Where the "ad_impression" events go when set (tests set it); while it is empty they go to the
+// analytics front's event service once that has confirmed itself, else to the log.
 using AnalyticsSink = std::function<void(const std::string& event, const std::vector<AnalyticsParam>& params)>;
 
 class AdsMediation : public Component {
@@ -43,7 +43,7 @@ class AdsMediation : public Component {
 
   static std::function<void()> OnInterstitial;
   static float lastTimeShowAds;
-  // The impression events (see AnalyticsSink); null: written to the log only.
+  // The impression events (see AnalyticsSink); null: the analytics front, or the log.
   static AnalyticsSink analytics;
 
   // The component that implements the SDK seam: the first one on this object that does, unless

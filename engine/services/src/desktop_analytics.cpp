@@ -169,7 +169,11 @@ void DesktopAnalytics::checkAndFixDependenciesAsync(std::function<void(Dependenc
 
 void DesktopAnalytics::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
   nlohmann::ordered_json values = nlohmann::ordered_json::object();
-  for (const auto& p : parameters) values[p.name] = p.value;
+  for (const auto& p : parameters) {
+    if (p.text) values[p.name] = *p.text;
+    else if (p.number) values[p.name] = *p.number;
+    else values[p.name] = p.value;
+  }
   log_->append("analytics", name, values.dump());
 }
 

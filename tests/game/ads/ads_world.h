@@ -244,6 +244,7 @@ class AdsWorldTest : public ::testing::Test {
 
   int width = 640, height = 360;
   std::unique_ptr<World> world;
+  std::filesystem::path dataDir() const { return dir_ / "data"; }
 
  private:
   std::filesystem::path dir_;

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "ads/ads_world.h"
 #include "game/ads/banner_helpers.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/ui_manager.h"
+#include "game/services/my_analytics.h"
 #include "game/stage/beat_manager.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world_engine.h"
@@ -231,6 +235,35 @@ TEST_F(AdServicesTest, TheImpressionEventCarriesItsSixValuesInOrder) {
   // An impression without data is no event.
   network()->events().impressionDataReady.invoke(std::nullopt);
   EXPECT_EQ(impressions.size(), 1u);
+}
+
+// With the analytics front confirmed, an impression is an event of the game's analytics file:
+// the six values in order, texts as texts and the revenue as a fractional number.
+TEST_F(AdServicesTest, AnImpressionGoesToTheAnalyticsFileOnceTheFrontIsConfirmed) {
+  startAds({{"ads.test.impressionRevenue", "0.004"}});
+  AdsMediation::analytics = nullptr;
+  world->createObject("Analytics")->addComponent<MyAnalytics>();
+  ASSERT_TRUE(untilSlowly([] { return MyAnalytics::myAnalytics && MyAnalytics::myAnalytics->analyticsApp(); }));
+  ads()->ShowRewardedInterstitialAd([] {});
+
+  std::ifstream file(dataDir() / "analytics.jsonl");
+  std::vector<nlohmann::ordered_json> impressionsSeen;
+  for (std::string line; std::getline(file, line);) {
+    const auto event = nlohmann::ordered_json::parse(line);
+    if (event.value("event", "") == "ad_impression") impressionsSeen.push_back(event["values"]);
+  }
+  ASSERT_EQ(impressionsSeen.size(), 1u);
+  const auto& v = impressionsSeen[0];
+  const char* names[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "currency", "value"};
+  ASSERT_EQ(v.size(), 6u);
+  std::size_t i = 0;
+  for (auto it = v.begin(); it != v.end(); ++it, ++i) EXPECT_EQ(it.key(), names[i]);
+  EXPECT_EQ(v["ad_source"], TestAdNetwork::kNetworkName);
+  EXPECT_EQ(v["ad_format"], "rewarded_video");
+  EXPECT_EQ(v["currency"], "USD");
+  ASSERT_TRUE(v["value"].is_number_float());
+  EXPECT_DOUBLE_EQ(v["value"].get<double>(), 0.004);
+  MyAnalytics::ResetStatics();
 }
 
 // Without an ad network in the settings (the desktop's default) there is no ad front and no ad

@@ -1,7 +1,8 @@
 #pragma once
 // The two analytics SDK layers the game reports to, as interfaces a phone SDK or the desktop can
 // fill (world.services().get<AnalyticsService>() / get<ProgressionAnalytics>()):
-//   AnalyticsService      named events carrying named 32-bit numbers, usable only after its
+//   AnalyticsService      named events carrying named values (32-bit numbers, or a text or a
+//                         fractional number where an event needs one), usable only after its
 //                         asynchronous dependency check has answered Available;
 //   ProgressionAnalytics  progression events (start, complete, fail) with an optional score.
 // The desktop fills both with DesktopAnalytics (desktop_analytics.h).
@@ -18,6 +19,10 @@ namespace vrinko {
 struct AnalyticsParameter {
   std::string name;
   std::int32_t value = 0;
+  // Some events carry a text or a fractional number instead (an ad's network, its revenue);
+  // when set, it is the parameter's value and `value` is unused.
+  std::optional<std::string> text = std::nullopt;
+  std::optional<double> number = std::nullopt;
 };
 
 // The service's app: events go through it once the dependencies are confirmed. It lives as long
