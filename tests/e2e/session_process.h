@@ -2,11 +2,13 @@
 // Runs the built vrinko executable in a temporary folder and keeps what it printed.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vrinko::e2e {
 
@@ -56,6 +58,31 @@ class SessionFolder {
 
 inline bool commandExists(const std::string& name) {
   return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// One row of a session's voice log ("sample,clip,object" under a header line).
+struct Voice {
+  std::int64_t sample = 0;
+  std::string clip, object;
+};
+
+// The voice log's rows in the order they were written.
+inline std::vector<Voice> parseVoiceLog(const std::string& csv) {
+  std::istringstream in(csv);
+  std::vector<Voice> out;
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    Voice v;
+    std::istringstream row(line);
+    std::string sample;
+    std::getline(row, sample, ',');
+    std::getline(row, v.clip, ',');
+    std::getline(row, v.object, ',');
+    v.sample = std::stoll(sample);
+    out.push_back(v);
+  }
+  return out;
 }
 
 }  // namespace vrinko::e2e

@@ -25,27 +25,8 @@ constexpr std::int64_t kLoop = 240000;        // one loop: 5.0 s
 constexpr std::int64_t kScareAfter = 120000;  // the black performer scares 2.5 s after it starts
 constexpr std::int64_t kCover = 57600;        // the clock's black panel: 1.2 s with the stage muted
 
-struct Voice {
-  std::int64_t sample = 0;
-  std::string clip, object;
-};
-
 std::vector<Voice> readVoices(const std::string& csv) {
-  std::istringstream in(csv);
-  std::vector<Voice> out;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    Voice v;
-    std::istringstream row(line);
-    std::string sample;
-    std::getline(row, sample, ',');
-    std::getline(row, v.clip, ',');
-    std::getline(row, v.object, ',');
-    v.sample = std::stoll(sample);
-    out.push_back(v);
-  }
-  return out;
+  return parseVoiceLog(csv);
 }
 
 std::vector<Voice> where(const std::vector<Voice>& all, const std::string& object) {

@@ -79,26 +79,8 @@ dump cute.json
 quit
 )";
 
-struct Voice {
-  std::int64_t sample = 0;
-  std::string clip, object;
-};
-
 std::vector<Voice> readVoices(const std::string& csv) {
-  std::istringstream in(csv);
-  std::vector<Voice> out;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    Voice v;
-    std::istringstream row(line);
-    std::string sample;
-    std::getline(row, sample, ',');
-    std::getline(row, v.clip, ',');
-    std::getline(row, v.object, ',');
-    v.sample = std::stoll(sample);
-    out.push_back(v);
-  }
+  std::vector<Voice> out = parseVoiceLog(csv);
   std::sort(out.begin(), out.end(), [](const Voice& a, const Voice& b) { return a.sample < b.sample; });
   return out;
 }

@@ -22,28 +22,8 @@ constexpr std::int64_t kRate = 48000;
 constexpr std::int64_t kLoop = 240000;  // one loop: 5.0 s at 48 kHz
 constexpr const char* kGrid = "Canvas/Grid/Buttons/Slot_";
 
-struct Voice {
-  std::int64_t sample = 0;
-  std::string clip;
-  std::string object;
-};
-
 std::vector<Voice> readVoices(const SessionFolder& folder) {
-  std::istringstream in(folder.read("voices.csv"));
-  std::vector<Voice> out;
-  std::string line;
-  std::getline(in, line);  // the header
-  while (std::getline(in, line)) {
-    Voice v;
-    std::istringstream row(line);
-    std::string sample;
-    std::getline(row, sample, ',');
-    std::getline(row, v.clip, ',');
-    std::getline(row, v.object, ',');
-    v.sample = std::stoll(sample);
-    out.push_back(v);
-  }
-  return out;
+  return parseVoiceLog(folder.read("voices.csv"));
 }
 
 // Each button's voices in time order, by identity.
