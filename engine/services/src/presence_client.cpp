@@ -5,6 +5,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "percent_encoding.h"
 #include "task_thread.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
@@ -31,24 +32,6 @@ struct PresenceClient::State {
 };
 
 namespace {
-// Each part of a path percent-encoded, so a path can only ever name a record.
-std::string encodePath(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-        c == '~' || c == '/') {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    }
-  }
-  return out;
-}
-
 std::string trimSlash(std::string url) {
   while (!url.empty() && url.back() == '/') url.pop_back();
   return url;
@@ -149,7 +132,7 @@ HttpReply writeRecord(PresenceClient::Options options, const std::string& token,
                       const std::string& path) {
   HttpCall call;
   call.method = method;
-  call.url = options.databaseUrl + "/records/" + encodePath(path);
+  call.url = options.databaseUrl + "/records/" + percentEncodePath(path);
   call.timeoutSeconds = options.timeoutSeconds;
   call.headers = {"Authorization: Bearer " + token, "Content-Type: application/json"};
   if (method == "PUT") call.body = R"({"value":{".sv":"timestamp"}})";

@@ -2,27 +2,12 @@
 
 #include <filesystem>
 
+#include "percent_encoding.h"
 #include "vrinko/core/log.h"
 
 namespace vrinko {
 
-std::string DesktopShareSheet::folderUrl(const std::string& folder) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (const char ch : folder) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    }
-  }
-  return out;
-}
+std::string DesktopShareSheet::folderUrl(const std::string& folder) { return "file://" + percentEncodePath(folder); }
 
 bool DesktopShareSheet::share(const ShareRequest& request) {
   if (request.filePath.empty()) {
