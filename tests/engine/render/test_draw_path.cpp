@@ -1,6 +1,7 @@
 // Our own drawing path: the pixel loops against the blending they stand for, and frames drawn
 // only where they changed against the same frames drawn whole.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -101,7 +102,7 @@ TEST(PixelOps, ClipsToTheClipAndTheTarget) {
 class PartialRedrawTest : public UiWorld {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("vrinko_partial_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                              ("vrinko_partial_" + std::to_string(::getpid()));
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   std::shared_ptr<Sprite> svg(const char* name, const char* body, int w, int h) {

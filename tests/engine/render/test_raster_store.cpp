@@ -2,6 +2,7 @@
 // anything damaged is a miss, never a wrong picture; the folder stays under its cap; and a
 // renderer reading them back draws what rasterising draws.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,8 +24,8 @@ using render::RasterKey;
 using render::RasterStore;
 
 fs::path scratch(const char* what) {
-  return fs::temp_directory_path() / (std::string("vrinko_raster_store_") + what + "_" +
-                                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  // ctest runs every test in its own process at once: the process id keeps their folders apart.
+  return fs::temp_directory_path() / (std::string("vrinko_raster_store_") + what + "_" + std::to_string(::getpid()));
 }
 
 std::vector<std::uint32_t> picture(int w, int h, std::uint32_t seed) {
