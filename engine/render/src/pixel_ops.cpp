@@ -1,7 +1,9 @@
 #include "pixel_ops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 // The loops below are plain loops over 32-bit pixels, in fixed blocks where a block can be
 // skipped or copied whole, so that the compiler turns them into vector code (the file is built
@@ -124,6 +126,97 @@ void copyBlend(const PixelTarget& target, int x, int y, const PixelSource& pictu
     const std::uint32_t* s = picture.pixels + static_cast<std::ptrdiff_t>(sy + row) * picture.pitch + sx;
     if (picture.opaque && !tinted) std::memcpy(d, s, sizeof(std::uint32_t) * static_cast<std::size_t>(box.w));
     else blendRow(d, s, box.w, tinted, k);
+  }
+}
+
+namespace {
+// Bilinear weights are 8-bit fractions (0..256) of the step from one pixel to the next.
+constexpr int kWeightBits = 8;
+constexpr std::uint32_t kWeightOne = 1u << kWeightBits;
+
+// a + (b - a) * w / 256 on each channel, rounded: two channels per multiply (255 * 256 + 128
+// fits in a channel's 16 bits).
+inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t iw = kWeightOne - w;
+  const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+  const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Where the centre of each of `n` target pixels, from `first` on, falls in a source span of
+// `length` pixels stretched over [start, start + extent): the pixel before it and the weight of
+// the one after (clamped at both ends, so the edge pixels are repeated outward).
+void samplePositions(int first, int n, float start, float extent, int length, int* index, std::uint32_t* weight) {
+  const double step = length / static_cast<double>(extent);
+  for (int i = 0; i < n; ++i) {
+    const double u = (first + i + 0.5 - start) * step - 0.5;
+    if (u <= 0) {
+      index[i] = 0;
+      weight[i] = 0;
+    } else if (u >= length - 1) {
+      // The last pixel with all the weight, from the one before it where there is one.
+      index[i] = std::max(0, length - 2);
+      weight[i] = length > 1 ? kWeightOne : 0;
+    } else {
+      const double whole = std::floor(u);
+      index[i] = static_cast<int>(whole);
+      weight[i] = static_cast<std::uint32_t>(std::lround((u - whole) * kWeightOne));
+    }
+  }
+}
+}  // namespace
+
+PixelBox coveredPixels(const AreaF& dst) {
+  // A pixel's centre x + 0.5 lies in [dst.x, dst.x + dst.w).
+  auto first = [](double edge) { return static_cast<int>(std::ceil(edge - 0.5)); };
+  const int x0 = first(dst.x), y0 = first(dst.y);
+  const int x1 = first(static_cast<double>(dst.x) + dst.w), y1 = first(static_cast<double>(dst.y) + dst.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void scaleBlend(const PixelTarget& target, const AreaF& dst, const PixelSource& picture, PixelBox src,
+                const PixelBox& clip, Tint tint) {
+  src = intersect(src, {0, 0, picture.width, picture.height});
+  if (src.empty() || tint.a == 0 || !(dst.w > 0) || !(dst.h > 0)) return;
+  const PixelBox box = intersect(intersect(coveredPixels(dst), clip), {0, 0, target.width, target.height});
+  if (box.empty()) return;
+  std::uint32_t k[4];
+  tintFactors(tint, k);
+  const bool tinted = !tint.none();
+
+  // Columns: where each target column samples, as offsets into the span of source columns the
+  // box reads (the span plus one pixel, so the pixel after an index is always there).
+  std::vector<int> column(static_cast<std::size_t>(box.w));
+  std::vector<std::uint32_t> columnWeight(static_cast<std::size_t>(box.w));
+  samplePositions(box.x, box.w, dst.x, dst.w, src.w, column.data(), columnWeight.data());
+  const int span0 = column.front();
+  const int span1 = std::min(src.w - 1, column.back() + 1);
+  const int spanLength = span1 - span0 + 1;
+  for (int& c : column) c -= span0;
+  int row0 = 0;
+  std::uint32_t rowWeight = 0;
+  std::vector<std::uint32_t> mixed(static_cast<std::size_t>(spanLength) + 1), scaled(static_cast<std::size_t>(box.w));
+
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    samplePositions(y, 1, dst.y, dst.h, src.h, &row0, &rowWeight);
+    const int row1 = std::min(row0 + 1, src.h - 1);
+    const std::uint32_t* a = picture.pixels + static_cast<std::ptrdiff_t>(src.y + row0) * picture.pitch + src.x + span0;
+    const std::uint32_t* b = picture.pixels + static_cast<std::ptrdiff_t>(src.y + row1) * picture.pitch + src.x + span0;
+    // Down first: the two source rows mixed over the span (contiguous, vectorised).
+    std::uint32_t any = 0;
+    for (int i = 0; i < spanLength; ++i) {
+      mixed[static_cast<std::size_t>(i)] = lerp(a[i], b[i], rowWeight);
+      any |= a[i] | b[i];
+    }
+    if (any == 0) continue;  // a fully transparent row: nothing to draw
+    mixed[static_cast<std::size_t>(spanLength)] = mixed[static_cast<std::size_t>(spanLength) - 1];
+    // Then across: each target pixel from the two mixed pixels round its centre.
+    const std::uint32_t* m = mixed.data();
+    for (int i = 0; i < box.w; ++i) {
+      const int c = column[static_cast<std::size_t>(i)];
+      scaled[static_cast<std::size_t>(i)] = lerp(m[c], m[c + 1], columnWeight[static_cast<std::size_t>(i)]);
+    }
+    blendRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + box.x, scaled.data(), box.w, tinted, k);
   }
 }
 

@@ -2,7 +2,9 @@
 // The frame's own pixel work: flat fills and 1:1 copies of premultiplied pictures into a 32-bit
 // ARGB frame. Most of a stage frame is a full-screen background, a few large dims and panels and
 // many small pictures drawn at their exact size; these loops cover all of them, skipping runs
-// that are fully transparent and copying runs that are fully opaque.
+// that are fully transparent and copying runs that are fully opaque. A picture whose size is on
+// the move (a pulse) is drawn for a few frames from a raster of a close size, scaled by a
+// bilinear copy.
 #include <cstdint>
 
 namespace vrinko::render {
@@ -10,6 +12,11 @@ namespace vrinko::render {
 struct PixelBox {
   int x = 0, y = 0, w = 0, h = 0;
   bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// A rectangle in fractional pixels (pixel (0, 0) spans 0..1 on each axis).
+struct AreaF {
+  float x = 0, y = 0, w = 0, h = 0;
 };
 
 PixelBox intersect(const PixelBox& a, const PixelBox& b);
@@ -45,5 +52,15 @@ void fillBlend(const PixelTarget& target, PixelBox box, const PixelBox& clip, st
 // over the target (clipped to the target and to `clip`).
 void copyBlend(const PixelTarget& target, int x, int y, const PixelSource& picture, PixelBox src, const PixelBox& clip,
                Tint tint);
+
+// The pixels a scaled copy into `dst` draws: those whose centres lie inside it.
+PixelBox coveredPixels(const AreaF& dst);
+
+// The source rectangle `src` of the picture stretched over `dst`, sampled bilinearly between the
+// centres of its pixels (its edge pixels repeated outward, nothing from outside `src`), tinted,
+// blended over the target (clipped to the target and to `clip`). Each pixel depends only on its
+// own position, so the same draw clipped to any parts of the frame gives the same pixels.
+void scaleBlend(const PixelTarget& target, const AreaF& dst, const PixelSource& picture, PixelBox src,
+                const PixelBox& clip, Tint tint);
 
 }  // namespace vrinko::render

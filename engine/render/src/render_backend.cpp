@@ -351,11 +351,12 @@ OwnPlacement placementOf(const DrawCommand& c) {
   return out;
 }
 
-// True when our loops draw the command: flat colours and pictures copied 1:1, unrotated.
-bool drawnByOwnLoops(const DrawCommand& c) {
+// True when our loops draw the command: flat colours and pictures copied 1:1, unrotated, and
+// when `scaling`, unrotated pictures drawn at another size.
+bool drawnByOwnLoops(const DrawCommand& c, bool scaling) {
   if (c.kind != DrawCommand::Kind::Picture || !c.picture || c.angle != 0) return false;
   if (c.picture->white || c.picture->flat) return true;
-  return c.flip == SDL_FLIP_NONE && placementOf(c).oneToOne;
+  return c.flip == SDL_FLIP_NONE && (scaling || placementOf(c).oneToOne);
 }
 
 // Draws a command drawnByOwnLoops accepts, inside clip. Touches nothing but the target's pixels
@@ -375,8 +376,9 @@ void drawWithOwnLoops(const DrawCommand& c, const PixelTarget& t, const PixelBox
     render::fillBlend(t, box, clip, colour);
     return;
   }
-  render::copyBlend(t, at.x, at.y, {p.pixels.data(), p.width, p.height, p.width, p.opaque},
-                    {src.x, src.y, src.w, src.h}, clip, tint);
+  const render::PixelSource pixels{p.pixels.data(), p.width, p.height, p.width, p.opaque};
+  if (at.oneToOne) render::copyBlend(t, at.x, at.y, pixels, {src.x, src.y, src.w, src.h}, clip, tint);
+  else render::scaleBlend(t, {dst.x, dst.y, dst.w, dst.h}, pixels, {src.x, src.y, src.w, src.h}, clip, tint);
 }
 
 // True when the first draws of the list are opaque pictures copied 1:1, side by side, that
@@ -391,7 +393,7 @@ bool coveredByOpaqueDraws(const render::DrawList& list, const PixelBox& region) 
       if (c.clip) return false;
       continue;
     }
-    if (!drawnByOwnLoops(c) || !c.picture->opaque || c.picture->white || c.tint.a < 1.0f) return false;
+    if (!drawnByOwnLoops(c, false) || !c.picture->opaque || c.picture->white || c.tint.a < 1.0f) return false;
     const OwnPlacement at = placementOf(c);
     if (!at.oneToOne) return false;
     const PixelBox part = render::intersect({at.x, at.y, c.src.w, c.src.h}, region);
@@ -412,7 +414,7 @@ PixelBox clipBox(const std::optional<SDL_Rect>& clip, const PixelBox& region) {
 
 void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t, const PixelBox& region) {
   const PixelBox clip = clipBox(clip_, region);
-  if (t.pixels && !sdlBlits_ && drawnByOwnLoops(c)) {
+  if (t.pixels && !sdlBlits_ && drawnByOwnLoops(c, ownScaling_)) {
     flushSdl();
     drawWithOwnLoops(c, t, clip);
     return;
@@ -432,7 +434,7 @@ bool RenderBackend::drawInBands(const PixelTarget& t, const PixelBox& region, co
   for (std::size_t i = 0; i < list_.commands.size(); ++i) {
     const DrawCommand& c = list_.commands[i];
     if (c.kind == DrawCommand::Kind::Clip || render::intersect(boxes[i], region).empty()) continue;
-    if (!drawnByOwnLoops(c)) return false;  // SDL's renderer draws on one thread
+    if (!drawnByOwnLoops(c, ownScaling_)) return false;  // SDL's renderer draws on one thread
     ++calls;
   }
   flushSdl();

@@ -1,8 +1,8 @@
 #pragma once
 // The drawing back end: a frame's draw list drawn into a window or an offscreen surface.
 // Where the frame's pixels are in memory (offscreen, or a window on the plain window surface
-// where the only OpenGL is a software rasteriser) our own pixel loops draw fills and 1:1 copies
-// and SDL's software renderer draws only what is rotated, scaled or made of triangles; a window
+// where the only OpenGL is a software rasteriser) our own pixel loops draw fills, 1:1 and scaled
+// copies and SDL's software renderer draws only what is rotated, flipped or made of triangles; a window
 // on a graphics card is drawn by SDL's accelerated renderer. Internal to the engine (SDL never
 // reaches public headers).
 #include <SDL.h>
@@ -63,6 +63,11 @@ class RenderBackend {
   // SDL's own blitters for everything, as before our drawing path existed (comparisons).
   void setSdlBlits(bool on) { sdlBlits_ = on; }
   bool sdlBlits() const { return sdlBlits_; }
+  // Off: pictures drawn at another size than their raster's (a size on the move, drawn for a few
+  // frames from a close raster) go to SDL's software renderer, as they did before our scaled
+  // copy (captures, so that screenshots keep their pixels; comparisons).
+  void setOwnScaling(bool on) { ownScaling_ = on; }
+  bool ownScaling() const { return ownScaling_; }
 
   // Starts collecting a frame's draw list.
   void beginFrame(Color clear);
@@ -126,6 +131,7 @@ class RenderBackend {
   bool ownPixels_ = false;
   bool softwareWindow_ = false;
   bool sdlBlits_ = false;
+  bool ownScaling_ = true;
   render::DrawList list_, shown_;
   std::vector<render::PixelBox> shownBoxes_;
   const std::uint32_t* shownPixels_ = nullptr;  // the target the shown frame is in

@@ -23,6 +23,8 @@ Renderer* Renderer::install(World& world, const RenderOptions& options) {
   world.engine().services().set<Renderer>(renderer);
   if (options.fullscreen) raw->setFullscreen(true);
   if (const char* blits = std::getenv("VRINKO_SDL_BLITS"); blits && std::string(blits) == "1") raw->setSdlBlits(true);
+  if (const char* scaling = std::getenv("VRINKO_SDL_SCALING"); scaling && std::string(scaling) == "1")
+    raw->setOwnScaling(false);
   if (const char* full = std::getenv("VRINKO_FULL_REDRAW"); full && std::string(full) == "1") raw->setPartialRedraw(false);
   if (const char* threads = std::getenv("VRINKO_DRAW_THREADS")) raw->setDrawThreads(std::atoi(threads));
   if (!options.rasterCacheDir.empty()) raw->setRasterCache(options.rasterCacheDir);

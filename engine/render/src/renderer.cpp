@@ -62,6 +62,10 @@ Renderer::~Renderer() {
 Vec2i Renderer::measureText(const std::string& text, const TextStyle& style) { return textures_->measureText(text, style); }
 int Renderer::rasterisations() const { return textures_->rasterisations(); }
 void Renderer::setSdlBlits(bool on) { backend_->setSdlBlits(on); }
+void Renderer::setOwnScaling(bool on) {
+  ownScaling_ = on;
+  backend_->setOwnScaling(on);
+}
 void Renderer::setPartialRedraw(bool on) { backend_->setPartialRedraw(on); }
 void Renderer::setDrawThreads(int n, long minBandPixels) {
   backend_->setDrawThreads(n, minBandPixels > 0 ? minBandPixels : RenderBackend::kBandPixels);
@@ -253,12 +257,19 @@ void Renderer::renderFrame() {
 }
 
 void Renderer::drawForCapture() {
-  // A capture shows every picture at its exact size, as a still frame would.
+  // A capture shows every picture at its exact size, as a still frame would, and draws what is
+  // still drawn at another size the way it always has been.
   textures_->setExactSizes(true);
+  backend_->setOwnScaling(false);
   struct Restore {
     TextureCache& cache;
-    ~Restore() { cache.setExactSizes(false); }
-  } restore{*textures_};
+    RenderBackend& backend;
+    bool scaling;
+    ~Restore() {
+      cache.setExactSizes(false);
+      backend.setOwnScaling(scaling);
+    }
+  } restore{*textures_, *backend_, ownScaling_};
   if (backend_->windowed()) {
     drawScene(true);  // a window's back buffer is gone after presenting: draw the frame again
   } else if (drawOnDemand_) {
@@ -390,6 +401,7 @@ bool Renderer::resize(Vec2i size, std::string& error) {
   auto fresh = RenderBackend::createOffscreen(size, error);
   if (!fresh) return false;
   fresh->setSdlBlits(backend_->sdlBlits());
+  fresh->setOwnScaling(ownScaling_);
   fresh->setPartialRedraw(backend_->partialRedraw());
   fresh->setDrawThreads(backend_->drawThreads(), backend_->bandPixels());
   textures_.reset();

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ui/ui_fixture.h"
 #include "render/src/pixel_ops.h"
+#include "render/src/render_backend.h"
 #include "vrinko/render/sprite_renderer.h"
 #include "vrinko/ui/layout.h"
 
@@ -19,18 +21,25 @@ namespace {
 
 using render::PixelBox;
 
-// Straight-alpha "over" of a tinted premultiplied pixel, in floating point.
-std::uint32_t reference(std::uint32_t src, std::uint32_t dst, render::Tint t) {
-  auto ch = [](std::uint32_t p, int shift) { return static_cast<double>((p >> shift) & 0xFF); };
-  const double ta = t.a / 255.0, sa = ch(src, 24) * ta / 255.0;
+double channel(std::uint32_t p, int i) { return static_cast<double>((p >> (8 * i)) & 0xFF); }
+
+// Straight-alpha "over" of a tinted premultiplied pixel (channels B, G, R, A, 0..255, not
+// rounded), in floating point.
+std::uint32_t referenceOver(const double* src, std::uint32_t dst, render::Tint t) {
+  const double ta = t.a / 255.0, sa = src[3] * ta / 255.0;
   const double mods[3] = {t.b / 255.0, t.g / 255.0, t.r / 255.0};
   std::uint32_t out = 0;
   for (int i = 0; i < 4; ++i) {
-    const double s = i < 3 ? ch(src, 8 * i) * mods[i] * ta : ch(src, 24) * ta;
-    const double v = s + ch(dst, 8 * i) * (1 - sa);
+    const double s = i < 3 ? src[i] * mods[i] * ta : src[3] * ta;
+    const double v = s + channel(dst, i) * (1 - sa);
     out |= static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))) << (8 * i);
   }
   return out;
+}
+
+std::uint32_t reference(std::uint32_t src, std::uint32_t dst, render::Tint t) {
+  const double s[4] = {channel(src, 0), channel(src, 1), channel(src, 2), channel(src, 3)};
+  return referenceOver(s, dst, t);
 }
 
 int largestDifference(std::uint32_t a, std::uint32_t b) {
@@ -95,6 +104,219 @@ TEST(PixelOps, ClipsToTheClipAndTheTarget) {
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(frame[static_cast<std::size_t>(y * 8 + x)], (x < 3 && y < 4) ? 0xFFFFFFFFu : 0xFF000000u)
           << x << "," << y;
+}
+
+// A premultiplied picture of `w` x `h` pixels: opaque, fully transparent, or mixed (transparent
+// columns and rows along two edges, an opaque patch, translucent pixels of every level).
+std::vector<std::uint32_t> testPicture(int w, int h, const char* alpha) {
+  std::vector<std::uint32_t> out;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t a = 255;
+      if (std::string(alpha) == "transparent") a = 0;
+      else if (std::string(alpha) == "mixed") a = x < w / 4 || y < 3 ? 0 : (y < h / 2 ? 255 : next());
+      const std::uint32_t r = next() * a / 255, g = next() * a / 255, b = next() * a / 255;
+      out.push_back(a << 24 | r << 16 | g << 8 | b);
+    }
+  }
+  return out;
+}
+
+// Bilinear sampling of a premultiplied picture between its pixels' centres, edge pixels repeated
+// outward, then blended over `dst`: what a scaled copy stands for, one pixel at a time.
+std::uint32_t referenceScaled(const std::vector<std::uint32_t>& pic, int w, int h, const render::AreaF& at, int px,
+                              int py, std::uint32_t dst, render::Tint tint) {
+  auto sample = [](double pos, double start, double extent, int length, int& i0, int& i1, double& f) {
+    const double u = std::clamp((pos + 0.5 - start) * length / extent - 0.5, 0.0, length - 1.0);
+    i0 = static_cast<int>(std::floor(u));
+    i1 = std::min(i0 + 1, length - 1);
+    f = u - i0;
+  };
+  int x0, x1, y0, y1;
+  double fx, fy;
+  sample(px, at.x, at.w, w, x0, x1, fx);
+  sample(py, at.y, at.h, h, y0, y1, fy);
+  auto p = [&](int x, int y) { return pic[static_cast<std::size_t>(y * w + x)]; };
+  double s[4];
+  for (int i = 0; i < 4; ++i)
+    s[i] = (channel(p(x0, y0), i) * (1 - fx) + channel(p(x1, y0), i) * fx) * (1 - fy) +
+           (channel(p(x0, y1), i) * (1 - fx) + channel(p(x1, y1), i) * fx) * fy;
+  return referenceOver(s, dst, tint);
+}
+
+// A scaled copy against the reference: every scale a stand-in raster is drawn at (a quarter
+// octave down to 7 % up, and a little beyond both), fractional positions, the picture crossing
+// each edge of the target and cut by a clip on every side, and pictures opaque, fully transparent
+// and mixed. Pixels whose centres are outside the picture's area or the clip are never touched.
+TEST(PixelOps, ScaledCopiesBlendLikeBilinearSamplingWithinRounding) {
+  constexpr int kPicW = 23, kPicH = 17, kTargetW = 48, kTargetH = 36;
+  constexpr std::uint32_t kBackground = 0xFF204060u;
+  const double scales[] = {0.8, 0.97, 1.07, 1.25};
+  const char* alphas[] = {"opaque", "transparent", "mixed"};
+  const struct Placement {
+    const char* name;
+    float x, y;
+    PixelBox clip;
+  } placements[] = {
+      {"inside, fractional", 7.25f, 5.5f, {0, 0, kTargetW, kTargetH}},
+      {"across the left edge", -6.6f, 9.3f, {0, 0, kTargetW, kTargetH}},
+      {"across the right edge", kTargetW - 11.4f, 3.75f, {0, 0, kTargetW, kTargetH}},
+      {"across the top edge", 12.1f, -8.45f, {0, 0, kTargetW, kTargetH}},
+      {"across the bottom edge", 2.5f, kTargetH - 7.2f, {0, 0, kTargetW, kTargetH}},
+      {"clipped on every side", 8.7f, 6.35f, {12, 10, 11, 8}},
+  };
+  const struct TintCase {
+    const char* name;
+    render::Tint tint;
+  } tints[] = {{"untinted", {}}, {"tinted", {255, 160, 40, 200}}};
+  int worst = 0;
+  for (const char* alpha : alphas) {
+    const std::vector<std::uint32_t> pic = testPicture(kPicW, kPicH, alpha);
+    const render::PixelSource source{pic.data(), kPicW, kPicH, kPicW, std::string(alpha) == "opaque"};
+    for (double scale : scales) {
+      for (const Placement& place : placements) {
+        for (const TintCase& t : tints) {
+          // A little more stretched across than down, as a pulse rounds its two sides apart.
+          const render::AreaF at{place.x, place.y, static_cast<float>(kPicW * scale),
+                                 static_cast<float>(kPicH * scale * 1.02)};
+          std::vector<std::uint32_t> frame(kTargetW * kTargetH, kBackground);
+          render::scaleBlend({frame.data(), kTargetW, kTargetH, kTargetW}, at, source, {0, 0, kPicW, kPicH}, place.clip,
+                             t.tint);
+          const std::string what = std::string(alpha) + ", scale " + std::to_string(scale) + ", " + place.name + ", " +
+                                   t.name;
+          int drawnPixels = 0;
+          for (int y = 0; y < kTargetH; ++y) {
+            for (int x = 0; x < kTargetW; ++x) {
+              const std::uint32_t got = frame[static_cast<std::size_t>(y * kTargetW + x)];
+              const bool inArea = x + 0.5 >= at.x && x + 0.5 < at.x + at.w && y + 0.5 >= at.y && y + 0.5 < at.y + at.h;
+              const bool inClip = x >= place.clip.x && x < place.clip.x + place.clip.w && y >= place.clip.y &&
+                                  y < place.clip.y + place.clip.h;
+              if (!inArea || !inClip) {
+                EXPECT_EQ(got, kBackground) << what << ": drawn outside at " << x << "," << y;
+                continue;
+              }
+              ++drawnPixels;
+              const int d = largestDifference(got, referenceScaled(pic, kPicW, kPicH, at, x, y, kBackground, t.tint));
+              worst = std::max(worst, d);
+              EXPECT_LE(d, 2) << what << " at " << x << "," << y;
+            }
+          }
+          EXPECT_GT(drawnPixels, 0) << what << ": the case draws nothing";
+        }
+      }
+    }
+  }
+  EXPECT_GT(worst, 0) << "the reference and the copy agree exactly: the tolerance is not exercised";
+}
+
+// The same scaled copy drawn in pieces of the clip (partial redraws, bands on threads) gives
+// exactly the pixels of one draw; at scale 1 on whole pixels it is the 1:1 copy.
+TEST(PixelOps, ScaledCopyIsTheSameDrawnInPiecesAndAtScaleOneIsTheCopy) {
+  constexpr int kW = 40, kH = 30;
+  const std::vector<std::uint32_t> pic = testPicture(19, 13, "mixed");
+  const render::PixelSource source{pic.data(), 19, 13, 19, false};
+  const render::AreaF at{3.3f, 2.6f, 19 * 1.07f, 13 * 1.25f};
+  std::vector<std::uint32_t> whole(kW * kH, 0xFF808080u), pieces = whole;
+  render::scaleBlend({whole.data(), kW, kH, kW}, at, source, {0, 0, 19, 13}, {0, 0, kW, kH}, {});
+  for (const PixelBox& piece : {PixelBox{0, 0, 11, 9}, PixelBox{11, 0, kW - 11, 9}, PixelBox{0, 9, 17, kH - 9},
+                                PixelBox{17, 9, kW - 17, kH - 9}})
+    render::scaleBlend({pieces.data(), kW, kH, kW}, at, source, {0, 0, 19, 13}, piece, {});
+  EXPECT_EQ(pieces, whole);
+
+  std::vector<std::uint32_t> scaled(kW * kH, 0xFF808080u), copied = scaled;
+  render::scaleBlend({scaled.data(), kW, kH, kW}, {5, 4, 17, 11}, source, {1, 1, 17, 11}, {0, 0, kW, kH}, {});
+  render::copyBlend({copied.data(), kW, kH, kW}, 5, 4, source, {1, 1, 17, 11}, {0, 0, kW, kH}, {});
+  EXPECT_EQ(scaled, copied);
+}
+
+// Frames with pictures drawn scaled (a slot's pulse drawn from a close raster) through the
+// drawing back end itself.
+class ScaledFrameTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 160, kH = 120;
+  std::shared_ptr<render::Picture> back = picture(kW, kH, "opaque"), slot = picture(23, 17, "mixed");
+
+  static std::shared_ptr<render::Picture> picture(int w, int h, const char* alpha) {
+    auto p = std::make_shared<render::Picture>();
+    p->width = w;
+    p->height = h;
+    p->pixels = testPicture(w, h, alpha);
+    p->analyse();
+    return p;
+  }
+  std::unique_ptr<RenderBackend> backend() {
+    std::string error;
+    auto b = RenderBackend::createOffscreen({kW, kH}, error);
+    if (!b) throw std::runtime_error(error);
+    return b;
+  }
+  // The background 1:1, the slot pulsing (`grown` times its raster's size, at a fractional
+  // place), and the slot again shrunk and tinted; true when it drew.
+  bool frame(RenderBackend& b, float grown) {
+    b.beginFrame(Color::black());
+    b.drawTexture(back, {0, 0, kW, kH}, {0, 0, kW, kH}, 0, SDL_FLIP_NONE, Color::white());
+    b.drawTexture(slot, {0, 0, 23, 17}, {30.3f - 11.5f * grown, 40.6f - 8.5f * grown, 23 * grown, 17 * grown * 1.02f}, 0,
+                  SDL_FLIP_NONE, Color::white());
+    b.drawTexture(slot, {2, 1, 20, 15}, {90.5f, 70.25f, 20 * 0.8f, 15 * 0.85f}, 0, SDL_FLIP_NONE,
+                  Color{1, 0.6f, 0.2f, 0.7f});
+    return b.endFrame(false);
+  }
+  static std::vector<std::uint32_t> pixels(RenderBackend& b) {
+    SDL_Surface* s = b.capture();
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                               static_cast<std::ptrdiff_t>(y) * s->pitch);
+      std::copy(row, row + s->w, out.begin() + static_cast<std::ptrdiff_t>(y) * s->w);
+    }
+    SDL_FreeSurface(s);
+    return out;
+  }
+};
+
+TEST_F(ScaledFrameTest, APulseDrawnOnlyWhereItChangedEqualsTheFrameDrawnWhole) {
+  auto partial = backend();
+  ASSERT_TRUE(frame(*partial, 1.0f));
+  for (float grown : {1.013f, 1.027f, 1.04f, 1.05f, 1.037f, 0.99f}) {
+    ASSERT_TRUE(frame(*partial, grown));
+    EXPECT_LT(partial->lastRedrawnPixels(), kW * kH / 4) << grown << ": drawn whole";
+    auto whole = backend();
+    whole->setPartialRedraw(false);
+    ASSERT_TRUE(frame(*whole, grown));
+    auto banded = backend();
+    banded->setPartialRedraw(false);
+    banded->setDrawThreads(3, 1000);
+    ASSERT_TRUE(frame(*banded, grown));
+    EXPECT_EQ(pixels(*partial), pixels(*whole)) << grown;
+    EXPECT_EQ(pixels(*banded), pixels(*whole)) << grown << ": drawn in bands";
+  }
+}
+
+// Where SDL's scaled copy and ours place a picture alike (whole pixels; SDL drops fractions of
+// positions and sizes), an opaque picture scaled by ours looks like SDL's. (Translucent edges
+// differ: SDL mixes colours before weighing them by their alpha, which darkens them.)
+TEST_F(ScaledFrameTest, LooksLikeSdlsScaledCopyOnWholePixels) {
+  slot = picture(23, 17, "opaque");
+  auto draw = [&](bool own) {
+    auto b = backend();
+    b->setOwnScaling(own);
+    b->beginFrame(Color::black());
+    b->drawTexture(slot, {0, 0, 23, 17}, {20, 30, 25, 18}, 0, SDL_FLIP_NONE, Color::white());
+    b->drawTexture(slot, {0, 0, 23, 17}, {70, 30, 19, 14}, 0, SDL_FLIP_NONE, Color::white());
+    b->endFrame(false);
+    return pixels(*b);
+  };
+  const std::vector<std::uint32_t> ours = draw(true), sdl = draw(false);
+  int worst = 0;
+  for (std::size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, largestDifference(ours[i], sdl[i]));
+  // SDL weighs neighbours in 7-bit steps, ours in 8-bit ones: on a picture of pure noise that
+  // comes to a few levels.
+  EXPECT_LE(worst, 3);
 }
 
 // A frame drawn again only where it changed must equal the same frame drawn whole: sprites that

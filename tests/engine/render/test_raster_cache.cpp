@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,7 +78,9 @@ TEST_F(RasterCacheTest, ASizeOnTheMoveIsDrawnFromARasterInHandAndRasterisedWhenI
   ASSERT_EQ(drawnExtent(renderer->readPixels()), (Vec2i{120, 80}));
 
   // A pulse up by 6 % and back, a new size every frame (sizes on the way down were seen on the
-  // way up, but not on the frame before).
+  // way up, but not on the frame before). Drawn scaled from a raster in hand, the bar covers
+  // exactly the pixels whose centres its drawn size covers: centred on a pixel corner, the same
+  // whole number of pixels on each side.
   int sizesSeen = 0;
   Vec2i last{120, 80};
   for (int i = 1; i <= 12; ++i) {
@@ -85,12 +88,12 @@ TEST_F(RasterCacheTest, ASizeOnTheMoveIsDrawnFromARasterInHandAndRasterisedWhenI
     bar->transform().setLocalScale(scale);
     world.step();
     const Vec2i extent = drawnExtent(renderer->readPixels());
-    EXPECT_NEAR(extent.x, 120 * scale, 1.0) << "frame " << i;
-    EXPECT_NEAR(extent.y, 80 * scale, 1.0) << "frame " << i;
+    EXPECT_EQ(extent.x, 2 * std::lround(60 * scale)) << "frame " << i;
+    EXPECT_EQ(extent.y, 2 * std::lround(40 * scale)) << "frame " << i;
     sizesSeen += extent.x != last.x;
     last = extent;
   }
-  EXPECT_GE(sizesSeen, 10);
+  EXPECT_GE(sizesSeen, 8);
   EXPECT_EQ(renderer->rasterisations(), settledBefore) << "a size on the move was rasterised";
 
   // Held at a new size, it is drawn scaled at first, then from its own raster, made in the

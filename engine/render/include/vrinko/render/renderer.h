@@ -95,6 +95,11 @@ class Renderer {
   // loops (comparisons; VRINKO_SDL_BLITS=1 sets it at install).
   void setSdlBlits(bool on);
   bool sdlBlits() const;
+  // Off: a picture drawn for a few frames from a raster of a close size (its size on the move)
+  // is scaled by SDL's software renderer, as before our own scaled copy (comparisons;
+  // VRINKO_SDL_SCALING=1 turns it off at install). Captures always draw such pictures through
+  // SDL, so screenshots keep their pixels.
+  void setOwnScaling(bool on);
   // Off: every frame is drawn whole instead of only where it changed (comparisons;
   // VRINKO_FULL_REDRAW=1 turns it off at install). Pixels drawn in the last frame.
   void setPartialRedraw(bool on);
@@ -123,6 +128,7 @@ class Renderer {
   std::string rasterCacheDir_;
   std::uint64_t frames_ = 0;
   bool drawOnDemand_ = false;
+  bool ownScaling_ = true;
   void drawForCapture();
   int lastDrawCount_ = 0;
   // The main camera as findScreenRect last found it, for the frame and scene it was found in.
