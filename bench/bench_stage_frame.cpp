@@ -5,7 +5,9 @@
 //
 // VRINKO_SDL_BLITS=1 draws with SDL's own software blitters instead of our pixel loops (the path
 // frames took before); VRINKO_FULL_REDRAW=1 draws every frame whole instead of only where it
-// changed; scripts/bench-stage-frame.sh runs the three side by side.
+// changed; VRINKO_SDL_SCALING=1 leaves pictures drawn at another size than their raster's to
+// SDL's software renderer (as before our scaled copy); scripts/bench-stage-frame.sh runs them
+// side by side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,10 +113,14 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
   state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);
   state.counters["draw_calls"] = renderer->lastDrawCount();
-  const char* path = std::getenv("VRINKO_SDL_BLITS");
-  const char* full = std::getenv("VRINKO_FULL_REDRAW");
-  state.SetLabel(path && *path == '1' ? "SDL blitters"
-                                      : (full && *full == '1' ? "own pixels, whole frames" : "default path"));
+  auto on = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v == '1';
+  };
+  std::string label = on("VRINKO_SDL_BLITS") ? "SDL blitters"
+                                             : (on("VRINKO_FULL_REDRAW") ? "own pixels, whole frames" : "default path");
+  if (on("VRINKO_SDL_SCALING")) label += ", SDL scaling";
+  state.SetLabel(label);
   host->shutdown();
   std::filesystem::remove_all(data);
 }

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The loops below are plain loops over 32-bit pixels, in fixed blocks where a block can be
 // skipped or copied whole, so that the compiler turns them into vector code (the file is built
-// with -O3: see engine/CMakeLists.txt).
+// with -O3: see engine/CMakeLists.txt); the blend of a block is written out for SSE2.
 namespace vrinko::render {
 
 namespace {
@@ -36,6 +40,31 @@ inline std::uint32_t tinted(std::uint32_t p, const std::uint32_t* k) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// "over" on a block of pixels. With SSE2, four pixels at a time in 16-bit lanes: the same
+// arithmetic as over() channel by channel (d * ia + 128 and its rounding stay below 65536), so
+// the result is the same to the bit; compilers do not find this form from the 32-bit one.
+inline void overBlock(std::uint32_t* d, const std::uint32_t* s) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
+  for (int j = 0; j < kBlock; j += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+    // 255 - alpha of each pixel, then spread over its four channels' lanes.
+    __m128i ia = _mm_sub_epi32(full, _mm_srli_epi32(sp, 24));
+    ia = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ia, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
+    auto scaled = [&](__m128i channels, __m128i weights) {
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, weights), half);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i lo = scaled(_mm_unpacklo_epi8(dp, zero), _mm_unpacklo_epi32(ia, ia));
+    const __m128i hi = scaled(_mm_unpackhi_epi8(dp, zero), _mm_unpackhi_epi32(ia, ia));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_add_epi8(sp, _mm_packus_epi16(lo, hi)));
+  }
+#else
+  for (int j = 0; j < kBlock; ++j) d[j] = over(s[j], d[j]);
+#endif
+}
+
 void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, bool tint, const std::uint32_t* k) {
   int i = 0;
   std::uint32_t tmp[kBlock];
@@ -55,7 +84,7 @@ void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, bool tint, const 
       std::memcpy(d + i, src, sizeof(std::uint32_t) * kBlock);  // fully opaque: a copy
       continue;
     }
-    for (int j = 0; j < kBlock; ++j) d[i + j] = over(src[j], d[i + j]);
+    overBlock(d + i, src);
   }
   for (; i < n; ++i) {
     const std::uint32_t p = tint ? tinted(s[i], k) : s[i];
@@ -134,14 +163,23 @@ namespace {
 constexpr int kWeightBits = 8;
 constexpr std::uint32_t kWeightOne = 1u << kWeightBits;
 
-// a + (b - a) * w / 256 on each channel, rounded: two channels per multiply (255 * 256 + 128
-// fits in a channel's 16 bits).
-inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-  const std::uint32_t iw = kWeightOne - w;
-  const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-  const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
-  return rb | ag;
+// a + (b - a) * w / 256 on every byte, rounded, with one weight for the whole run. Byte by byte
+// in 16-bit arithmetic (255 * 256 + 128 fits), which vectorises with SSE2's 16-bit multiplies.
+void lerpBytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, int n, std::uint32_t w) {
+  const auto wb = static_cast<std::uint16_t>(w), wa = static_cast<std::uint16_t>(kWeightOne - w);
+  for (int i = 0; i < n; ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * wa + b[i] * wb + 128) >> kWeightBits);
 }
+
+// The same with a weight for every byte (`wb`, and 256 - wb in `wa`).
+void lerpBytes(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, int n, const std::uint16_t* wa,
+               const std::uint16_t* wb) {
+  for (int i = 0; i < n; ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * wa[i] + b[i] * wb[i] + 128) >> kWeightBits);
+}
+
+std::uint8_t* bytes(std::uint32_t* p) { return reinterpret_cast<std::uint8_t*>(p); }
+const std::uint8_t* bytes(const std::uint32_t* p) { return reinterpret_cast<const std::uint8_t*>(p); }
 
 // Where the centre of each of `n` target pixels, from `first` on, falls in a source span of
 // `length` pixels stretched over [start, start + extent): the pixel before it and the weight of
@@ -183,40 +221,54 @@ void scaleBlend(const PixelTarget& target, const AreaF& dst, const PixelSource& 
   std::uint32_t k[4];
   tintFactors(tint, k);
   const bool tinted = !tint.none();
+  const auto n = static_cast<std::size_t>(box.w);
 
   // Columns: where each target column samples, as offsets into the span of source columns the
-  // box reads (the span plus one pixel, so the pixel after an index is always there).
-  std::vector<int> column(static_cast<std::size_t>(box.w));
-  std::vector<std::uint32_t> columnWeight(static_cast<std::size_t>(box.w));
-  samplePositions(box.x, box.w, dst.x, dst.w, src.w, column.data(), columnWeight.data());
+  // box reads, and the weights of the pixel after, once per byte.
+  std::vector<int> column(n);
+  std::vector<std::uint32_t> weight(n);
+  samplePositions(box.x, box.w, dst.x, dst.w, src.w, column.data(), weight.data());
+  std::vector<std::uint16_t> after(4 * n), before(4 * n);
+  for (std::size_t i = 0; i < 4 * n; ++i) {
+    after[i] = static_cast<std::uint16_t>(weight[i / 4]);
+    before[i] = static_cast<std::uint16_t>(kWeightOne - weight[i / 4]);
+  }
   const int span0 = column.front();
-  const int span1 = std::min(src.w - 1, column.back() + 1);
-  const int spanLength = span1 - span0 + 1;
+  const int spanLength = std::min(src.w - 1, column.back() + 1) - span0 + 1;
   for (int& c : column) c -= span0;
-  int row0 = 0;
-  std::uint32_t rowWeight = 0;
-  std::vector<std::uint32_t> mixed(static_cast<std::size_t>(spanLength) + 1), scaled(static_cast<std::size_t>(box.w));
+  // One pixel more than the span, so that the pixel after an index is always there.
+  std::vector<std::uint32_t> mixed(static_cast<std::size_t>(spanLength) + 1), left(n), right(n), scaled(n);
 
   for (int y = box.y; y < box.y + box.h; ++y) {
+    int row0 = 0;
+    std::uint32_t rowWeight = 0;
     samplePositions(y, 1, dst.y, dst.h, src.h, &row0, &rowWeight);
     const int row1 = std::min(row0 + 1, src.h - 1);
     const std::uint32_t* a = picture.pixels + static_cast<std::ptrdiff_t>(src.y + row0) * picture.pitch + src.x + span0;
     const std::uint32_t* b = picture.pixels + static_cast<std::ptrdiff_t>(src.y + row1) * picture.pitch + src.x + span0;
-    // Down first: the two source rows mixed over the span (contiguous, vectorised).
-    std::uint32_t any = 0;
-    for (int i = 0; i < spanLength; ++i) {
-      mixed[static_cast<std::size_t>(i)] = lerp(a[i], b[i], rowWeight);
-      any |= a[i] | b[i];
-    }
-    if (any == 0) continue;  // a fully transparent row: nothing to draw
-    mixed[static_cast<std::size_t>(spanLength)] = mixed[static_cast<std::size_t>(spanLength) - 1];
+    // Transparent ends of the two rows draw nothing: only the target columns that sample
+    // between the first and the last pixel either row shows are worked on.
+    int first = 0, last = spanLength - 1;
+    while (first <= last && (a[first] | b[first]) == 0) ++first;
+    if (first > last) continue;  // a fully transparent row
+    while ((a[last] | b[last]) == 0) --last;
+    // Down first: the two source rows mixed over the span (contiguous).
+    lerpBytes(bytes(mixed.data()) + 4 * first, bytes(a) + 4 * first, bytes(b) + 4 * first, 4 * (last - first + 1),
+              rowWeight);
+    std::fill(mixed.begin(), mixed.begin() + first, 0u);
+    std::fill(mixed.begin() + last + 1, mixed.end(), 0u);
+    const auto i0 = static_cast<std::size_t>(std::lower_bound(column.begin(), column.end(), first - 1) - column.begin());
+    const auto i1 = static_cast<std::size_t>(std::upper_bound(column.begin(), column.end(), last) - column.begin());
+    if (i0 >= i1) continue;
     // Then across: each target pixel from the two mixed pixels round its centre.
-    const std::uint32_t* m = mixed.data();
-    for (int i = 0; i < box.w; ++i) {
-      const int c = column[static_cast<std::size_t>(i)];
-      scaled[static_cast<std::size_t>(i)] = lerp(m[c], m[c + 1], columnWeight[static_cast<std::size_t>(i)]);
+    for (std::size_t i = i0; i < i1; ++i) {
+      left[i] = mixed[static_cast<std::size_t>(column[i])];
+      right[i] = mixed[static_cast<std::size_t>(column[i]) + 1];
     }
-    blendRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + box.x, scaled.data(), box.w, tinted, k);
+    lerpBytes(bytes(scaled.data() + i0), bytes(left.data() + i0), bytes(right.data() + i0), static_cast<int>(4 * (i1 - i0)),
+              before.data() + 4 * i0, after.data() + 4 * i0);
+    blendRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + box.x + static_cast<std::ptrdiff_t>(i0),
+             scaled.data() + i0, static_cast<int>(i1 - i0), tinted, k);
   }
 }
 

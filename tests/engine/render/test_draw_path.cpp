@@ -95,6 +95,30 @@ TEST(PixelOps, CopiesAndFillsBlendLikeStraightAlphaOverWithinRounding) {
   }
 }
 
+// Runs of eight pixels are blended a block at a time (vector code), the rest one by one: the two
+// must agree to the bit, or a picture's pixels would change with where its runs start. Every
+// alpha level, channels from 0 to the alpha, over light and dark pixels.
+TEST(PixelOps, BlocksBlendToTheSameBitsAsSinglePixels) {
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+    std::vector<std::uint32_t> src(8), blocked(8), single(8);
+    for (int j = 0; j < 8; ++j) {
+      const std::uint32_t a = j == 0 ? 128 : alpha;  // never all opaque or all clear: blended
+      src[static_cast<std::size_t>(j)] = a << 24 | (next() * a / 255) << 16 | (next() * a / 255) << 8 | next() * a / 255;
+      single[static_cast<std::size_t>(j)] = blocked[static_cast<std::size_t>(j)] =
+          0xFF000000u | next() << 16 | next() << 8 | next();
+    }
+    render::copyBlend({blocked.data(), 8, 1, 8}, 0, 0, {src.data(), 8, 1, 8}, {0, 0, 8, 1}, {0, 0, 8, 1}, {});
+    for (int j = 0; j < 8; ++j)
+      render::copyBlend({single.data(), 8, 1, 8}, j, 0, {src.data(), 8, 1, 8}, {j, 0, 1, 1}, {0, 0, 8, 1}, {});
+    EXPECT_EQ(blocked, single) << "alpha " << alpha;
+  }
+}
+
 TEST(PixelOps, ClipsToTheClipAndTheTarget) {
   std::vector<std::uint32_t> frame(8 * 8, 0xFF000000u);
   std::vector<std::uint32_t> pic(6 * 6, 0xFFFFFFFFu);
