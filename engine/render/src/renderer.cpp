@@ -61,6 +61,7 @@ Renderer::~Renderer() {
 
 Vec2i Renderer::measureText(const std::string& text, const TextStyle& style) { return textures_->measureText(text, style); }
 int Renderer::rasterisations() const { return textures_->rasterisations(); }
+int Renderer::urgentRasterisations() const { return textures_->urgentRasterisations(); }
 void Renderer::setSdlBlits(bool on) { backend_->setSdlBlits(on); }
 void Renderer::setOwnScaling(bool on) {
   ownScaling_ = on;

@@ -32,6 +32,11 @@ constexpr std::uint64_t kSettleFrames = 2;
 // slot's idle pulse grows by 5 %), down by a quarter octave (the rounded-up rasters).
 constexpr double kMostUpscaled = 1.07;
 const double kMostDownscaled = std::exp2(0.25) + 1e-9;
+// A sprite on the move whose raster at the size it needs is not ready yet (a grow-in tween passes
+// a new quarter octave every few frames) is drawn meanwhile from any raster in hand within an
+// octave, blurred or sharpened a little for a frame or two, while that raster is made in the
+// background: the frame never waits for it.
+constexpr double kFarthestScaled = 2.0 + 1e-9;
 
 // Rounds a scale up to the next quarter octave.
 double quantiseScale(double s) {
@@ -153,6 +158,7 @@ std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size,
       },
       urgent);
   ++rasterisations_;
+  if (urgent) ++urgentRasterisations_;
   return pic;
 }
 
@@ -194,7 +200,8 @@ namespace {
 bool ready(const Picture& p) { return !p.pending || p.pending->done(); }
 }  // namespace
 
-std::optional<Vec2i> TextureCache::closeRaster(const std::string& file, int w, int h) const {
+std::optional<Vec2i> TextureCache::closeRaster(const std::string& file, int w, int h, double mostUp,
+                                               double mostDown) const {
   std::optional<Vec2i> best;
   double bestCost = 0;
   for (auto it = sprites_.lower_bound(Key{file, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
@@ -203,7 +210,7 @@ std::optional<Vec2i> TextureCache::closeRaster(const std::string& file, int w, i
     if (px != 0 || py != 0 || pw != rw || ph != rh) continue;  // a tile
     if (!ready(*it->second.picture)) continue;  // still on its way: no stand-in yet
     const double kx = rw / static_cast<double>(w), ky = rh / static_cast<double>(h);
-    if (kx < 1 / kMostUpscaled || ky < 1 / kMostUpscaled || kx > kMostDownscaled || ky > kMostDownscaled) continue;
+    if (kx < 1 / mostUp || ky < 1 / mostUp || kx > mostDown || ky > mostDown) continue;
     // The closest, and of two as close the larger (drawn smaller it loses no detail).
     const double cost = std::abs(std::log(kx)) + std::abs(std::log(ky)) - (kx >= 1 && ky >= 1 ? 1e-9 : 0);
     if (!best || cost < bestCost) {
@@ -230,13 +237,20 @@ Vec2i TextureCache::rasterSize(const Sprite& s, int dw, int dh) {
   if (exactEntry != sprites_.end() && ready(*exactEntry->second.picture)) return exact;
   // A size on the move (or a new one next to a picture in hand) is drawn from a close raster;
   // once it has held, its exact raster is made in the background and used when ready.
-  if (const std::optional<Vec2i> close = closeRaster(file, exact.x, exact.y)) {
+  if (const std::optional<Vec2i> close = closeRaster(file, exact.x, exact.y, kMostUpscaled, kMostDownscaled)) {
     if (settled && exactEntry == sprites_.end()) cached(s, exact, {0, 0, exact.x, exact.y}, {}, false);
     return *close;
   }
-  if (exactEntry != sprites_.end() || !often) return exact;  // a picture's first sizes are exact
+  // A picture's first sizes are exact, later ones of a size on the move rounded up.
   const double q = quantiseScale(std::max(sx, sy));
-  return capped(q, q);
+  const Vec2i wanted = exactEntry != sprites_.end() || !often ? exact : capped(q, q);
+  const auto wantedEntry = sprites_.find(Key{file, wanted.x, wanted.y, 0, 0, wanted.x, wanted.y});
+  if (wantedEntry != sprites_.end() && ready(*wantedEntry->second.picture)) return wanted;
+  if (const std::optional<Vec2i> far = closeRaster(file, exact.x, exact.y, kFarthestScaled, kFarthestScaled)) {
+    if (wantedEntry == sprites_.end()) cached(s, wanted, {0, 0, wanted.x, wanted.y}, {}, false);
+    return *far;
+  }
+  return wanted;  // nothing in hand: made by this frame
 }
 
 SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {

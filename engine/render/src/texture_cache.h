@@ -4,7 +4,8 @@
 // fast); a sprite much larger than the screen is rasterised only where it is visible. A sprite
 // whose drawn size is on the move (a pulse, a tween) is drawn scaled from a raster it already has
 // at a size close by, its exact size rasterised in the background once that size has held for a
-// couple of frames; when none is close, at a size rounded up to a quarter-octave step. SVGs are rasterised on worker
+// couple of frames; when none is close, at a size rounded up to a quarter-octave step, made in
+// the background while a raster within an octave stands in. SVGs are rasterised on worker
 // threads (raster_pool.h); the frame that draws a picture finishes it first. Entries not used for
 // a while are dropped.
 #include <SDL.h>
@@ -82,6 +83,9 @@ class TextureCache {
   void endFrame(int keepFrames = 180);
   std::size_t size() const { return sprites_.size() + texts_.size(); }
   int rasterisations() const { return rasterisations_; }
+  // Of those, the ones asked for by the frame that draws them (made while it waits), not ahead of
+  // being shown in the background.
+  int urgentRasterisations() const { return urgentRasterisations_; }
 
  private:
   using Key = std::tuple<std::string, int, int, int, int, int, int>;  // file, size, visible part
@@ -96,7 +100,9 @@ class TextureCache {
                                           const std::weak_ptr<const void>& keeper = {}, bool urgent = true);
   // The raster size for drawing s at dw x dh pixels: exact, a close one in hand, or rounded up.
   Vec2i rasterSize(const Sprite& s, int dw, int dh);
-  std::optional<Vec2i> closeRaster(const std::string& file, int w, int h) const;
+  // The closest ready raster of the whole picture that may be scaled up to `mostUp` times or
+  // down to 1 / `mostDown` of its size to draw it at w x h.
+  std::optional<Vec2i> closeRaster(const std::string& file, int w, int h, double mostUp, double mostDown) const;
   // Notes that the picture is asked for at w x h this frame: whether that size has held for a
   // while, and whether the picture has been asked for many new sizes lately.
   struct SizeSeen {
@@ -107,6 +113,7 @@ class TextureCache {
 
   std::uint64_t frame_ = 0;
   int rasterisations_ = 0;
+  int urgentRasterisations_ = 0;
   bool exactSizes_ = false;
   std::shared_ptr<render::Picture> white_;
   std::unique_ptr<render::RasterPool> pool_;

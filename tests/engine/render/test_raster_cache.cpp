@@ -135,6 +135,32 @@ TEST_F(RasterCacheTest, AGrowingSpriteIsRasterisedAtRoundedSizesNotEveryFrame) {
   EXPECT_LE(renderer->rasterisations() - before, 24);
 }
 
+// A size on the move with no raster close by (a grow-in tween that jumps past the last size
+// made) is drawn from one within an octave while its own is made in the background: no frame
+// waits for a raster. Farther than an octave from anything in hand, the frame makes it.
+TEST_F(RasterCacheTest, ASizeFarFromTheRastersInHandIsDrawnFromOneWithinAnOctave) {
+  makeCamera(3, kBackground);
+  SpriteRenderer* bar = spriteAt(svg("bar", kBar, 120, 80), {0, 0, 0});
+  renderer->setDrawOnDemand(false);
+  bar->transform().setLocalScale(0.5f);
+  world.step();
+  const int madeByFrames = renderer->urgentRasterisations();
+  const int made = renderer->rasterisations();
+  for (float scale : {0.7f, 0.74f, 0.78f, 0.83f, 0.88f, 0.93f}) {
+    bar->transform().setLocalScale(scale);
+    world.step();
+    EXPECT_EQ(renderer->urgentRasterisations(), madeByFrames) << "scale " << scale << ": the frame made a raster";
+    const Vec2i extent = drawnExtent(renderer->readPixels());
+    EXPECT_NEAR(extent.x, 120 * scale, 1.0) << "scale " << scale;
+    EXPECT_NEAR(extent.y, 80 * scale, 1.0) << "scale " << scale;
+  }
+  EXPECT_GT(renderer->rasterisations(), made) << "nothing was made in the background";
+  bar->transform().setLocalScale(2.2f);  // more than an octave above 0.93
+  world.step();
+  EXPECT_EQ(renderer->urgentRasterisations(), madeByFrames + 1);
+  EXPECT_EQ(drawnExtent(renderer->readPixels()), (Vec2i{264, 176}));
+}
+
 struct PoseCase {
   const char* name;
   int workers;

@@ -89,6 +89,9 @@ class Renderer {
   int lastDrawCount() const { return lastDrawCount_; }
   // Pictures rasterised so far (a steady scene rasterises none).
   int rasterisations() const;
+  // Of those, the ones asked for by the frame that draws them (made while it waits); the others
+  // are made in the background, ahead of being shown or while a close raster stands in.
+  int urgentRasterisations() const;
   // Window frames not drawn again because they equalled the frame on screen.
   std::uint64_t framesUnchanged() const;
   // Draws everything with SDL's own software blitters, as frames were drawn before our pixel
