@@ -73,31 +73,37 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   }
   Renderer* renderer = world.services().get<Renderer>();
   ScriptRunner runner(world, *host, parseScript(sessionScript(performers, settings)), data);
-  // Placing performers rasterises their poses (in the frame each is dropped): the slowest frame
-  // of the scripted session, which draws no frame, is reported as placement_max_ms.
-  double placementMax = 0;
-  while (runner.advance() == ScriptRunner::Status::Running) {
+  // The scripted session draws every frame, as a window would: the stage's grow-in, each
+  // performer's drop and the settings panel opening. Its slowest frame after the first (the
+  // start-up's, measured by bench_startup.py) is session_max_ms, and session_waited_frames
+  // counts its frames that waited for a raster.
+  renderer->setDrawOnDemand(false);
+  double sessionMax = 0;
+  int sessionWaited = 0;
+  for (int frame = 0; runner.advance() == ScriptRunner::Status::Running; ++frame) {
+    const int waitedBefore = renderer->urgentRasterisations();
     const auto t0 = std::chrono::steady_clock::now();
     world.step();
-    placementMax = std::max(placementMax, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (frame == 0) continue;
+    sessionMax = std::max(sessionMax, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    sessionWaited += renderer->urgentRasterisations() != waitedBefore;
   }
   if (runner.status() == ScriptRunner::Status::Failed) {
     state.SkipWithError(runner.error().c_str());
     return;
   }
-  // From here on every frame is drawn, as in a window.
-  renderer->setDrawOnDemand(false);
   for (int i = 0; i < 5; ++i) world.step();
   std::vector<double> ms, steady;  // every frame; frames that rasterised no new picture
   ms.reserve(kFrames);
-  int rasterising = 0;
+  int rasterising = 0, waited = 0;
   double redrawn = 0;
   for (auto _ : state) {
-    const int before = renderer->rasterisations();
+    const int before = renderer->rasterisations(), waitedBefore = renderer->urgentRasterisations();
     const auto t0 = std::chrono::steady_clock::now();
     world.step();
     const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ms.push_back(t);
+    waited += renderer->urgentRasterisations() != waitedBefore;
     if (renderer->rasterisations() == before) steady.push_back(t);
     else ++rasterising;
     redrawn += static_cast<double>(renderer->lastRedrawnPixels());
@@ -106,10 +112,12 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   state.counters["min_ms"] = ms.front();
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["max_ms"] = ms.back();
-  // New pictures (a performer's next pose seen for the first time) are rasterised in the frame
-  // that first draws them; the worst frame without one shows the drawing alone.
+  // Frames that asked for a new raster (most of them in the background now; waited_frames
+  // counts those that waited for one); the worst frame without one shows the drawing alone.
   state.counters["rasterising_frames"] = rasterising;
-  state.counters["placement_max_ms"] = placementMax;
+  state.counters["waited_frames"] = waited;
+  state.counters["session_max_ms"] = sessionMax;
+  state.counters["session_waited_frames"] = sessionWaited;
   state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
   state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);
   state.counters["draw_calls"] = renderer->lastDrawCount();
