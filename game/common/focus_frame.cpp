@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "game/common/ui_build.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
 #include "vrinko/ui/canvas.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr float kBar = 6.0f;  // the bars' width, canvas units
 constexpr float kPad = 8.0f;  // canvas units of air between the frame and the thing
-
-RectTransform* addRect(Object* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
-  auto* r = o->addComponent<RectTransform>();
-  r->anchorMin = anchorMin;
-  r->anchorMax = anchorMax;
-  r->sizeDelta = size;
-  return r;
-}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // The frame a keyboard or controller player sees round the thing they have chosen: four bars
 // on a canvas of its own, above the screen's interface and below a loading cover. The stage's
 // keyboard play and the menus' keyboard share it, so a player sees one kind of frame everywhere.
+#include <string>
+
 #include "vrinko/core/handle.h"
 #include "vrinko/core/math.h"
 

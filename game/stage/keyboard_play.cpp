@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/common/ui_build.h"
 #include "game/menus/ui_manager.h"
 #include "game/recording/recorder_popup_close.h"
 #include "game/stage/beat_manager.h"
@@ -30,14 +31,6 @@ namespace {
 constexpr std::array<Key, 15> kKeys{Key::Escape, Key::F1,   Key::Question, Key::Tab,       Key::Up,
                                     Key::Down,   Key::Left, Key::Right,    Key::Return,    Key::Space,
                                     Key::M,      Key::O,    Key::Delete,   Key::Backspace, Key::S};
-
-RectTransform* addRect(Object* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
-  auto* r = o->addComponent<RectTransform>();
-  r->anchorMin = anchorMin;
-  r->anchorMax = anchorMax;
-  r->sizeDelta = size;
-  return r;
-}
 
 // A slot's place on the screen: its collider, else its picture.
 Rect screenRectOfSlot(const Vocel& v) {
