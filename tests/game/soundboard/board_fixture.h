@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "voice_log.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,11 +65,7 @@ inline const char* kPopupController = R"({
 
 inline const char* kErrorController = R"({"default": "Hidden", "states": [{"name": "Hidden"}, {"name": "Show"}]})";
 
-struct BoardVoice {
-  std::int64_t sample;
-  std::string clip;
-  std::string object;
-};
+using BoardVoice = vrinko::testing::VoiceLogRow;
 
 class BoardTest : public ::testing::Test {
  protected:
@@ -189,21 +186,7 @@ class BoardTest : public ::testing::Test {
   // Every voice the mixer started, in order (closes the log).
   std::vector<BoardVoice> voices() {
     audio->shutdown();
-    std::ifstream in(dir_ / "voices.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<BoardVoice> out;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      BoardVoice v;
-      std::string sample;
-      std::getline(ss, sample, ',');
-      std::getline(ss, v.clip, ',');
-      std::getline(ss, v.object, ',');
-      v.sample = std::stoll(sample);
-      out.push_back(v);
-    }
-    return out;
+    return vrinko::testing::readVoiceLog(dir_ / "voices.csv");
   }
   static std::vector<BoardVoice> of(const std::vector<BoardVoice>& all, const std::string& clipName) {
     std::vector<BoardVoice> out;
