@@ -68,12 +68,13 @@ std::string darkEyes(double openness) {
 }
 
 // A row of fans seen from behind, arms up, in the stage's light: heads and shoulders of varied
-// sizes, some waving, some with a glow stick. `candy` picks the candy palette or the warm desert one.
+// sizes, some waving, some with a glow stick. `candy` picks the candy palette or the desert one,
+// dark enough to stand as silhouettes on the horror stage too (the audience stays for it).
 std::string crowd(bool candy) {
   constexpr double W = 1600, H = 300;
   Svg s(W, H);
   const std::vector<Color> tones = candy ? std::vector<Color>{rgb(0x8a4a9a), rgb(0xb0508a), rgb(0x6a4aa0), rgb(0x9a3a7a)}
-                                         : std::vector<Color>{rgb(0x6a3a2a), rgb(0x8a4a30), rgb(0x5a3024), rgb(0x7a4028)};
+                                         : std::vector<Color>{rgb(0x4a2a22), rgb(0x5a3024), rgb(0x3e2420), rgb(0x52301e)};
   const Color glow = candy ? rgb(0x8affd8) : rgb(0xffe070);
   for (int row = 0; row < 2; ++row) {
     const int n = row == 0 ? 17 : 14;
