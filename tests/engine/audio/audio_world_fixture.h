@@ -2,6 +2,8 @@
 // A fixed-step world (60 fps) with the audio engine rendering offline in lockstep, the whole
 // output captured through the output filter and every started voice in a voice log.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -45,9 +47,7 @@ class AudioWorldTest : public ::testing::Test {
   static constexpr std::int64_t kDelay = AudioEngine::kSchedulingDelay;
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vrinko_audio_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = vrinko::testing::scratchDir("vrinko_audio");
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
     AudioOptions o;

@@ -2,6 +2,8 @@
 // A fixed-step world (60 fps) with offline lockstep audio and a voice log, for the animation
 // players: which sounds started, on which output sample.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -30,9 +32,7 @@ class PerformerWorld : public ::testing::Test {
   static constexpr double kFps = 60.0;
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vrinko_anim_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = vrinko::testing::scratchDir("vrinko_anim");
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(kFps));
     AudioOptions o;

@@ -4,6 +4,8 @@
 // screen template that notes when it was made, and optionally the offline audio engine with a
 // voice log.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,8 +45,7 @@ class HorrorStageTest : public StageTest {
   }
 
   void enableAudio() {
-    dir = std::filesystem::temp_directory_path() / ("vrinko_horror_" + std::to_string(::getpid()) + "_" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = vrinko::testing::scratchDir("vrinko_horror");
     std::filesystem::create_directories(dir);
     AudioOptions o;
     o.output = AudioOptions::Output::Offline;

@@ -5,6 +5,8 @@
 // "Loop2" clips raise PlaySound_1 / PlaySound_2 at their start), one audio player and two short
 // clips. Audio is rendered offline in lockstep with a voice log, so every start has its sample.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,9 +89,7 @@ class BoardTest : public ::testing::Test {
   void SetUp() override {
     SoundboardManager::ResetStatics();
     PopupManager::ResetStatics();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vrinko_board_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = vrinko::testing::scratchDir("vrinko_board");
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(kBoardFps));
     AudioOptions o;
