@@ -129,7 +129,7 @@ void mulloxMembers(StageMembers& t) {
   t.expectWithin(3, [&] {
     seen.insert(t.spriteOf("Background/HorrorPicture/Eyes0"));
     return seen.size() == 3;
-  }, "the eyes open, close and open again");
+  }, "the eyes blink: open, half shut, shut");
 }
 
 // Kelv5: the evening star comes out 3 s in; the switch screams through the black panel; the red
