@@ -35,12 +35,8 @@ struct MemberCase {
   std::function<void(StageMembers&)> check;
 };
 
-// Test names and failure lines show the stage, not the bytes of its case.
-void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.key; }
-
-class StageMembers : public NavigationTest, public ::testing::WithParamInterface<MemberCase> {
+class StageMembers : public NavigationTest {
  public:
-  using NavigationTest::steps;
   using NavigationTest::world;
 
   void open(const MemberCase& c) {
@@ -49,9 +45,13 @@ class StageMembers : public NavigationTest, public ::testing::WithParamInterface
                    : fs::weakly_canonical(generated / ".." / "stage_downloads" / c.key / "scenes" /
                                           (std::string(c.key) + ".json"))
                          .string());
+    openedAt = world.time().time;
     // Nothing here looks at pixels: frames are not drawn, which keeps the stages cheap.
     world.services().get<Renderer>()->setDrawOnDemand(true);
+    // The stage before it goes at the end of the frame: until then a drag could find its icons.
+    steps(2);
   }
+  double openedAt = 0;
 
   // Runs a few lines of the session script language (drags, pointer moves, waits) to the end.
   void play(const std::string& lines) {
@@ -78,13 +78,6 @@ class StageMembers : public NavigationTest, public ::testing::WithParamInterface
   }
 };
 
-TEST_P(StageMembers, EachMemberShowsItsEffect) {
-  const MemberCase& c = GetParam();
-  open(c);
-  ASSERT_NO_FATAL_FAILURE(c.check(*this));
-  EXPECT_EQ(clock().mods, c.mode) << "the stage of its own mode";
-}
-
 // Zindle: Orange's fans come up from under the stage with it and dance at its feet.
 void zindleCrowd(StageMembers& t) {
   EXPECT_EQ(t.world.findPath("Crowd_Candy"), nullptr) << "no crowd before its dancer";
@@ -99,7 +92,6 @@ void zindleCrowd(StageMembers& t) {
 
 // Fradel: the audience is there from the start.
 void fradelAudience(StageMembers& t) {
-  t.steps(2);
   ASSERT_NE(t.world.findPath("Audience_Desert"), nullptr);
   EXPECT_TRUE(t.active("Audience_Desert"));
 }
@@ -135,9 +127,8 @@ void mulloxMembers(StageMembers& t) {
 // Kelv5: the evening star comes out 3 s in; the switch screams through the black panel; the red
 // moon rises as the panel lifts (1.2 s) and sets again after the way back.
 void kelv5Sky(StageMembers& t) {
-  const double opened = t.world.time().time;
   t.expectWithin(4, [&] { return t.active("Background/Picture/EveningStar"); }, "the star comes out");
-  EXPECT_NEAR(t.world.time().time - opened, 3.0, 0.1);
+  EXPECT_NEAR(t.world.time().time - t.openedAt, 3.0, 0.1);
 
   t.clock().Switch_to_Horror();
   auto* scream = t.at("Canvas_Jumpscare").getComponent<AudioPlayer>();
@@ -177,8 +168,20 @@ const MemberCase kCases[] = {
     {Mods::Trebbo, "stage_trebbo", false, trebboMembers},
 };
 
-INSTANTIATE_TEST_SUITE_P(ModeStages, StageMembers, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.key); });
+// One world plays the stages one after the other, as a player going through the catalogue would:
+// one start of the engine for all of them keeps the test cheap.
+TEST_F(StageMembers, EachModeStageShowsItsMembers) {
+  for (const MemberCase& c : kCases) {
+    SCOPED_TRACE(c.key);
+    open(c);
+    EXPECT_EQ(clock().mods, c.mode) << "the stage of its own mode";
+    try {
+      c.check(*this);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vrinko::game::test
