@@ -84,10 +84,17 @@ void zindleCrowd(StageMembers& t) {
   t.play("drag **/Icon_Orange PositionParent/Holder1/Vocel\n");
   ASSERT_NE(t.world.findPath("Crowd_Candy"), nullptr) << "the dancer brought its crowd";
   EXPECT_LT(t.y("Crowd_Candy"), -1.0f) << "it starts under the stage";
-  t.expectWithin(1, [&] { return t.y("Crowd_Candy") >= 0; }, "the crowd rose to its place");
+  t.expectWithin(
+      1, [&] { return t.y("Crowd_Candy") >= 0; }, "the crowd rose to its place");
   // Then it bobs: its height keeps changing while Orange is on.
   std::set<float> heights;
-  t.expectWithin(1, [&] { heights.insert(t.y("Crowd_Candy")); return heights.size() > 5; }, "the crowd bobs");
+  t.expectWithin(
+      1,
+      [&] {
+        heights.insert(t.y("Crowd_Candy"));
+        return heights.size() > 5;
+      },
+      "the crowd bobs");
 }
 
 // Fradel: the audience is there from the start.
@@ -103,7 +110,8 @@ void mulloxMembers(StageMembers& t) {
   t.play("drag **/Icon_SkyBlue PositionParent/Holder2/Vocel\n");
   const std::string rider = "PositionParent/Holder2/Performer_SkyBlue_Cute";
   EXPECT_GT(t.y(rider), slot + 5) << "it comes from the sky";
-  t.expectWithin(2, [&] { return std::abs(t.y(rider) - slot) < 1e-3f; }, "it lands on its slot");
+  t.expectWithin(
+      2, [&] { return std::abs(t.y(rider) - slot) < 1e-3f; }, "it lands on its slot");
 
   EXPECT_FALSE(t.active("Canvas_DragFX/FXPanel"));
   t.play("down **/Icon_Black\nmove PositionParent/Holder3/Vocel\nwait 0.1\n");
@@ -118,16 +126,20 @@ void mulloxMembers(StageMembers& t) {
 
   t.clock().Switch_to_Horror();
   std::set<std::string> seen;
-  t.expectWithin(3, [&] {
-    seen.insert(t.spriteOf("Background/HorrorPicture/Eyes0"));
-    return seen.size() == 3;
-  }, "the eyes blink: open, half shut, shut");
+  t.expectWithin(
+      3,
+      [&] {
+        seen.insert(t.spriteOf("Background/HorrorPicture/Eyes0"));
+        return seen.size() == 3;
+      },
+      "the eyes blink: open, half shut, shut");
 }
 
 // Kelv5: the evening star comes out 3 s in; the switch screams through the black panel; the red
 // moon rises as the panel lifts (1.2 s) and sets again after the way back.
 void kelv5Sky(StageMembers& t) {
-  t.expectWithin(4, [&] { return t.active("Background/Picture/EveningStar"); }, "the star comes out");
+  t.expectWithin(
+      4, [&] { return t.active("Background/Picture/EveningStar"); }, "the star comes out");
   EXPECT_NEAR(t.world.time().time - t.openedAt, 3.0, 0.1);
 
   t.clock().Switch_to_Horror();
@@ -136,11 +148,13 @@ void kelv5Sky(StageMembers& t) {
   EXPECT_FLOAT_EQ(t.world.services().get<AudioEngine>()->listenerVolume(), 1.0f) << "heard over the black panel";
   const double switched = t.world.time().time;
   EXPECT_FALSE(t.active("BloodMoon"));
-  t.expectWithin(2, [&] { return t.active("BloodMoon"); }, "the moon rises");
+  t.expectWithin(
+      2, [&] { return t.active("BloodMoon"); }, "the moon rises");
   EXPECT_NEAR(t.world.time().time - switched, 1.2, 0.1);
   t.clock().Back_to_Cute();
   EXPECT_TRUE(t.active("BloodMoon")) << "until the panel lifts again";
-  t.expectWithin(2, [&] { return !t.active("BloodMoon"); }, "the moon sets");
+  t.expectWithin(
+      2, [&] { return !t.active("BloodMoon"); }, "the moon sets");
 }
 
 // Trebbo: the black icon's picture trembles in its place while the icon stays put; Lime flashes
@@ -150,16 +164,21 @@ void trebboMembers(StageMembers& t) {
   auto* icon = t.at("Canvas/Tray/Icons/Icon_Black").getComponent<RectTransform>();
   const Vec2 iconAt = icon->anchoredPosition;
   std::set<std::pair<float, float>> offsets;
-  t.expectWithin(1, [&] {
-    offsets.insert({shaker->anchoredPosition.x, shaker->anchoredPosition.y});
-    return offsets.size() > 5;
-  }, "the black icon's picture trembles");
+  t.expectWithin(
+      1,
+      [&] {
+        offsets.insert({shaker->anchoredPosition.x, shaker->anchoredPosition.y});
+        return offsets.size() > 5;
+      },
+      "the black icon's picture trembles");
   EXPECT_EQ(icon->anchoredPosition, iconAt) << "the icon itself keeps its place";
 
   EXPECT_FALSE(t.active("WhiteFlash"));
   t.play("drag **/Icon_Lime PositionParent/Holder4/Vocel\n");
-  t.expectWithin(9, [&] { return t.active("WhiteFlash"); }, "Lime flashes the stage");
-  t.expectWithin(0.5, [&] { return !t.active("WhiteFlash"); }, "a flash is brief");
+  t.expectWithin(
+      9, [&] { return t.active("WhiteFlash"); }, "Lime flashes the stage");
+  t.expectWithin(
+      0.5, [&] { return !t.active("WhiteFlash"); }, "a flash is brief");
 }
 
 const MemberCase kCases[] = {
