@@ -91,10 +91,10 @@ void MenuKeyboard::Press(Key key) {
   if (reachable.empty()) return;
   const bool chosenReachable = std::find(reachable.begin(), reachable.end(), chosen_.get()) != reachable.end();
   // The first key only shows where the choice is; a choice that went away starts again at the
-  // first button.
+  // screen's start.
   if (!focusShown_ || !chosenReachable) {
     focusShown_ = true;
-    if (!chosenReachable) chosen_ = reachable.front();
+    if (!chosenReachable) chosen_ = firstChoice(reachable);
     if (key != Key::Return && key != Key::Space) return;
   }
   switch (key) {
@@ -111,14 +111,22 @@ void MenuKeyboard::Press(Key key) {
   }
 }
 
+Button* MenuKeyboard::firstChoice(const std::vector<Button*>& reachable) const {
+  if (const Object* from = start.get())
+    for (Button* b : reachable)
+      if (within(&b->object(), *from)) return b;
+  // Never a back button unasked: Return straight after the first key would leave the screen.
+  for (Button* b : reachable)
+    if (std::none_of(back.begin(), back.end(), [b](const Handle<Button>& h) { return h.get() == b; })) return b;
+  return reachable.front();
+}
+
 void MenuKeyboard::move(Vec2 direction) {
   Button* from = chosen_.get();
   if (!from) return;
   const Vec2 c = centre(screenRect(*from));
-  // The nearest button within 45 degrees of the way asked; when there is none, the nearest
-  // anywhere on that side (a close button up in a panel's corner is still reached).
-  Button* best[2] = {nullptr, nullptr};  // in the cone, on the side
-  float bestScore[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  Button* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
   for (Button* b : Reachable()) {
     if (b == from) continue;
     const Vec2 p = centre(screenRect(*b));
@@ -126,15 +134,15 @@ void MenuKeyboard::move(Vec2 direction) {
     const float along = dx * direction.x + dy * direction.y;
     if (along < 1) continue;  // not that way
     const float across = std::abs(dx * direction.y - dy * direction.x);
-    // Straight ahead beats diagonal: a button across the way costs twice its distance.
+    // Straight ahead beats diagonal: a button across the way costs twice its distance, so Down
+    // in a column of buttons takes the next one, not one further down that is better aligned.
     const float score = along + 2 * across;
-    for (int i : {across <= along ? 0 : 1, 1})
-      if (score < bestScore[i]) {
-        bestScore[i] = score;
-        best[i] = b;
-      }
+    if (score < bestScore) {
+      bestScore = score;
+      best = b;
+    }
   }
-  if (Button* b = best[0] ? best[0] : best[1]) chosen_ = b;
+  if (best) chosen_ = best;
 }
 
 void MenuKeyboard::next() {
@@ -201,6 +209,7 @@ void MenuKeyboard::lateUpdate() {
 void MenuKeyboard::describe(TypeBuilder<MenuKeyboard>& b) {
   b.field("focusColor", &MenuKeyboard::focusColor);
   b.field("back", &MenuKeyboard::back);
+  b.field("start", &MenuKeyboard::start);
 }
 
 }  // namespace vrinko::game

@@ -9,6 +9,7 @@
 //
 //   Left / Right / Up / Down  the nearest reachable button that way
 //   Tab                       the next button in reading order (round again after the last)
+//                             (the first key only shows the frame, on the screen's start)
 //   Return, Space             click the chosen button
 //   Escape                    close a recorder popup, then the soundboard's popup, then click
 //                             the first reachable of the screen's back buttons
@@ -34,6 +35,9 @@ class MenuKeyboard : public Component {
  public:
   Color focusColor{1, 0.85f, 0.1f, 1};
   std::vector<Handle<Button>> back;  // Escape's buttons, first reachable first
+  // Where the choice starts when the first key is pressed: the first reachable button at or
+  // under it (the stage list, the pads); else the first that is not a back button.
+  Handle<Object> start;
 
   // One key, as the frame's input delivers it.
   void Press(Key key);
@@ -53,6 +57,7 @@ class MenuKeyboard : public Component {
   void move(Vec2 direction);
   void next();
   bool escape();
+  Button* firstChoice(const std::vector<Button*>& reachable) const;
 
   FocusFrame focus_;
   Handle<Button> chosen_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "voice_log.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -36,11 +37,7 @@ class Timeline : public Component {
   std::vector<std::pair<double, std::function<void()>>> actions_;
 };
 
-struct VoiceRow {
-  std::int64_t sample;
-  std::string clip;
-  std::string object;
-};
+using VoiceRow = vrinko::testing::VoiceLogRow;
 
 class AudioWorldTest : public ::testing::Test {
  protected:
@@ -83,22 +80,11 @@ class AudioWorldTest : public ::testing::Test {
 
   std::vector<VoiceRow> voiceLog() {
     engine_->shutdown();
+    std::string header;
     std::ifstream in(dir_ / "voices.csv");
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "sample,clip,object");
-    std::vector<VoiceRow> rows;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      VoiceRow r;
-      std::string sample;
-      std::getline(ss, sample, ',');
-      std::getline(ss, r.clip, ',');
-      std::getline(ss, r.object);
-      r.sample = std::stoll(sample);
-      rows.push_back(r);
-    }
-    return rows;
+    std::getline(in, header);
+    EXPECT_EQ(header, "sample,clip,object");
+    return vrinko::testing::readVoiceLog(dir_ / "voices.csv");
   }
 
   std::filesystem::path dir_;

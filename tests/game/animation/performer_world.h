@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "voice_log.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -22,10 +23,7 @@
 
 namespace vrinko::game::testing {
 
-struct Voice {
-  std::int64_t sample;
-  std::string clip;
-};
+using Voice = vrinko::testing::VoiceLogRow;
 
 class PerformerWorld : public ::testing::Test {
  protected:
@@ -58,18 +56,7 @@ class PerformerWorld : public ::testing::Test {
   // Every voice the mixer started, in order (closes the log).
   std::vector<Voice> voices() {
     engine_->shutdown();
-    std::ifstream in(dir_ / "voices.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<Voice> out;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      std::string sample, name;
-      std::getline(ss, sample, ',');
-      std::getline(ss, name, ',');
-      out.push_back({std::stoll(sample), name});
-    }
-    return out;
+    return vrinko::testing::readVoiceLog(dir_ / "voices.csv");
   }
   static std::vector<Voice> named(const std::vector<Voice>& all, const std::string& name) {
     std::vector<Voice> out;

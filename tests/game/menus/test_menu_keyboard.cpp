@@ -82,7 +82,8 @@ TEST_F(MenuKeyboardTest, TheMainMenuPlaysFromTheKeyboardAndEscapeClosesItsPanel)
 TEST_F(MenuKeyboardTest, ArrowsMoveTheWayAskedAndEscapeGoesBack) {
   open("scenes/mode_catalogue.json");
   press(Key::Right);
-  ASSERT_FALSE(chosen().empty());
+  ASSERT_TRUE(keys_->Chosen());
+  EXPECT_NE(keys_->Chosen()->object().parent()->name(), "Header") << "the list first: " << chosen();
   const Vec2 start = centreOfChosen();
   struct Step {
     Key key;
@@ -111,10 +112,7 @@ TEST_F(MenuKeyboardTest, OnASoundboardReturnPressesAPadAndEscapeClosesThePopupFi
   auto* popup = world.findObjectOfType<PopupManager>();
   ASSERT_TRUE(board && popup);
   press(Key::Tab);
-  while (!world.findObject(chosen()) || !world.findObject(chosen())->getComponent<MusicSlot>()) {
-    press(Key::Tab);
-    ASSERT_LT(world.time().frameCount, 400u) << "no pad reached by Tab";
-  }
+  ASSERT_EQ(chosen(), "Slot_Orange") << "the first key shows the board's first pad, not its back button";
   press(Key::Return);
   EXPECT_EQ(board->InPlayCount(), 1);
   press(Key::Return);  // a pad that is playing opens its popup
