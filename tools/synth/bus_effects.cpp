@@ -9,15 +9,12 @@
 namespace vsynth {
 namespace {
 
-// Runs `step(index, lastPass)` over the buffer: twice around a loop (the first pass only warms
-// the effect's state up), once over a one-shot.
+// Runs `step(index, lastPass)` once over the whole buffer, a loop's tail room included: the
+// effect starts from silence, as a loop's first start does, and what it rings past the loop end
+// lands in the tail.
 template <class Step>
 void runPasses(const RenderBuffer& buf, Step&& step) {
-  const int passes = buf.circular() ? 2 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    const bool last = pass == passes - 1;
-    for (long i = 0; i < buf.frames(); ++i) step(static_cast<std::size_t>(i), last);
-  }
+  for (long i = 0; i < buf.extent(); ++i) step(static_cast<std::size_t>(i), true);
 }
 
 class Comb {
@@ -169,9 +166,8 @@ void applyLowPass(RenderBuffer& buf, double hz) { applyOnePole<false>(buf, hz); 
 void applyWidth(RenderBuffer& buf, double amount) {
   const std::vector<float> dryL = buf.left;
   const long delay = kRate * 11 / 1000;
-  for (long i = 0; i < buf.frames(); ++i) {
-    const long j = buf.slot(i - delay);
-    const double delayed = j < 0 ? 0.0 : dryL[static_cast<std::size_t>(j)];
+  for (long i = 0; i < buf.extent(); ++i) {
+    const double delayed = i < delay ? 0.0 : dryL[static_cast<std::size_t>(i - delay)];
     const auto k = static_cast<std::size_t>(i);
     buf.right[k] = static_cast<float>(buf.right[k] * (1.0 - amount * 0.5) + delayed * amount * 0.5);
   }

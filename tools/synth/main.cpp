@@ -35,6 +35,11 @@ RenderBuffer renderLoop(const Identity& id, Mood mood, int variation, const std:
   Rng rng(hashName(file.c_str()));
   id.render(buf, mood, variation, rng);
   normaliseLoop(buf, id.role);
+  buf.softenEntry(kRate / 200);  // 5 ms
+  // The tail ends where it falls under half a 16-bit step (it would write as silence); at least
+  // 10 ms of it stays, so a loop file always shows a tail after its loop region. The longest
+  // echoes still ring (under -50 dBFS) where the room ends: they fade over its last quarter second.
+  buf.trimTail(0.5f / 32767.0f, kRate / 100, kRate / 4);
   return buf;
 }
 

@@ -74,7 +74,7 @@ void renderRed(RenderBuffer& buf, Mood mood, int variation, Rng& rng) {
     ghost.formantScale = 0.95;
     ghost.detuneCents = -1200.0 + 15.0;
     ghost.breath = 0.3;
-    RenderBuffer under(buf.frames(), buf.circular());
+    RenderBuffer under(buf.frames(), buf.isLoop());
     sing(under, ghost, pick(mood, variation, kRedCute1, kRedCute2, kRedDark1, kRedDark2), rng);
     buf.mix(under, 0.35);
   }
