@@ -35,8 +35,11 @@ constexpr int kRate = 48000;
 const fs::path kSounds = fs::path(VRINKO_GENERATED_DIR) / "sounds";
 const fs::path kSynth = fs::path(VRINKO_GENERATED_DIR) / ".." / "bin" / "vrinko-synth";
 
+// A sound file as it is heard: a loop with a tail (a sampler loop ending before the file does)
+// as it sounds repeating, every tail frame added onto the loop frame it sounds under.
 struct Wav {
   long frames = 0;
+  long tailFrames = 0;  // held after the loop region in the file
   int channels = 0;
   int rate = 0;
   std::vector<float> samples;  // interleaved
@@ -52,6 +55,15 @@ Wav readWav(const fs::path& path) {
   wav.rate = info.samplerate;
   wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
   sf_readf_float(file, wav.samples.data(), info.frames);
+  SF_INSTRUMENT inst{};
+  if (sf_command(file, SFC_GET_INSTRUMENT, &inst, sizeof inst) == SF_TRUE && inst.loop_count > 0 &&
+      inst.loops[0].start == 0 && inst.loops[0].end > 0 && inst.loops[0].end < info.frames) {
+    const auto loop = static_cast<std::size_t>(inst.loops[0].end) * static_cast<std::size_t>(info.channels);
+    for (std::size_t i = loop; i < wav.samples.size(); ++i) wav.samples[i % loop] += wav.samples[i];
+    wav.samples.resize(loop);
+    wav.tailFrames = wav.frames - static_cast<long>(inst.loops[0].end);
+    wav.frames = static_cast<long>(inst.loops[0].end);
+  }
   sf_close(file);
   return wav;
 }
@@ -111,6 +123,7 @@ TEST_P(IdentityLoops, FourLoopsOfExactlyTwoBarsLevelledAndSeamless) {
     SCOPED_TRACE(name);
     const Wav w = readWav(kSounds / name);
     ASSERT_EQ(w.frames, kLoopFrames) << "missing or wrong length";
+    EXPECT_GT(w.tailFrames, 0) << "no tail kept apart after the loop region";
     EXPECT_EQ(w.channels, 2);
     EXPECT_EQ(w.rate, kRate);
     // Levelled by loudness (-18.5 to -17 LUFS by role; the spread is checked below) with peaks
@@ -332,11 +345,13 @@ TEST(SoundLibrary, LoopsOfARoleMatchInLoudnessAndCarryNoDc) {
   }
 }
 
-// A join as the mixer plays it: loop `from` sounding its last 20 ms, loop `to` starting on the
-// sample where `from` ends (or, for a first start, `to` alone). Around the join the output may not
-// step harder than the two loops do on their own there (each played round its own seam, within
-// 5 ms of it), plus a small margin: the most that fading a -10 dBFS peak over 5 ms, on both
-// sides at once, adds to a step.
+// A join as the mixer plays it: loop `from` sounding its last 20 ms and then its tail, loop `to`
+// starting on the sample where `from` ends (or, for a first start, `to` alone). Around the join
+// the output may not step harder than the two loops do on their own there (each played round its
+// own seam, within 5 ms of it), plus a small margin: the most that fading a -10 dBFS peak over
+// 5 ms, on both sides at once, adds to a step. A first start must moreover begin clean: the
+// mixer plays the loop region exactly as written, which begins on silence and holds none of the
+// loop's own tail (that is kept after the loop region).
 constexpr int kWindow = 960;  // 20 ms on each side
 constexpr int kAround = 240;  // 5 ms
 constexpr double kJoinMargin = 2 * 0.32 * 0.5 / 240;
@@ -355,6 +370,7 @@ std::vector<float> renderJoin(const vrinko::AudioClip* from, const vrinko::Audio
     c.frames = clip.samples();
     c.channels = clip.channels();
     c.seamless = clip.seamlessLoop();
+    c.tail = clip.tailSamples();
     EXPECT_TRUE(mixer.post(c));
   };
   if (from) start(0, *from, 0, from->samples() - kWindow);
@@ -385,9 +401,21 @@ double stepsAroundSeam(const Wav& w, long around) {
   return d * vrinko::kMasterHeadroom;
 }
 
+// Largest step of a loop's tail over its first `frames` frames, after the master bus's headroom.
+double tailSteps(const vrinko::AudioClip& clip, long frames) {
+  double d = 0;
+  const auto from = static_cast<std::size_t>(clip.samples());
+  const auto end = from + static_cast<std::size_t>(std::min<long>(frames, static_cast<long>(clip.tailSamples())));
+  for (std::size_t i = from; i + 1 < end; ++i)
+    for (std::size_t c = 0; c < 2; ++c)
+      d = std::max(d, static_cast<double>(std::fabs(clip.sampleAt(2 * (i + 1) + c) - clip.sampleAt(2 * i + c))));
+  return d * vrinko::kMasterHeadroom;
+}
+
 TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
   int joins = 0;
   double worst = 0;  // the join's step over the music's own, at the worst join
+  std::vector<double> firstStarts;  // peak of each loop's first 5 ms, dBFS
   for (const std::string& id : kIdentities) {
     for (const char* mood : {"_soundCut", "_soundDark"}) {
       std::array<std::shared_ptr<vrinko::AudioClip>, 2> clips;
@@ -407,9 +435,28 @@ TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
           const vrinko::AudioClip* before = from < 0 ? nullptr : clips[static_cast<std::size_t>(from)].get();
           const auto out = renderJoin(before, *clips[t]);
           double music = stepsAroundSeam(wavs[t], kAround + vrinko::kFadeFrames);
-          if (from >= 0) music = std::max(music, stepsAroundSeam(wavs[static_cast<std::size_t>(from)], kAround));
+          if (from >= 0) {
+            // Two sounds overlap there, `to` and the tail of `from` ringing on under it: each may
+            // step as it does on its own, and their steps may meet.
+            const auto f = static_cast<std::size_t>(from);
+            music = std::max(music, stepsAroundSeam(wavs[f], kAround)) + tailSteps(*clips[f], kAround + vrinko::kFadeFrames);
+          }
           const double join = largestStep(out, kWindow - kAround, kWindow + vrinko::kFadeFrames + kAround);
           worst = std::max(worst, join - music);
+          if (from < 0) {
+            const vrinko::AudioClip& clip = *clips[t];
+            EXPECT_GT(clip.tailSamples(), 0) << id << mood << to + 1 << ": its tail is not kept apart";
+            bool asWritten = true;
+            for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(kWindow) && asWritten; ++i)
+              asWritten = out[2 * kWindow + i] == clip.sampleAt(i) * vrinko::kMasterHeadroom;
+            EXPECT_TRUE(asWritten) << id << mood << to + 1 << ": a first start is not the loop region as written";
+            const double first = std::max(std::fabs(clip.sampleAt(0)), std::fabs(clip.sampleAt(1)));
+            EXPECT_LT(toDb(first), -60.0) << id << mood << to + 1 << ": a first start begins on a step";
+            double peak = 0;
+            for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(kAround); ++i)
+              peak = std::max(peak, static_cast<double>(std::fabs(clip.sampleAt(i))));
+            firstStarts.push_back(toDb(peak));
+          }
           EXPECT_LE(join, music + kJoinMargin)
               << id << mood << (from < 0 ? std::string(": first start of ") : std::to_string(from + 1) + " -> ")
               << to + 1;
@@ -421,6 +468,14 @@ TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
   EXPECT_EQ(joins, static_cast<int>(kIdentities.size()) * 2 * 6);
   std::printf("[ figures  ] %d joins and first starts; the worst steps %.5f over the music around it\n", joins,
               worst);
+  std::sort(firstStarts.begin(), firstStarts.end());
+  if (!firstStarts.empty()) {
+    const auto quiet = std::count_if(firstStarts.begin(), firstStarts.end(), [](double db) { return db < -40.0; });
+    std::printf("[ figures  ] first 5 ms of a first start: %.1f / %.1f / %.1f dBFS (min / median / max), %d of %zu "
+                "under -40 dBFS (the rest open on a note)\n",
+                firstStarts.front(), firstStarts[firstStarts.size() / 2], firstStarts.back(), static_cast<int>(quiet),
+                firstStarts.size());
+  }
 }
 
 // Random stages of seven performers, 200 per set: the full mix, as the master bus sends it out,

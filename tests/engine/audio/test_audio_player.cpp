@@ -171,8 +171,16 @@ TEST_F(AudioPlayerTest, PauseAndResumeContinueFromTheSameSample) {
   EXPECT_FALSE(playingWhilePaused);
   EXPECT_EQ(timeA, timeB);
   EXPECT_EQ(timeA, static_cast<double>(heldAt) / 48000);
-  for (std::int64_t s = sampleOf(0.3); s < sampleOf(0.7); ++s) ASSERT_EQ(out(s), 0.0f) << s;
-  for (std::int64_t k = 0; k < 1000; ++k)
+  // The pause fades out over kFadeFrames from its sample (the position it holds is still that
+  // sample's), the resume fades back in from the held frame.
+  for (std::int64_t k = 0; k + 1 < kFadeFrames; ++k) {
+    ASSERT_LT(out(sampleOf(0.3) + k), rampValue(heldAt + k) * kMasterHeadroom) << k;
+    ASSERT_GT(out(sampleOf(0.3) + k), 0.0f) << k;
+    ASSERT_LT(out(sampleOf(0.7) + k), rampValue(heldAt + k) * kMasterHeadroom) << k;
+    ASSERT_GT(out(sampleOf(0.7) + k), 0.0f) << k;
+  }
+  for (std::int64_t s = sampleOf(0.3) + kFadeFrames - 1; s < sampleOf(0.7); ++s) ASSERT_EQ(out(s), 0.0f) << s;
+  for (std::int64_t k = kFadeFrames - 1; k < 1000; ++k)
     ASSERT_EQ(out(sampleOf(0.7) + k), rampValue(heldAt + k) * kMasterHeadroom) << k;
 }
 
