@@ -116,6 +116,7 @@ Mixer::Voice* Mixer::startTrail(const Voice& v, std::uint32_t slot) {
     t.wrapped = false;
     t.pausedFrom = 0;
     t.mixedAt = -1;
+    ++trailsInUse_;
     emit({MixerEvent::Kind::TrailStarted, slot, v.generation, 0, nullptr, i});
     return &t;
   }
@@ -124,6 +125,7 @@ Mixer::Voice* Mixer::startTrail(const Voice& v, std::uint32_t slot) {
 
 void Mixer::endTrail(Voice& t) {
   t.state = State::Free;
+  --trailsInUse_;
   emit({MixerEvent::Kind::TrailEnded, 0, 0, 0, nullptr, static_cast<std::uint32_t>(&t - trails_.data())});
 }
 
@@ -325,8 +327,13 @@ void Mixer::retarget(Voice& v, std::int64_t frames) {
 void Mixer::mixSegment(float* out, int frames, std::int64_t segStart) {
   for (std::uint32_t slot = 0; slot < voices_.size(); ++slot)
     if (voices_[slot].state == State::Playing) mixVoice(voices_[slot], out, frames, segStart, slot);
-  for (std::size_t i = 0; i < trails_.size(); ++i) {
+  // Most of the time no trail sounds, or a few: the scan stops once it has seen them all.
+  std::size_t seen = 0;
+  const std::size_t inUse = trailsInUse_;
+  for (std::size_t i = 0; i < trails_.size() && seen < inUse; ++i) {
     Voice& t = trails_[i];
+    if (t.state == State::Free) continue;
+    ++seen;
     if (t.state != State::Playing || t.mixedAt == segStart) continue;  // begun in this segment: mixed
     mixVoice(t, out, frames, segStart, -static_cast<std::int64_t>(i) - 1);
   }

@@ -162,6 +162,7 @@ class Mixer {
 
   std::vector<Voice> voices_;
   std::vector<Voice> trails_;
+  std::size_t trailsInUse_ = 0;
   std::unique_ptr<Status[]> status_;
   SpscRing<MixerCommand> commands_;
   SpscRing<MixerEvent> events_;
