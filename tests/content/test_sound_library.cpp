@@ -161,7 +161,7 @@ TEST_P(IdentityLoops, FourLoopsOfExactlyTwoBarsLevelledAndSeamless) {
     expectSeamless(w, name);
     // Bright percussion has its top end turned down: hats and shakers that were mostly fizz
     // (Tan cute 1: 73 % of its energy above 8 kHz) out-shouted the kick.
-    EXPECT_LE(shareAbove8k(w), 0.45) << "too much of its energy above 8 kHz";
+    EXPECT_LE(shareAbove8k(w), 0.42) << "too much of its energy above 8 kHz";
   }
 }
 

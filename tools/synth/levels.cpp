@@ -142,7 +142,7 @@ double shareAbove(const std::vector<float>& l, const std::vector<float>& r, doub
   return (energy(steepHigh(l, hz, circular)) + energy(steepHigh(r, hz, circular))) / all;
 }
 
-// Turns the top down, with a high shelf at kBrightHz, in 1.5 dB steps (9 dB at most) until what
+// Turns the top down, with a high shelf at kBrightHz, in 1.5 dB steps (15 dB at most) until what
 // lies above kBrightHz in the repeating loop holds at most kBrightShareMax of the energy. The
 // shelf runs once along the timeline from silence, as the loop is heard from a first start.
 void tameTopEnd(RenderBuffer& buf) {
@@ -150,7 +150,7 @@ void tameTopEnd(RenderBuffer& buf) {
   const RenderBuffer heard = buf.folded();
   if (shareAbove(heard.left, heard.right, kBrightHz, loop) <= kBrightShareMax) return;
   std::vector<float> l, r;
-  for (double db = -1.5; db >= -9.0; db -= 1.5) {
+  for (double db = -1.5; db >= -15.0; db -= 1.5) {
     l = highShelf(buf.left, kBrightHz, db, false);
     r = highShelf(buf.right, kBrightHz, db, false);
     RenderBuffer trial(buf.frames(), loop);
@@ -206,6 +206,8 @@ void normaliseLoop(RenderBuffer& buf, std::string_view role) {
     removeDc(buf);
     if (measure(buf).peakDb <= kLoopPeakDb) return;
     limitLoop(buf, ceiling * 0.93);
+    // Limiting the loud mid-range hits (claps) leaves the fizz a larger share again.
+    tameTopEnd(buf);
   }
   // Still over after the rounds: give up a little loudness rather than exceed the ceiling.
   removeDc(buf);
