@@ -51,10 +51,12 @@ void limitLoop(RenderBuffer& buf, double ceiling) {
       gain[k] = g;
     }
   }
-  for (std::size_t i = 0; i < buf.left.size(); ++i) {
-    const double gi = gain[i % n];
-    buf.left[i] = static_cast<float>(buf.left[i] * gi);
-    buf.right[i] = static_cast<float>(buf.right[i] * gi);
+  for (std::size_t from = 0; from < buf.left.size(); from += n) {
+    const std::size_t count = std::min(n, buf.left.size() - from);
+    for (std::size_t k = 0; k < count; ++k) {
+      buf.left[from + k] = static_cast<float>(buf.left[from + k] * gain[k]);
+      buf.right[from + k] = static_cast<float>(buf.right[from + k] * gain[k]);
+    }
   }
 }
 
@@ -71,9 +73,15 @@ void removeDc(RenderBuffer& buf) {
       for (auto& v : *channel) v = static_cast<float>(v - mean);
       continue;
     }
+    if (std::fabs(mean) < 1e-12) continue;
+    // cos(2 pi i / frames) by rotation: one multiply-add a frame instead of a cosine.
+    const double step = kTwoPi / static_cast<double>(frames), cs = std::cos(step), sn = std::sin(step);
+    double c = 1.0, z = 0.0;
     for (std::size_t i = 0; i < frames; ++i) {
-      const double bump = 1.0 - std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(frames));
-      (*channel)[i] = static_cast<float>((*channel)[i] - mean * bump);
+      (*channel)[i] = static_cast<float>((*channel)[i] - mean * (1.0 - c));
+      const double next = c * cs - z * sn;
+      z = z * cs + c * sn;
+      c = next;
     }
   }
 }
@@ -145,10 +153,11 @@ double shareAbove(const std::vector<float>& l, const std::vector<float>& r, doub
 // Turns the top down, with a high shelf at kBrightHz, in 1.5 dB steps (15 dB at most) until what
 // lies above kBrightHz in the repeating loop holds at most kBrightShareMax of the energy. The
 // shelf runs once along the timeline from silence, as the loop is heard from a first start.
-void tameTopEnd(RenderBuffer& buf) {
+// Returns whether the top end was too bright.
+bool tameTopEnd(RenderBuffer& buf) {
   const bool loop = buf.isLoop();
   const RenderBuffer heard = buf.folded();
-  if (shareAbove(heard.left, heard.right, kBrightHz, loop) <= kBrightShareMax) return;
+  if (shareAbove(heard.left, heard.right, kBrightHz, loop) <= kBrightShareMax) return false;
   std::vector<float> l, r;
   for (double db = -1.5; db >= -15.0; db -= 1.5) {
     l = highShelf(buf.left, kBrightHz, db, false);
@@ -161,6 +170,7 @@ void tameTopEnd(RenderBuffer& buf) {
   }
   buf.left = std::move(l);
   buf.right = std::move(r);
+  return true;
 }
 
 }  // namespace
@@ -194,7 +204,7 @@ Levels measure(const RenderBuffer& whole) {
 
 void normaliseLoop(RenderBuffer& buf, std::string_view role) {
   removeDc(buf);
-  tameTopEnd(buf);
+  const bool bright = tameTopEnd(buf);
   const double target = loopLoudnessTarget(role);
   const double ceiling = dbToGain(kLoopPeakDb);
   // The limiter aims a little under the ceiling, so the loudness it takes away is mostly given
@@ -207,7 +217,7 @@ void normaliseLoop(RenderBuffer& buf, std::string_view role) {
     if (measure(buf).peakDb <= kLoopPeakDb) return;
     limitLoop(buf, ceiling * 0.93);
     // Limiting the loud mid-range hits (claps) leaves the fizz a larger share again.
-    tameTopEnd(buf);
+    if (bright) tameTopEnd(buf);
   }
   // Still over after the rounds: give up a little loudness rather than exceed the ceiling.
   removeDc(buf);

@@ -59,10 +59,13 @@ class RenderBuffer {
   RenderBuffer folded() const {
     RenderBuffer out(frames_, false);
     out.loop_ = loop_;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-      const std::size_t k = i % static_cast<std::size_t>(frames_);
-      out.left[k] += left[i];
-      out.right[k] += right[i];
+    const auto n = static_cast<std::size_t>(frames_);
+    for (std::size_t from = 0; from < left.size(); from += n) {
+      const std::size_t count = std::min(n, left.size() - from);
+      for (std::size_t k = 0; k < count; ++k) {
+        out.left[k] += left[from + k];
+        out.right[k] += right[from + k];
+      }
     }
     return out;
   }
