@@ -107,6 +107,10 @@ Mixer::Mixer(int maxVoices)
 void Mixer::emit(const MixerEvent& e) { events_.push(e); }
 
 Mixer::Voice* Mixer::startTrail(const Voice& v, std::uint32_t slot) {
+  // Trails may come thick and fast (a clip with a very short loop and a tail, looping), but they
+  // never take the room the voices' own events need: a lost end would leak a voice's slot.
+  const std::size_t voiceRoom = 2 * voices_.size() + 256;
+  if (events_.capacity() - events_.sizeApprox() < voiceRoom + 2) return nullptr;
   for (std::uint32_t i = 0; i < trails_.size(); ++i) {
     Voice& t = trails_[i];
     if (t.state != State::Free) continue;

@@ -13,8 +13,10 @@
 // from its start, and where it passes the loop end (ending, or wrapping round) the tail carries
 // on as a trail under whatever starts on that sample, so a loop that follows itself or another
 // loop hears the true decay of the last bar. A trail is not a voice: the voice ends (or wraps) on
-// its loop end as any clip does; its trail follows the gain changes, pauses and stops sent to a
-// live voice of the same owner (the same player), and the listener volume. A loop over its whole
+// its loop end as any clip does; its trail follows the volume and mute sent to a live voice of the
+// same owner (the same player) and the listener volume, and fades out when such a voice is paused
+// or stopped. Trails never take the event room the voices need; when none is free, a tail is
+// dropped. A loop over its whole
 // file (no tail, its start holds its wrapped tail) fades in over kFadeFrames instead and, reaching
 // its end, runs on into its own start while it fades out.
 // Threads: post() and poll() belong to the main thread, renderFrames() to the audio thread; they
