@@ -79,6 +79,7 @@ class NavigationTest : public ::testing::Test {
 
   fs::path catalogueDir() const { return dir_ / "catalogue"; }
   fs::path dataDir() const { return dir_ / "data"; }
+  EngineHost& host() { return *host_; }
   KeyValueStore& store() { return *world.services().get<KeyValueStore>(); }
   SceneManager& scenes() { return *SceneManager::of(world); }
   const Scene& scene() const { return world.activeScene(); }
