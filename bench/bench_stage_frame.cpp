@@ -85,7 +85,8 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
     const auto t0 = std::chrono::steady_clock::now();
     world.step();
     if (frame == 0) continue;
-    sessionMax = std::max(sessionMax, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    sessionMax =
+        std::max(sessionMax, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     sessionWaited += renderer->urgentRasterisations() != waitedBefore;
   }
   if (runner.status() == ScriptRunner::Status::Failed) {

@@ -257,7 +257,8 @@ void scaleBlend(const PixelTarget& target, const AreaF& dst, const PixelSource& 
               rowWeight);
     std::fill(mixed.begin(), mixed.begin() + first, 0u);
     std::fill(mixed.begin() + last + 1, mixed.end(), 0u);
-    const auto i0 = static_cast<std::size_t>(std::lower_bound(column.begin(), column.end(), first - 1) - column.begin());
+    const auto i0 =
+        static_cast<std::size_t>(std::lower_bound(column.begin(), column.end(), first - 1) - column.begin());
     const auto i1 = static_cast<std::size_t>(std::upper_bound(column.begin(), column.end(), last) - column.begin());
     if (i0 >= i1) continue;
     // Then across: each target pixel from the two mixed pixels round its centre.
@@ -265,8 +266,8 @@ void scaleBlend(const PixelTarget& target, const AreaF& dst, const PixelSource& 
       left[i] = mixed[static_cast<std::size_t>(column[i])];
       right[i] = mixed[static_cast<std::size_t>(column[i]) + 1];
     }
-    lerpBytes(bytes(scaled.data() + i0), bytes(left.data() + i0), bytes(right.data() + i0), static_cast<int>(4 * (i1 - i0)),
-              before.data() + 4 * i0, after.data() + 4 * i0);
+    lerpBytes(bytes(scaled.data() + i0), bytes(left.data() + i0), bytes(right.data() + i0),
+              static_cast<int>(4 * (i1 - i0)), before.data() + 4 * i0, after.data() + 4 * i0);
     blendRow(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + box.x + static_cast<std::ptrdiff_t>(i0),
              scaled.data() + i0, static_cast<int>(i1 - i0), tinted, k);
   }

@@ -108,7 +108,8 @@ TEST(PixelOps, BlocksBlendToTheSameBitsAsSinglePixels) {
     std::vector<std::uint32_t> src(8), blocked(8), single(8);
     for (int j = 0; j < 8; ++j) {
       const std::uint32_t a = j == 0 ? 128 : alpha;  // never all opaque or all clear: blended
-      src[static_cast<std::size_t>(j)] = a << 24 | (next() * a / 255) << 16 | (next() * a / 255) << 8 | next() * a / 255;
+      src[static_cast<std::size_t>(j)] =
+          a << 24 | (next() * a / 255) << 16 | (next() * a / 255) << 8 | next() * a / 255;
       single[static_cast<std::size_t>(j)] = blocked[static_cast<std::size_t>(j)] =
           0xFF000000u | next() << 16 | next() << 8 | next();
     }
@@ -211,8 +212,8 @@ TEST(PixelOps, ScaledCopiesBlendLikeBilinearSamplingWithinRounding) {
           std::vector<std::uint32_t> frame(kTargetW * kTargetH, kBackground);
           render::scaleBlend({frame.data(), kTargetW, kTargetH, kTargetW}, at, source, {0, 0, kPicW, kPicH}, place.clip,
                              t.tint);
-          const std::string what = std::string(alpha) + ", scale " + std::to_string(scale) + ", " + place.name + ", " +
-                                   t.name;
+          const std::string what =
+              std::string(alpha) + ", scale " + std::to_string(scale) + ", " + place.name + ", " + t.name;
           int drawnPixels = 0;
           for (int y = 0; y < kTargetH; ++y) {
             for (int x = 0; x < kTargetW; ++x) {
@@ -284,8 +285,8 @@ class ScaledFrameTest : public ::testing::Test {
   bool frame(RenderBackend& b, float grown) {
     b.beginFrame(Color::black());
     b.drawTexture(back, {0, 0, kW, kH}, {0, 0, kW, kH}, 0, SDL_FLIP_NONE, Color::white());
-    b.drawTexture(slot, {0, 0, 23, 17}, {30.3f - 11.5f * grown, 40.6f - 8.5f * grown, 23 * grown, 17 * grown * 1.02f}, 0,
-                  SDL_FLIP_NONE, Color::white());
+    b.drawTexture(slot, {0, 0, 23, 17}, {30.3f - 11.5f * grown, 40.6f - 8.5f * grown, 23 * grown, 17 * grown * 1.02f},
+                  0, SDL_FLIP_NONE, Color::white());
     b.drawTexture(slot, {2, 1, 20, 15}, {90.5f, 70.25f, 20 * 0.8f, 15 * 0.85f}, 0, SDL_FLIP_NONE,
                   Color{1, 0.6f, 0.2f, 0.7f});
     return b.endFrame(false);
