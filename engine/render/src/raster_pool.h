@@ -78,6 +78,7 @@ class RasterPool {
   bool postChore(std::function<void()> chore, std::size_t bytes);
   static constexpr std::size_t kMostChoreBytes = 4u << 20;
   static int defaultWorkers();
+  int workers() const { return static_cast<int>(workers_.size()); }
 
  private:
   // The band (0 for a task of one) this thread is to make, or -1 when all are taken.

@@ -133,9 +133,10 @@ bool drawTiled(RenderBackend& backend, TextureCache& cache, const Sprite& s, con
       tilePixels += static_cast<long>(tiles.back().w) * tiles.back().h;
     }
   // Tiles of less than a band's worth are made in a few milliseconds, and tiles kept on disk are
-  // read back faster than a stand-in is made: neither is worth one.
-  if (!cache.exactSizes() && tilePixels >= render::RasterPool::kBandPixels && !cache.partsReady(s, {w, h}, tiles) &&
-      !cache.partsKept(s, {w, h}, tiles)) {
+  // read back faster than a stand-in is made: neither is worth one; nor is it without workers to
+  // make the tiles meanwhile.
+  if (!cache.exactSizes() && cache.background() && tilePixels >= render::RasterPool::kBandPixels &&
+      !cache.partsReady(s, {w, h}, tiles) && !cache.partsKept(s, {w, h}, tiles)) {
     // The stand-in first, so its bands are queued before the tiles.
     const SpriteTexture st = cache.standIn(s, {w, h}, {visible.x - x, visible.y - y, visible.w, visible.h});
     if (st.picture) {

@@ -83,6 +83,9 @@ class TextureCache {
   bool partsKept(const Sprite& sprite, Vec2i size, const std::vector<render::PixelBox>& parts) const;
   // Drops the sprite's stand-in once its tiles are drawn.
   void dropStandIn(const Sprite& sprite, Vec2i size);
+  // False when nothing is made in the background (no workers): what is asked for there is made by
+  // the frame that draws it.
+  bool background() const { return pool_->workers() > 0; }
   // Captures draw every sprite at its exact size, and from its own rasters.
   bool exactSizes() const { return exactSizes_; }
   const TextTexture& text(const std::string& text, const TextStyle& style);

@@ -149,17 +149,28 @@ TEST_F(StandInFrameTest, AFrameShowsTheStandInAsTheTilesWouldAndACaptureDrawsThe
   sprite->pixelsPerUnit = 40;
   renderer->setDrawOnDemand(false);
   Object* o = world.createObject("Field");
-  o->transform().setLocalScale(4.0f);  // 1500 x 1125 px on a 400 x 300 screen
   o->addComponent<SpriteRenderer>()->sprite = sprite;
-  const int before = renderer->rasterisations();
-  world.step();
-  const std::vector<std::uint32_t> shown = renderer->readPixels();
-  // The stand-in and the tile under the screen.
-  EXPECT_EQ(renderer->rasterisations(), before + 2);
-  renderer->setDrawOnDemand(true);
-  const std::vector<std::uint32_t> captured = renderer->readPixels();
-  renderer->setDrawOnDemand(false);
-  EXPECT_EQ(shown, captured);
+  // Without workers nobody would make the tiles meanwhile: the frame makes them itself.
+  struct Case {
+    int workers;
+    float scale;  // a size of its own for each case, so no raster of another case is found
+    int rasters;  // the tile under the screen, and the stand-in
+  };
+  int before = 0;
+  std::vector<std::uint32_t> captured;
+  for (const Case& c : {Case{0, 3.8f, 1}, Case{3, 4.0f, 2}}) {
+    SCOPED_TRACE("workers " + std::to_string(c.workers));
+    renderer->setRasterThreads(c.workers);
+    o->transform().setLocalScale(c.scale);  // about 1500 x 1125 px on a 400 x 300 screen
+    before = renderer->rasterisations();
+    world.step();
+    const std::vector<std::uint32_t> shown = renderer->readPixels();
+    EXPECT_EQ(renderer->rasterisations(), before + c.rasters);
+    renderer->setDrawOnDemand(true);
+    captured = renderer->readPixels();
+    renderer->setDrawOnDemand(false);
+    EXPECT_EQ(shown, captured);
+  }
   // Once the tile is in, frames draw it: nothing more is rasterised and the frame stays the same.
   for (int i = 0; i < 5; ++i) world.step();
   EXPECT_EQ(renderer->readPixels(), captured);
