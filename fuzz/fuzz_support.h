@@ -13,14 +13,23 @@
 
 namespace fuzzsupport {
 
+// Removed when the run ends, so runs do not pile folders up in the temporary folder.
+struct ScratchFolder {
+  std::filesystem::path dir;
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 inline const std::filesystem::path& scratch() {
-  static const std::filesystem::path dir = [] {
+  static const ScratchFolder folder = [] {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vrinko-fuzz-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     vrinko::Log::setStderr(false);
-    return std::filesystem::path(tmpl);
+    return ScratchFolder{std::filesystem::path(tmpl)};
   }();
-  return dir;
+  return folder.dir;
 }
 
 inline std::filesystem::path writeScratch(const std::string& name, const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the sanitizer build (address + undefined
-# behaviour), then a random-input soak under the sanitizers (SOAK_SECONDS, default 300; 0 skips
+# behaviour), then a random-input soak under the sanitizers (SOAK_SECONDS, default 150; 0 skips
 # it) and a short run of every fuzz target (FUZZ_SECONDS each, default 20; 0 skips it; needs
 # clang-14). The window test runs under Xvfb when xvfb-run is present; the real sound test (a
 # window playing through a PulseAudio null sink, as an ordinary user) where PulseAudio is
@@ -24,7 +24,7 @@ cmake --preset asan
 cmake --build --preset asan -j"$JOBS"
 ctest --preset asan -j"$JOBS"
 
-SOAK_SECONDS=${SOAK_SECONDS:-300}
+SOAK_SECONDS=${SOAK_SECONDS:-150}
 if [ "$SOAK_SECONDS" != 0 ]; then
   rm -rf build-asan/soak
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,5 +1,6 @@
 #include "game/catalogue/mod_selection_manager.h"
 
+#include "game/catalogue/kept_screen.h"
 #include "game/catalogue/mode_select.h"
 #include "game/catalogue/remote_load_scene.h"
 #include "game/recording/rekko.h"
@@ -20,11 +21,6 @@ namespace vrinko::game {
 Handle<ModSelectionManager> ModSelectionManager::Instant;
 
 namespace {
-Object* rootOf(Object& o) {
-  Object* top = &o;
-  while (top->parent()) top = top->parent();
-  return top;
-}
 void selectionHaptic() {
   if (Haptics* h = Haptics::get()) h->selection();
 }
@@ -35,16 +31,8 @@ void ModSelectionManager::ResetStatics() { Instant.reset(); }
 void ModSelectionManager::awake() {
   // The capture object exists on every screen.
   Rekko::Init();
-  if (ModSelectionManager* kept = Instant.get(); kept && kept != this) {
-    // Opening the catalogue scene again never makes a second screen.
-    duplicate_ = true;
-    rootOf(kept->object())->setActive(true);
-    kept->object().setActive(true);
-    world().destroy(rootOf(object()));
-    return;
-  }
-  Instant = this;
-  world().dontDestroyOnLoad(rootOf(object()));
+  // Opening the catalogue scene again never makes a second screen.
+  duplicate_ = !keepScreen(*this, Instant);
 }
 
 void ModSelectionManager::onEnable() {
@@ -95,12 +83,6 @@ void ModSelectionManager::clickSound() {
   if (AudioPlayer* p = ClickSFX.get()) p->play();
 }
 
-void ModSelectionManager::hideAfterNextLoad() {
-  RemoteLoadScene::OnLoadScene.add([screen = Handle<Object>(&object())] {
-    if (Object* o = screen.get()) o->setActive(false);
-  });
-}
-
 void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
   clickSound();
   if (auto* audio = world().services().get<AudioEngine>()) audio->setListenerVolume(1);
@@ -126,7 +108,7 @@ void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
 void ModSelectionManager::SoundBoard() {
   clickSound();
   selectionHaptic();
-  hideAfterNextLoad();
+  hideScreenAfterNextLoad(object());
   MyBeatsManager::backToSceneIndex = 1;
   RemoteLoadScene::LoadMyBeats();
 }
@@ -134,7 +116,7 @@ void ModSelectionManager::SoundBoard() {
 void ModSelectionManager::MainMenu() {
   clickSound();
   selectionHaptic();
-  hideAfterNextLoad();
+  hideScreenAfterNextLoad(object());
   RemoteLoadScene::LoadMainMenuScene();
 }
 

@@ -60,7 +60,6 @@ class ModSelectionManager : public Component {
  private:
   void buildList();
   void refreshDownloadTags();
-  void hideAfterNextLoad();
   void clickSound();
   bool duplicate_ = false;
   bool built_ = false;

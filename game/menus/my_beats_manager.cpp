@@ -1,5 +1,6 @@
 #include "game/menus/my_beats_manager.h"
 
+#include "game/catalogue/kept_screen.h"
 #include "game/catalogue/remote_load_scene.h"
 #include "game/menus/saved_beats_source.h"
 #include "game/menus/recorder_beats.h"
@@ -21,11 +22,6 @@ Handle<MyBeatsManager> MyBeatsManager::Instant;
 int MyBeatsManager::backToSceneIndex = 0;
 
 namespace {
-Object* rootOf(Object& o) {
-  Object* top = &o;
-  while (top->parent()) top = top->parent();
-  return top;
-}
 void show(const Handle<Object>& o, bool on) {
   if (Object* x = o.get()) x->setActive(on);
 }
@@ -42,14 +38,8 @@ void MyBeatsManager::ResetStatics() {
 void MyBeatsManager::awake() {
   setListenerVolume(world(), 1);
   Rekko::Init();
-  if (MyBeatsManager* kept = Instant.get(); kept && kept != this) {
-    duplicate_ = true;
-    kept->object().setActive(true);
-    world().destroy(rootOf(object()));
-    return;
-  }
-  Instant = this;
-  world().dontDestroyOnLoad(rootOf(object()));
+  duplicate_ = !keepScreen(*this, Instant);
+  if (duplicate_) return;
   for (const auto& e : _iconsBeats) _iconsBeatsFullModsDict[e.index] = e;
 }
 

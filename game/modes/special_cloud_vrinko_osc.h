@@ -1,6 +1,6 @@
 #pragma once
 // SpecialCloudVrinkoOSC: a performer that comes down from the sky. Each time it is enabled it
-// jumps to the world height startHeight and descends by that distance onto its slot.
+// jumps startHeight above where it was put and descends by that distance onto its slot.
 #include "vrinko/core/component.h"
 #include "vrinko/core/handle.h"
 

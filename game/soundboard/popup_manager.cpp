@@ -32,6 +32,12 @@ bool PopupManager::IsShown() const {
   return p && p->transform().localScale().x > 0;
 }
 
+bool PopupManager::IsOpen() const {
+  if (!IsShown()) return false;
+  const Animator* a = Popup.get() ? Popup.get()->getComponent<Animator>() : nullptr;
+  return !a || !a->isPlaying("Hide");
+}
+
 void PopupManager::setEffect(const Handle<Image>& icon, bool on) {
   Image* i = icon.get();
   if (!i) return;

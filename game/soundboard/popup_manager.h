@@ -47,6 +47,8 @@ class PopupManager : public Component {
   float GetY(int Pos);
   // Shown: the popup's horizontal scale is above 0.
   bool IsShown() const;
+  // Shown and not on its way out (its "Hide" clip still running).
+  bool IsOpen() const;
 
   void start() override;
 

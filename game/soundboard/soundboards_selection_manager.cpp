@@ -1,5 +1,6 @@
 #include "game/soundboard/soundboards_selection_manager.h"
 
+#include "game/catalogue/kept_screen.h"
 #include "game/catalogue/remote_load_scene.h"
 #include "game/menus/my_beats_manager.h"
 #include "game/recording/rekko.h"
@@ -13,26 +14,10 @@ namespace vrinko::game {
 
 Handle<SoundboardsSelectionManager> SoundboardsSelectionManager::Instant;
 
-namespace {
-Object* rootOf(Object& o) {
-  Object* top = &o;
-  while (top->parent()) top = top->parent();
-  return top;
-}
-}  // namespace
-
 void SoundboardsSelectionManager::awake() {
   Rekko::Init();
-  if (SoundboardsSelectionManager* kept = Instant.get(); kept && kept != this) {
-    // Opening the selection scene again shows the kept screen, never a second one.
-    duplicate_ = true;
-    rootOf(kept->object())->setActive(true);
-    kept->object().setActive(true);
-    world().destroy(rootOf(object()));
-    return;
-  }
-  Instant = this;
-  world().dontDestroyOnLoad(rootOf(object()));
+  // Opening the selection scene again shows the kept screen, never a second one.
+  duplicate_ = !keepScreen(*this, Instant);
 }
 
 void SoundboardsSelectionManager::onEnable() {
@@ -53,24 +38,16 @@ void SoundboardsSelectionManager::click() {
   if (AudioPlayer* p = ClickFX.get()) p->play();
 }
 
-void SoundboardsSelectionManager::hideAfterNextLoad() {
-  // Added to the loader's after-load action, never put in its place: the caller's own action
-  // (a kept screen shown again) must run too.
-  RemoteLoadScene::OnLoadScene.add([screen = Handle<Object>(rootOf(object()))] {
-    if (Object* o = screen.get()) o->setActive(false);
-  });
-}
-
 void SoundboardsSelectionManager::MyBeats() {
   MyBeatsManager::backToSceneIndex = 2;
   click();
-  hideAfterNextLoad();
+  hideScreenAfterNextLoad(object());
   RemoteLoadScene::LoadMyBeats();
 }
 
 void SoundboardsSelectionManager::MainMenu() {
   click();
-  hideAfterNextLoad();
+  hideScreenAfterNextLoad(object());
   RemoteLoadScene::LoadMainMenuScene();
 }
 
@@ -89,7 +66,7 @@ void SoundboardsSelectionManager::LoadSoundboard(std::string SceneIndex) {
       if (Object* p = screen->_messagePanel.get()) p->setActive(true);
       return;
     }
-    rootOf(screen->object())->setActive(false);
+    screenRoot(screen->object()).setActive(false);
   });
   RemoteLoadScene::StaticMod(SceneIndex);
 }

@@ -47,7 +47,6 @@ class SoundboardsSelectionManager : public Component {
 
  private:
   void click();
-  void hideAfterNextLoad();
   void refreshDownloadTags();
   bool duplicate_ = false;
 };

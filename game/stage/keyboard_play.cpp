@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "game/common/ui_build.h"
 #include "game/menus/ui_manager.h"
-#include "game/recording/recorder_manager.h"
-#include "game/recording/rekko.h"
+#include "game/recording/recorder_popup_close.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/darg_drop_ui.h"
@@ -27,20 +27,10 @@ namespace vrinko::game {
 
 namespace {
 
-constexpr float kBar = 6.0f;  // the frame's width, canvas units
-
 // The keys the stage answers to.
 constexpr std::array<Key, 15> kKeys{Key::Escape, Key::F1,   Key::Question, Key::Tab,       Key::Up,
                                     Key::Down,   Key::Left, Key::Right,    Key::Return,    Key::Space,
                                     Key::M,      Key::O,    Key::Delete,   Key::Backspace, Key::S};
-
-RectTransform* addRect(Object* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
-  auto* r = o->addComponent<RectTransform>();
-  r->anchorMin = anchorMin;
-  r->anchorMax = anchorMax;
-  r->sizeDelta = size;
-  return r;
-}
 
 // A slot's place on the screen: its collider, else its picture.
 Rect screenRectOfSlot(const Vocel& v) {
@@ -97,29 +87,7 @@ std::string KeyboardPlay::ControlsText() {
 void KeyboardPlay::awake() { buildInterface(); }
 
 void KeyboardPlay::buildInterface() {
-  Object* root = world().createObject("KeyboardPlay_Canvas", &object());
-  addRect(root, {0, 0}, {1, 1}, {0, 0});
-  auto* c = root->addComponent<Canvas>();
-  c->sortingOrder = 90;  // above the stage's interface, below a loading cover
-  canvas_ = root;
-
-  Object* frame = world().createObject("Focus", root);
-  auto* fr = addRect(frame, {0, 0}, {0, 0}, {100, 100});
-  fr->pivot = {0, 0};
-  frame_ = fr;
-  // Four bars round the chosen thing: top, bottom, left, right.
-  const std::array<std::pair<Vec2, Vec2>, 4> sides{
-      {{{0, 1}, {1, 1}}, {{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{1, 0}, {1, 1}}}};
-  for (std::size_t i = 0; i < sides.size(); ++i) {
-    Object* bar = world().createObject("Bar" + std::to_string(i), frame);
-    const bool horizontal = i < 2;
-    addRect(bar, sides[i].first, sides[i].second, horizontal ? Vec2{2 * kBar, kBar} : Vec2{kBar, 2 * kBar});
-    auto* img = bar->addComponent<Image>();
-    img->color = focusColor;
-    img->raycastTarget = false;
-    bars_.emplace_back(img);
-  }
-  frame->setActive(false);
+  Object* root = focus_.build(object(), "KeyboardPlay_Canvas", focusColor);
 
   Object* card = world().createObject("ControlsCard", root);
   addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1560, 800});
@@ -303,39 +271,12 @@ bool KeyboardPlay::ControlsCardShown() const {
   return c && c->activeSelf();
 }
 
-namespace {
-
-// The recorder's popups that Escape may close, each by its own close or cancel button (the
-// click the mouse would make). The questions about a finished recording (keep it, its name) are
-// left alone: closing them would throw the recording away without being asked.
-bool closeRecorderPopup() {
-  Rekko* rekko = Rekko::Instance.get();
-  RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
-  if (!rm) return false;
-  const std::pair<const Handle<Object>*, const Handle<Button>*> closable[] = {
-      {&rm->SaveFailed_Popup, &rm->_SaveFailedCloserButton},
-      {&rm->BeatSaved_Popup, &rm->_BeatSavedCloserButton},
-      {&rm->TooShort_Popup, &rm->_ToShortCloserButton},
-      {&rm->StopRecord_Popup, &rm->_StopRecordCancelButton}};
-  for (const auto& [popup, closer] : closable) {
-    const Object* o = popup->get();
-    Button* b = closer->get();
-    if (o && o->activeInHierarchy() && b && b->interactable) {
-      b->onClick.invoke();
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 bool KeyboardPlay::CloseTopmost() {
   if (ControlsCardShown()) {
     ShowControlsCard(false);
     return true;
   }
-  if (closeRecorderPopup()) return true;
+  if (CloseOpenRecorderPopup()) return true;
   if (settingsShown()) {
     if (UiManager* ui = theme()) ui->CloseSettings_Panel();
     return true;
@@ -382,20 +323,7 @@ void KeyboardPlay::lateUpdate() {
     }
   }
   focusRect_ = target;
-  if (Object* f = frame_ ? &frame_->object() : nullptr) f->setActive(target.width > 0 && target.height > 0);
-  if (target.width > 0 && target.height > 0) placeFrame(target);
-}
-
-void KeyboardPlay::placeFrame(Rect screen) {
-  RectTransform* fr = frame_.get();
-  Object* root = canvas_.get();
-  Canvas* c = root ? root->getComponent<Canvas>() : nullptr;
-  if (!fr || !c) return;
-  const float s = c->scaleFactor() > 0 ? c->scaleFactor() : 1.0f;
-  const float pad = 8.0f;  // canvas units of air between the frame and the thing
-  const float h = uiScreenHeight();
-  fr->setAnchoredPosition({screen.x / s - pad, (h - screen.y - screen.height) / s - pad});
-  fr->setSizeDelta({screen.width / s + 2 * pad, screen.height / s + 2 * pad});
+  focus_.place(target);
 }
 
 void KeyboardPlay::describe(TypeBuilder<KeyboardPlay>& b) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/focus_frame.h"
 #include "vrinko/core/component.h"
 #include "vrinko/core/handle.h"
 #include "vrinko/core/math.h"
@@ -88,11 +89,8 @@ class KeyboardPlay : public Component {
   int slotCount() const;
   void chooseFreeSlot();
   void buildInterface();
-  void placeFrame(Rect screen);
 
-  Handle<Object> canvas_;
-  Handle<RectTransform> frame_;
-  std::vector<Handle<Image>> bars_;
+  FocusFrame focus_;
   Handle<Object> card_;
   Rect focusRect_;
 };

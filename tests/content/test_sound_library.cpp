@@ -23,6 +23,7 @@
 
 #include "audio/src/mixer.h"
 #include "game/animation/performer_frame_keys.h"
+#include "synth/daybo_lines.h"
 #include "synth/loudness.h"
 
 namespace {
@@ -35,8 +36,11 @@ constexpr int kRate = 48000;
 const fs::path kSounds = fs::path(VRINKO_GENERATED_DIR) / "sounds";
 const fs::path kSynth = fs::path(VRINKO_GENERATED_DIR) / ".." / "bin" / "vrinko-synth";
 
+// A sound file as it is heard: a loop with a tail (a sampler loop ending before the file does)
+// as it sounds repeating, every tail frame added onto the loop frame it sounds under.
 struct Wav {
   long frames = 0;
+  long tailFrames = 0;  // held after the loop region in the file
   int channels = 0;
   int rate = 0;
   std::vector<float> samples;  // interleaved
@@ -52,6 +56,15 @@ Wav readWav(const fs::path& path) {
   wav.rate = info.samplerate;
   wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
   sf_readf_float(file, wav.samples.data(), info.frames);
+  SF_INSTRUMENT inst{};
+  if (sf_command(file, SFC_GET_INSTRUMENT, &inst, sizeof inst) == SF_TRUE && inst.loop_count > 0 &&
+      inst.loops[0].start == 0 && inst.loops[0].end > 0 && inst.loops[0].end < info.frames) {
+    const auto loop = static_cast<std::size_t>(inst.loops[0].end) * static_cast<std::size_t>(info.channels);
+    for (std::size_t i = loop; i < wav.samples.size(); ++i) wav.samples[i % loop] += wav.samples[i];
+    wav.samples.resize(loop);
+    wav.tailFrames = wav.frames - static_cast<long>(inst.loops[0].end);
+    wav.frames = static_cast<long>(inst.loops[0].end);
+  }
   sf_close(file);
   return wav;
 }
@@ -99,6 +112,31 @@ void expectSeamless(const Wav& w, const std::string& name) {
   EXPECT_LE(seam, std::max(*p99, around)) << name << ": click at the loop wrap";
 }
 
+// Share of a loop's energy above 8 kHz, by four Butterworth high-pass biquads in series (about
+// 48 dB an octave), run round the loop twice so the second pass starts settled.
+double shareAbove8k(const Wav& w) {
+  const double c = std::cos(2 * 3.14159265358979 * 8000.0 / kRate),
+               alpha = std::sin(2 * 3.14159265358979 * 8000.0 / kRate) / (2 * 0.7071067811865476);
+  const double a0 = 1 + alpha, b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+  double high = 0, all = 0;
+  for (int ch = 0; ch < 2; ++ch) {
+    std::array<std::array<double, 2>, 4> z{};
+    for (int pass = 0; pass < 2; ++pass)
+      for (long i = 0; i < w.frames; ++i) {
+        double x = w.samples[static_cast<std::size_t>(2 * i + ch)];
+        if (pass == 1) all += x * x;
+        for (auto& s : z) {
+          const double y = b0 * x + s[0];
+          s[0] = b1 * x - a1 * y + s[1];
+          s[1] = b0 * x - a2 * y;
+          x = y;
+        }
+        if (pass == 1) high += x * x;
+      }
+  }
+  return high / std::max(all, 1e-30);
+}
+
 // Every identity in the performer table has its four loops, the black one included.
 const std::vector<std::string>& kIdentities = vrinko::game::performerIdentities();
 const std::array<const char*, 4> kLoopKinds{"_soundCut1", "_soundCut2", "_soundDark1", "_soundDark2"};
@@ -111,6 +149,7 @@ TEST_P(IdentityLoops, FourLoopsOfExactlyTwoBarsLevelledAndSeamless) {
     SCOPED_TRACE(name);
     const Wav w = readWav(kSounds / name);
     ASSERT_EQ(w.frames, kLoopFrames) << "missing or wrong length";
+    EXPECT_GT(w.tailFrames, 0) << "no tail kept apart after the loop region";
     EXPECT_EQ(w.channels, 2);
     EXPECT_EQ(w.rate, kRate);
     // Levelled by loudness (-18.5 to -17 LUFS by role; the spread is checked below) with peaks
@@ -120,6 +159,9 @@ TEST_P(IdentityLoops, FourLoopsOfExactlyTwoBarsLevelledAndSeamless) {
     EXPECT_LT(lufs, -15.5);
     EXPECT_LE(peakDb(w), -6.0);
     expectSeamless(w, name);
+    // Bright percussion has its top end turned down: hats and shakers that were mostly fizz
+    // (Tan cute 1: 73 % of its energy above 8 kHz) out-shouted the kick.
+    EXPECT_LE(shareAbove8k(w), 0.42) << "too much of its energy above 8 kHz";
   }
 }
 
@@ -162,8 +204,8 @@ struct BandCase {
 };
 
 TEST(SoundLibrary, RolesStayInTheirBand) {
-  const std::array<BandCase, 6> cases{{{"Purple", true}, {"Gold", true}, {"Yellow", false},
-                                       {"Lime", false}, {"Pink", false}, {"Grey", false}}};
+  const std::array<BandCase, 6> cases{
+      {{"Purple", true}, {"Gold", true}, {"Yellow", false}, {"Lime", false}, {"Pink", false}, {"Grey", false}}};
   for (const auto& c : cases) {
     for (const char* kind : kLoopKinds) {
       const std::string name = std::string(c.identity) + kind + ".wav";
@@ -257,15 +299,15 @@ TEST(SoundLibrary, SevenLoopsTogetherStayUnderTheMasterKnee) {
 // --- Loudness, DC and joins, measured the way players hear them ---------------------------------
 
 constexpr std::size_t kStride = 8;  // K-weighted samples kept for mixing: every eighth frame
-constexpr long kBlock = 16;          // frames per block of the peak bounds
+constexpr long kBlock = 16;         // frames per block of the peak bounds
 
 // One loop with what the tests below measure on it, worked out once.
 struct Loop {
   std::string identity, kind;
   Wav wav;
   double lufs = 0;
-  std::vector<float> kl, kr;  // K-weighted channels, every kStride-th frame (a mean square over
-                              // a sparse sample estimates a signal's power as well as all of it)
+  std::vector<float> kl, kr;     // K-weighted channels, every kStride-th frame (a mean square over
+                                 // a sparse sample estimates a signal's power as well as all of it)
   std::vector<float> high, low;  // per block of kBlock frames and channel: the largest and smallest sample
 };
 
@@ -332,11 +374,13 @@ TEST(SoundLibrary, LoopsOfARoleMatchInLoudnessAndCarryNoDc) {
   }
 }
 
-// A join as the mixer plays it: loop `from` sounding its last 20 ms, loop `to` starting on the
-// sample where `from` ends (or, for a first start, `to` alone). Around the join the output may not
-// step harder than the two loops do on their own there (each played round its own seam, within
-// 5 ms of it), plus a small margin: the most that fading a -10 dBFS peak over 5 ms, on both
-// sides at once, adds to a step.
+// A join as the mixer plays it: loop `from` sounding its last 20 ms and then its tail, loop `to`
+// starting on the sample where `from` ends (or, for a first start, `to` alone). Around the join
+// the output may not step harder than the two loops do on their own there (each played round its
+// own seam, within 5 ms of it), plus a small margin: the most that fading a -10 dBFS peak over
+// 5 ms, on both sides at once, adds to a step. A first start must moreover begin clean: the
+// mixer plays the loop region exactly as written, which begins on silence and holds none of the
+// loop's own tail (that is kept after the loop region).
 constexpr int kWindow = 960;  // 20 ms on each side
 constexpr int kAround = 240;  // 5 ms
 constexpr double kJoinMargin = 2 * 0.32 * 0.5 / 240;
@@ -355,6 +399,7 @@ std::vector<float> renderJoin(const vrinko::AudioClip* from, const vrinko::Audio
     c.frames = clip.samples();
     c.channels = clip.channels();
     c.seamless = clip.seamlessLoop();
+    c.tail = clip.tailSamples();
     EXPECT_TRUE(mixer.post(c));
   };
   if (from) start(0, *from, 0, from->samples() - kWindow);
@@ -385,9 +430,21 @@ double stepsAroundSeam(const Wav& w, long around) {
   return d * vrinko::kMasterHeadroom;
 }
 
+// Largest step of a loop's tail over its first `frames` frames, after the master bus's headroom.
+double tailSteps(const vrinko::AudioClip& clip, long frames) {
+  double d = 0;
+  const auto from = static_cast<std::size_t>(clip.samples());
+  const auto end = from + static_cast<std::size_t>(std::min<long>(frames, static_cast<long>(clip.tailSamples())));
+  for (std::size_t i = from; i + 1 < end; ++i)
+    for (std::size_t c = 0; c < 2; ++c)
+      d = std::max(d, static_cast<double>(std::fabs(clip.sampleAt(2 * (i + 1) + c) - clip.sampleAt(2 * i + c))));
+  return d * vrinko::kMasterHeadroom;
+}
+
 TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
   int joins = 0;
-  double worst = 0;  // the join's step over the music's own, at the worst join
+  double worst = 0;                 // the join's step over the music's own, at the worst join
+  std::vector<double> firstStarts;  // peak of each loop's first 5 ms, dBFS
   for (const std::string& id : kIdentities) {
     for (const char* mood : {"_soundCut", "_soundDark"}) {
       std::array<std::shared_ptr<vrinko::AudioClip>, 2> clips;
@@ -407,9 +464,29 @@ TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
           const vrinko::AudioClip* before = from < 0 ? nullptr : clips[static_cast<std::size_t>(from)].get();
           const auto out = renderJoin(before, *clips[t]);
           double music = stepsAroundSeam(wavs[t], kAround + vrinko::kFadeFrames);
-          if (from >= 0) music = std::max(music, stepsAroundSeam(wavs[static_cast<std::size_t>(from)], kAround));
+          if (from >= 0) {
+            // Two sounds overlap there, `to` and the tail of `from` ringing on under it: each may
+            // step as it does on its own, and their steps may meet.
+            const auto f = static_cast<std::size_t>(from);
+            music = std::max(music, stepsAroundSeam(wavs[f], kAround)) +
+                    tailSteps(*clips[f], kAround + vrinko::kFadeFrames);
+          }
           const double join = largestStep(out, kWindow - kAround, kWindow + vrinko::kFadeFrames + kAround);
           worst = std::max(worst, join - music);
+          if (from < 0) {
+            const vrinko::AudioClip& clip = *clips[t];
+            EXPECT_GT(clip.tailSamples(), 0) << id << mood << to + 1 << ": its tail is not kept apart";
+            bool asWritten = true;
+            for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(kWindow) && asWritten; ++i)
+              asWritten = out[2 * kWindow + i] == clip.sampleAt(i) * vrinko::kMasterHeadroom;
+            EXPECT_TRUE(asWritten) << id << mood << to + 1 << ": a first start is not the loop region as written";
+            const double first = std::max(std::fabs(clip.sampleAt(0)), std::fabs(clip.sampleAt(1)));
+            EXPECT_LT(toDb(first), -60.0) << id << mood << to + 1 << ": a first start begins on a step";
+            double peak = 0;
+            for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(kAround); ++i)
+              peak = std::max(peak, static_cast<double>(std::fabs(clip.sampleAt(i))));
+            firstStarts.push_back(toDb(peak));
+          }
           EXPECT_LE(join, music + kJoinMargin)
               << id << mood << (from < 0 ? std::string(": first start of ") : std::to_string(from + 1) + " -> ")
               << to + 1;
@@ -419,8 +496,16 @@ TEST(SoundLibrary, EveryLoopJoinAndFirstStartIsAsSmoothAsTheMusicAroundIt) {
     }
   }
   EXPECT_EQ(joins, static_cast<int>(kIdentities.size()) * 2 * 6);
-  std::printf("[ figures  ] %d joins and first starts; the worst steps %.5f over the music around it\n", joins,
-              worst);
+  std::printf("[ figures  ] %d joins and first starts; the worst steps %.5f over the music around it\n", joins, worst);
+  std::sort(firstStarts.begin(), firstStarts.end());
+  if (!firstStarts.empty()) {
+    const auto quiet = std::count_if(firstStarts.begin(), firstStarts.end(), [](double db) { return db < -40.0; });
+    std::printf(
+        "[ figures  ] first 5 ms of a first start: %.1f / %.1f / %.1f dBFS (min / median / max), %d of %zu "
+        "under -40 dBFS (the rest open on a note)\n",
+        firstStarts.front(), firstStarts[firstStarts.size() / 2], firstStarts.back(), static_cast<int>(quiet),
+        firstStarts.size());
+  }
 }
 
 // Random stages of seven performers, 200 per set: the full mix, as the master bus sends it out,
@@ -488,9 +573,119 @@ TEST(SoundLibrary, RandomSevenVoiceStagesLandAroundMinusTwelveLufs) {
       EXPECT_LE(knee, 1.0) << mood << " draw " << draw << ": the knee turns a peak down by " << knee << " dB";
     }
     std::sort(levels.begin(), levels.end());
-    std::printf("[ figures  ] %s: 7-voice mixes %.2f / %.2f / %.2f LUFS (min / median / max); knee acts in %d of 200 "
-                "draws, at most %.2f dB\n",
-                mood, levels.front(), levels[levels.size() / 2], levels.back(), kneeDraws, worstKnee);
+    std::printf(
+        "[ figures  ] %s: 7-voice mixes %.2f / %.2f / %.2f LUFS (min / median / max); knee acts in %d of 200 "
+        "draws, at most %.2f dB\n",
+        mood, levels.front(), levels[levels.size() / 2], levels.back(), kneeDraws, worstKnee);
+  }
+}
+
+// --- Notes and groove, heard on the rendered loops -----------------------------------------------
+
+constexpr double kFramesPerBeat = 30000;  // 96 BPM
+
+// The mono mix of a loop as it repeats, from `beat` for `seconds`, under a Hann window.
+std::vector<double> windowAt(const Wav& w, double beat, double seconds) {
+  const auto first = static_cast<long>(beat * kFramesPerBeat);
+  const auto n = static_cast<long>(seconds * kRate);
+  std::vector<double> x(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    const auto f = static_cast<std::size_t>((first + i) % w.frames);
+    const double hann =
+        0.5 - 0.5 * std::cos(2 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(n - 1));
+    x[static_cast<std::size_t>(i)] = hann * 0.5 * (w.samples[2 * f] + w.samples[2 * f + 1]);
+  }
+  return x;
+}
+
+// The strongest frequency between lo and hi Hz (half-hertz steps), as a MIDI note number.
+double strongestNote(const std::vector<double>& x, double lo, double hi) {
+  double best = -1, bestHz = lo;
+  for (double hz = lo; hz <= hi; hz += 0.5) {
+    double re = 0, im = 0;
+    const double w = 2 * 3.14159265358979 * hz / kRate;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      re += x[i] * std::cos(w * static_cast<double>(i));
+      im += x[i] * std::sin(w * static_cast<double>(i));
+    }
+    if (re * re + im * im > best) {
+      best = re * re + im * im;
+      bestHz = hz;
+    }
+  }
+  return 69.0 + 12.0 * std::log2(bestHz / 440.0);
+}
+
+// When, in beats, the top end (above 6 kHz, where only the shaker lives) peaks near `beat`.
+double topEndPeak(const Wav& w, double beat) {
+  constexpr double kBefore = 0.15, kAfter = 0.25;  // beats searched around it
+  const double a = std::exp(-2 * 3.14159265358979 * 6000.0 / kRate);
+  const auto from = static_cast<long>((beat - kBefore) * kFramesPerBeat) - kRate / 100;  // 10 ms to settle
+  const auto to = static_cast<long>((beat + kAfter) * kFramesPerBeat);
+  std::array<double, 3> prev{}, y{};
+  double env = 0, peak = -1, when = beat;
+  for (long f = from; f < to; ++f) {
+    const auto k = static_cast<std::size_t>((f % w.frames + w.frames) % w.frames);
+    double x = 0.5 * (w.samples[2 * k] + w.samples[2 * k + 1]);
+    for (std::size_t s = 0; s < 3; ++s) {  // three one-pole high-passes in series
+      y[s] = a * (y[s] + x - prev[s]);
+      prev[s] = x;
+      x = y[s];
+    }
+    env = std::max(x * x, env * 0.995);  // a 4 ms hold on the squared top end
+    if (f >= from + kRate / 100 && env > peak) {
+      peak = env;
+      when = static_cast<double>(f) / kFramesPerBeat;
+    }
+  }
+  return when;
+}
+
+// Notes that were once out of key and a groove that was once swung, checked where they sound:
+// a pitch by the strongest frequency of a short window on the rendered loop, the straight shaker
+// by when its top end peaks. The sung slides are checked on their score (a voice with vibrato has
+// no steady pitch to measure at the end of a glide).
+struct HeardCase {
+  const char* loop;
+  const char* what;
+  double beat, seconds;  // the window
+  double lo, hi;         // Hz searched
+  double midi;           // the note it must be (tolerance a quarter of a semitone), or the beat it must peak on
+  bool timing;
+};
+
+TEST(SoundLibrary, CorrectedNotesAndTheStraightShakerAreWhatIsHeard) {
+  const std::array<HeardCase, 7> cases{{
+      {"Grey_soundCut2", "cowbell, low note C5", 3.5, 0.08, 450, 650, 72, false},
+      {"Grey_soundCut2", "cowbell, high note G5", 3.5, 0.08, 700, 900, 79, false},
+      {"Grey_soundDark2", "cowbell, low note E4", 3.5, 0.08, 280, 420, 64, false},
+      {"Grey_soundDark2", "cowbell, high note B4", 3.5, 0.08, 430, 600, 71, false},
+      {"Grey_soundDark1", "tick E6", 0.25, 0.03, 1100, 1700, 88, false},
+      {"Tan_soundCut2", "off-beat shaker on the half beat", 1.5, 0, 0, 0, 1.5, true},
+      {"Tan_soundCut2", "off-beat shaker on the half beat", 4.5, 0, 0, 0, 4.5, true},
+  }};
+  for (const HeardCase& c : cases) {
+    const Wav w = readWav(kSounds / (std::string(c.loop) + ".wav"));
+    ASSERT_EQ(w.frames, kLoopFrames) << c.loop;
+    if (c.timing) {
+      // The shaker's swell peaks on its beat, give or take the grains of its noise; swung by
+      // 0.08 beat it peaked 50 ms late.
+      EXPECT_NEAR(topEndPeak(w, c.beat), c.midi, 0.04) << c.loop << ": " << c.what;
+    } else {
+      EXPECT_NEAR(strongestNote(windowAt(w, c.beat, c.seconds), c.lo, c.hi), c.midi, 0.25) << c.loop << ": " << c.what;
+    }
+  }
+  // Daybo's dark "ooh"s fall onto notes of A harmonic minor (G sharp is the E chord's leading tone).
+  constexpr std::array<int, 7> kKey{9, 11, 0, 2, 4, 5, 8};
+  for (const auto* line : {&vsynth::kDayboDark1, &vsynth::kDayboDark2}) {
+    for (const vsynth::Syllable& s : *line) {
+      if (s.slide == 0) continue;
+      const double end = s.midi + s.slide;
+      EXPECT_EQ(end, std::round(end)) << "a slide from " << s.midi << " ends between keys";
+      const int pitchClass = (static_cast<int>(std::lround(end)) % 12 + 12) % 12;
+      EXPECT_NE(std::find(kKey.begin(), kKey.end(), pitchClass), kKey.end())
+          << "the slide from " << s.midi << " at beat " << s.beat << " ends on " << end << ", outside the key";
+    }
   }
 }
 

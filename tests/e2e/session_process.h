@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "voice_log.h"
+
 namespace vrinko::e2e {
 
 class SessionFolder {
@@ -60,29 +62,8 @@ inline bool commandExists(const std::string& name) {
   return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// One row of a session's voice log ("sample,clip,object" under a header line).
-struct Voice {
-  std::int64_t sample = 0;
-  std::string clip, object;
-};
-
-// The voice log's rows in the order they were written.
-inline std::vector<Voice> parseVoiceLog(const std::string& csv) {
-  std::istringstream in(csv);
-  std::vector<Voice> out;
-  std::string line;
-  std::getline(in, line);  // the header
-  while (std::getline(in, line)) {
-    Voice v;
-    std::istringstream row(line);
-    std::string sample;
-    std::getline(row, sample, ',');
-    std::getline(row, v.clip, ',');
-    std::getline(row, v.object, ',');
-    v.sample = std::stoll(sample);
-    out.push_back(v);
-  }
-  return out;
-}
+// One row of a session's voice log, and the log's rows in the order they were written.
+using Voice = testing::VoiceLogRow;
+using testing::parseVoiceLog;
 
 }  // namespace vrinko::e2e

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e/session_process.h"
+#include "silent_wav.h"
 #include "vrinko/catalogue/asset_catalogue.h"
 #include "vrinko/store/key_value_store.h"
 
@@ -54,26 +55,7 @@ dump library.json
 quit
 )";
 
-// A silent 16-bit mono WAV at the output rate (no resampling on load) of the given length.
-void writeWav(const std::filesystem::path& file, double seconds, int rate = 48000) {
-  const auto frames = static_cast<std::uint32_t>(seconds * rate + 0.5);
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + frames * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate) * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(frames * 2);
-  out.write(std::string(frames * 2, '\0').data(), frames * 2);
-}
+using vrinko::testing::writeSilentWav;
 
 // What a dump says: each object's path (several objects may share one) and whether it is active.
 struct Dump {
@@ -169,7 +151,7 @@ TEST_F(NavigationSessionTest, EveryScreenIsReachableAndBack) {
     store->setString("List_Records", R"({"allRecordClipInfo":[{"name":"Morning jam","indexType":0}]})");
     ASSERT_TRUE(store->save());
   }
-  writeWav(folder.dir() / "data" / "Morning jam.wav", 95.7);
+  writeSilentWav(folder.dir() / "data" / "Morning jam.wav", 95.7);
   folder.write("session.txt", kScript);
   SlowCatalogueServer server(AssetCatalogue::shippedFolder());
   const auto r = folder.run(

@@ -32,10 +32,10 @@ std::vector<Box> stageBoxes(const nlohmann::json& dump, const char* type) {
 class ScreenShapes : public ::testing::Test {
  protected:
   SessionFolder folder{"shapes"};
-  nlohmann::json run(const std::string& script, const std::string& size) {
+  nlohmann::json run(const std::string& script, const std::string& size,
+                     const std::string& scene = "scenes/stage_original.json") {
     folder.write("session.txt", script);
-    const auto r =
-        folder.run("--headless --scene scenes/stage_original.json --data-dir data --script session.txt --size " + size);
+    const auto r = folder.run("--headless --scene " + scene + " --data-dir data --script session.txt --size " + size);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
     return nlohmann::json::parse(folder.read("state.json"));
@@ -90,6 +90,24 @@ TEST_F(ScreenShapes, APortraitScreenLetterboxesTheWholeStage) {
   EXPECT_EQ(pixel(360, 925), "0,0") << "nothing of the stage is drawn on the bar below it";
   EXPECT_EQ(pixel(360, 355), "0,0") << "nor on the bar above it";
   EXPECT_NE(pixel(360, 400), "0,0") << "the stage in the middle";
+}
+
+// A 4:3 screen shows every menu whole across: no button of the main menu, the catalogue, the
+// board selection or the saved beats is cut at the sides (the catalogue's list scrolls, so only
+// its width counts).
+TEST_F(ScreenShapes, MenusOnANarrowScreenKeepEveryButtonOnIt) {
+  for (const char* scene : {"scenes/main_menu.json", "scenes/mode_catalogue.json", "scenes/soundboard_selection.json",
+                            "scenes/saved_beats.json"}) {
+    SCOPED_TRACE(scene);
+    const auto d = run("wait 1.5\ndump state.json\nquit\n", "1024x768", scene);
+    const auto buttons = stageBoxes(d, "Button");
+    ASSERT_FALSE(buttons.empty());
+    for (const Box& b : buttons) {
+      if (b.w <= 0) continue;  // folded away
+      EXPECT_GE(b.x, -0.5) << b.x << "," << b.y << " " << b.w << "x" << b.h;
+      EXPECT_LE(b.x + b.w, 1024.5) << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    }
+  }
 }
 
 }  // namespace

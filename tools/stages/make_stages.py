@@ -47,7 +47,8 @@ def rgb(hex_colour, alpha=1.0):
 # (SPECIALS below).
 STAGES = [
     {"mode": "Zindle", "key": "stage_zindle", "builtin": True, "sky": "ffb0da", "floor": "7fd8b8",
-     "vector": ["Pink", "Yellow"], "vectorSlots": True, "specials": ["zindle_new_things", "lime_wobble"]},
+     "vector": ["Pink", "Yellow"], "vectorSlots": True,
+     "specials": ["zindle_new_things", "lime_wobble", "dancing_crowd"]},
     {"mode": "Kelv3", "key": "stage_kelv3", "builtin": False, "sky": "ff8fa8", "floor": "5e5680",
      "specials": ["shaking_city"]},
     {"mode": "Drema", "key": "stage_drema", "builtin": True, "sky": "2e2a78", "floor": "54479a"},
@@ -55,13 +56,14 @@ STAGES = [
     {"mode": "Snorvel", "key": "stage_snorvel", "builtin": True, "sky": "a8dcff", "floor": "d2e4f4",
      "vector": ["White", "Blue", "SkyBlue"], "vectorSlots": True, "specials": ["snowfall"]},
     {"mode": "Mullox", "key": "stage_mullox", "builtin": False, "sky": "9fe8b8", "floor": "4f9e3a",
-     "specials": ["phase_slots", "drifting_clouds"]},
+     "specials": ["phase_slots", "drifting_clouds", "watching_eyes", "cloud_rider", "static_drag"]},
     {"mode": "Fradel", "key": "stage_fradel", "builtin": False, "sky": "ffb870", "floor": "e0b060",
-     "vector": ["Tan", "Orange", "Barkel"], "specials": ["drifting_clouds"]},
+     "vector": ["Tan", "Orange", "Barkel"], "specials": ["drifting_clouds", "audience"]},
     {"mode": "Kelv5", "key": "stage_kelv5", "builtin": False, "sky": "0e0a36", "floor": "6a6290",
-     "vector": ["Siver", "Purple", "Green"], "vectorSlots": True, "specials": ["tablet_corrections", "grimvale_black"]},
+     "vector": ["Siver", "Purple", "Green"], "vectorSlots": True,
+     "specials": ["tablet_corrections", "grimvale_black", "night_sky"]},
     {"mode": "Trebbo", "key": "stage_trebbo", "builtin": False, "sky": "ffbf8a", "floor": "9a6036",
-     "specials": ["lively_tray", "jester_black", "tablet_corrections"]},
+     "specials": ["lively_tray", "jester_black", "tablet_corrections", "flashing_lime"]},
 ]
 
 # Vector-drawn performers: 48 frames a second make every frame key of the performer table a whole
@@ -287,14 +289,25 @@ def phase_slots(scene, pieces, templates_dir):
 
 
 def lively_tray(scene, pieces, templates_dir):
-    """The cute tray sways: every icon but the black one rocks to and fro; on the horror stage they
-    stand still and the black icon wears its horror picture."""
+    """The cute tray sways: every icon but the black one rocks to and fro while the black one
+    trembles in place; on the horror stage they stand still and the black icon wears its horror
+    picture."""
     icons = child(child(root(scene, "Canvas"), "Tray"), "Icons")["children"]
+    # The black icon's picture trembles inside a holder of its own, so the icon (which takes the
+    # drags and keeps its place in the tray) does not move; its dark layer stays a direct child.
+    black = tray_icon(scene, "Black")
+    picture = child(black, "Active")
+    black["children"].remove(picture)
+    full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}
+    black["children"].insert(0, {"name": "Shaker", "rect": full, "children": [picture]})
+    component(black, "DargDropUI")["fields"]["activeSprite"] = "Canvas/Tray/Icons/Icon_Black/Shaker/Active"
     insert_after(scene, "Canvas", {"name": "LivelyTray", "components": [{"type": "SpecialQuorpa", "fields": {
         "icons": ["Canvas/Tray/Icons/" + icon["name"] for icon in icons],
         "beatManager": "BeatManager",
         "blackHorrorEnabledIcon": "art/icons/icon_Black_horror_enabled.svg",
         "blackCuteEnabledIcon": "art/icons/icon_Black_cute_enabled.svg",
+        # A restless shiver for the whole stage: small offsets, eighteen a second, never fading.
+        "shakeSettings": {"strength": [5, 4, 0], "frequency": 18, "falloff": False, "duration": 1, "cycles": -1},
         "rotationAnimSettings": {"startValue": -6, "endValue": 6, "duration": 0.625, "ease": "InOutSine",
                                  "cycles": -1, "cycleMode": "BackAndForth"}}}]})
 
@@ -373,18 +386,170 @@ def grimvale_black(scene, pieces, templates_dir):
     performer = template["objects"][0]
     black = component(performer, "ZindleSpecialBlack")["fields"]
     black.update({"horrorModeOnSpawn": False, "blackScreenOnSpawn": False, "offsetTimingToPlay": False})
-    black["onSwitchToHorror"] = [binding(".", "ZindleSpecialBlack", "ShowBlackScreen", None),
-                                 binding(".", "ZindleSpecialBlack", "JumpsacreSound", None)]
-    for b in black["onSwitchToHorror"]:
-        del b["arg"]
+    # The scream is the stage's own: a canvas with its sound, called by the clock as the stage
+    # turns (a template's bindings cannot reach the stage's objects: it is read before they are
+    # built). It turns the listener volume back up over the clock's black panel, so the scream is
+    # heard through it.
+    black["onSwitchToHorror"] = [{"target": ".", "component": "ZindleSpecialBlack", "method": "ShowBlackScreen"}]
+    insert_after(scene, "Canvas_Black", {
+        "name": "Canvas_Jumpscare", "rect": {},
+        "components": [
+            {"type": "Canvas", "fields": {"referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 46}},
+            {"type": "AudioPlayer", "fields": {"clip": "sounds/jumpscare.wav", "playOnAwake": False}},
+            {"type": "GrimvaleJumpscareCanvas", "fields": {"source": "Canvas_Jumpscare"}}]})
+    component(root(scene, "BeatManager"), "BeatManager")["fields"]["onHorror"].append(
+        {"target": "Canvas_Jumpscare", "component": "GrimvaleJumpscareCanvas", "method": "AE_PlayJumpscare"})
     performer["components"].append({"type": "SpecialBlomiGrimvale", "fields": {"swfWrapper": ".", "specialBlack": "."}})
     pieces.update(made)
     icon = child(child(child(root(scene, "Canvas"), "Tray"), "Icons"), "Icon_Black")
     component(icon, "DargDropUI")["fields"]["Template_Cute"] = "templates/vector/Performer_Black_Cute_Grimvale.json"
 
 
+def tray_icon(scene, identity):
+    return child(child(child(root(scene, "Canvas"), "Tray"), "Icons"), "Icon_" + identity)
+
+
+def special_performer(scene, pieces, templates_dir, identity, suffix, looks, extend):
+    """The tray icon of `identity` places a copy of its performer with something of the stage's
+    own: `extend(performer object, look)` adds it to each of `looks` (the other look stays plain)."""
+    fields = component(tray_icon(scene, identity), "DargDropUI")["fields"]
+    for look in looks:
+        with open(os.path.join(templates_dir, "Performer_%s_%s.json" % (identity, look)), encoding="utf-8") as f:
+            template = json.load(f)
+        extend(template["objects"][0], look)
+        path = "templates/special/Performer_%s_%s_%s.json" % (identity, suffix, look)
+        pieces[path] = template
+        fields["Template_" + look] = path
+
+
+def key_trigger(key_index, target, comp, method):
+    """A frame trigger of a frame-key performer: on reaching key `key_index` of either loop."""
+    return [{"loop": loop, "lookForIndex": True, "frameName": str(key_index),
+             "eventToInvoke": [{"target": target, "component": comp, "method": method}]}
+            for loop in ("Loop1", "Loop2")]
+
+
+def add_key_triggers(performer, triggers):
+    keys = find_component(performer, "AnimationTest")
+    if not keys:
+        raise ValueError(performer["name"] + " has no frame keys to hang a trigger on")
+    keys.setdefault("fields", {}).setdefault("soundsAndFrames", []).extend(triggers)
+
+
+def shown_by_switch(name, shown):
+    """An object whose one job is to show (Horror true) or hide (false) another: the scenery switch
+    the stages already use for their two pictures, here with one object only."""
+    return {"name": name, "components": [{"type": "ZindleMod", "fields": {"HorrorBackground": shown}}]}
+
+
+def dancing_crowd(scene, pieces, templates_dir):
+    """Orange dances with a crowd of candy fans at its feet: the crowd rises from under the stage
+    when Orange comes on, bobs and jostles while it sings, and sinks when it leaves; Orange sways
+    and bounces on two keys of each loop."""
+    pieces["templates/special/Crowd_Candy.json"] = {"objects": [{
+        "name": "Crowd_Candy",
+        "children": [{"name": "Picture", "transform": {"position": [0, -2.55], "scale": [1.25, 1.0]},
+                      "components": [{"type": "SpriteRenderer", "fields": {
+                          "sprite": "art/scenery/crowd_candy.svg", "sortingOrder": -60}}]}]}]}
+
+    def extend(performer, look):
+        performer["components"].append({"type": "SpecialKrandalZindleNewThings", "fields": {
+            "crowdSpriteTemplate": "templates/special/Crowd_Candy.json",
+            "crowdAnimSettings": {"startValue": 0, "endValue": 0.14, "duration": 0.3125, "ease": "InOutSine",
+                                  "cycles": -1, "cycleMode": "BackAndForth"},
+            "scaleAnimSettings": {"startValue": [0.75, 0.75, 1], "endValue": [1, 1, 1], "duration": 0.3,
+                                  "ease": "OutBack"}}})
+        add_key_triggers(performer, key_trigger(2, ".", "SpecialKrandalZindleNewThings", "SwayDance") +
+                         key_trigger(6, ".", "SpecialKrandalZindleNewThings", "SwayDance"))
+    # Only the cute Orange has fans; the horror stage has no one left to cheer.
+    special_performer(scene, pieces, templates_dir, "Orange", "Crowd", ["Cute"], extend)
+
+
+def watching_eyes(scene, pieces, templates_dir):
+    """In the horror wood two pairs of eyes blink out of the dark, each at its own pace."""
+    horror = child(root(scene, "Background"), "HorrorPicture")
+    blink = ["art/scenery/eyes_%s.svg" % k for k in ("open", "open", "open", "open", "half", "shut", "half")]
+    horror.setdefault("children", []).extend([
+        {"name": "Eyes%d" % i, "transform": {"position": [x, y], "scale": size},
+         "components": [{"type": "SpriteRenderer", "fields": {"sprite": blink[0], "sortingOrder": -98}},
+                        {"type": "RandomBackground", "fields": {"sprites": blink, "flickerDuration": pace}}]}
+        for i, (x, y, size, pace) in enumerate([(-5.6, -0.2, 0.55, 0.24), (4.9, 0.5, 0.4, 0.31)])])
+
+
+def cloud_rider(scene, pieces, templates_dir):
+    """SkyBlue rides down from the clouds onto its slot instead of rising from below."""
+    special_performer(scene, pieces, templates_dir, "SkyBlue", "Cloud", ["Cute", "Horror"], lambda performer, look:
+                      performer["components"].append({"type": "SpecialCloudVrinkoOSC", "fields": {"startHeight": 9}}))
+
+
+def static_drag(scene, pieces, templates_dir):
+    """Carrying the black icon turns the screen to static with a hiss, through the icon's own drag
+    notifications rather than the stock drag effect."""
+    icon = tray_icon(scene, "Black")
+    icon["components"] = [c for c in icon["components"] if c["type"] != "OnDragFX"]
+    component(icon, "AudioPlayer")["fields"]["clip"] = "sounds/glitch.wav"
+    icon["components"].append({"type": "KalmaroOnDragFX", "fields": {"StaticFX_Canvas": "Canvas_DragFX/FXPanel"}})
+    fields = component(icon, "DargDropUI")["fields"]
+    path = "Canvas/Tray/Icons/Icon_Black"
+    fields["onBeginDrag"].append(binding(path, "KalmaroOnDragFX", "OnDrag", True))
+    fields["onEndDrag"].append(binding(path, "KalmaroOnDragFX", "OnDrag", False))
+    fx = child(root(scene, "Canvas_DragFX"), "FXPanel")
+    component(fx, "Image")["fields"]["sprite"] = "art/panels/static_fx.svg"
+
+
+def audience(scene, pieces, templates_dir):
+    """An audience stands in front of the stage, heads and waving arms over the tray."""
+    pieces["templates/scenery/Audience_Desert.json"] = {"objects": [{
+        "name": "Audience_Desert", "transform": {"position": [0, -2.55], "scale": [1.25, 1.0]},
+        "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/scenery/crowd_desert.svg", "sortingOrder": -60}}]}]}
+    insert_after(scene, "Background", {"name": "Audience", "components": [
+        {"type": "SpawnCrowd", "fields": {"CrowdTemplate": "templates/scenery/Audience_Desert.json"}}]})
+
+
+def night_sky(scene, pieces, templates_dir):
+    """The evening star comes out a few seconds after the stage opens; in horror a red moon rises
+    as the black panel lifts, and sets again once the stage is back to cute."""
+    picture = child(root(scene, "Background"), "Picture")
+    picture.setdefault("children", []).append({
+        "name": "EveningStar", "active": False, "transform": {"position": [5.2, 2.9], "scale": 0.8},
+        "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/scenery/evening_star.svg", "sortingOrder": -97}}]})
+    star = shown_by_switch("EveningStarTimer", "Background/Picture/EveningStar")
+    star["components"].append({"type": "StarEventAfterTime", "fields": {
+        "_onStart": True, "timer": 3, "corvexEvent": [binding("EveningStarTimer", "ZindleMod", "Horror", True)]}})
+    moon = shown_by_switch("BloodMoonTimer", "BloodMoon")
+    # The clock's black panel is up for 1.2 s after each switch: the moon changes as it lifts.
+    moon["components"].append({"type": "StarEventTrueFalse", "fields": {
+        "timer": 1.2,
+        "corvexEventTrue": [binding("BloodMoonTimer", "ZindleMod", "Horror", True)],
+        "corvexEventFalse": [binding("BloodMoonTimer", "ZindleMod", "Horror", False)]}})
+    insert_after(scene, "Background", {
+        "name": "BloodMoon", "active": False, "transform": {"position": [-5.4, 3.3], "scale": 0.9},
+        "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/scenery/blood_moon.svg", "sortingOrder": -97}}]})
+    insert_after(scene, "BloodMoon", star)
+    insert_after(scene, "EveningStarTimer", moon)
+    clock = component(root(scene, "BeatManager"), "BeatManager")["fields"]
+    for event, horror in (("onHorror", True), ("onCute", False)):
+        clock[event].append(binding("BloodMoonTimer", "StarEventTrueFalse", "SetIsTrue", horror))
+        clock[event].append({"target": "BloodMoonTimer", "component": "StarEventTrueFalse", "method": "StartEvent"})
+
+
+def flashing_lime(scene, pieces, templates_dir):
+    """Lime, the jester's sidekick, lights the stage with a white flash on the fifth key of each loop."""
+    insert_after(scene, "Background", {
+        "name": "WhiteFlash", "active": False, "transform": {"position": [0, 0], "scale": [30, 12, 1]},
+        "components": [{"type": "SpriteRenderer", "fields": {
+            "sprite": "art/ui/white.svg", "color": [1, 0.97, 0.9, 0.4], "sortingOrder": 40}}]})
+
+    def extend(performer, look):
+        performer["components"].append({"type": "SpecialLimeJesterin", "fields": {"flashInterval": 0.08}})
+        add_key_triggers(performer, key_trigger(4, ".", "SpecialLimeJesterin", "E_Flash"))
+    special_performer(scene, pieces, templates_dir, "Lime", "Flash", ["Cute", "Horror"], extend)
+
+
 SPECIALS = {f.__name__: f for f in (zindle_new_things, lime_wobble, shaking_city, phase_slots, lively_tray,
-                                     jester_black, drifting_clouds, snowfall, tablet_corrections, grimvale_black)}
+                                     jester_black, drifting_clouds, snowfall, tablet_corrections, grimvale_black,
+                                     dancing_crowd, watching_eyes, cloud_rider, static_drag, audience, night_sky,
+                                     flashing_lime)}
 
 
 def make_stage(base, row, pieces, templates_dir):

@@ -9,15 +9,11 @@
 namespace vsynth {
 namespace {
 
-// Runs `step(index, lastPass)` over the buffer: twice around a loop (the first pass only warms
-// the effect's state up), once over a one-shot.
+// Runs `step(index)` once over the whole buffer, a loop's tail room included: the effect starts
+// from silence, as a loop's first start does, and what it rings past the loop end lands in the tail.
 template <class Step>
-void runPasses(const RenderBuffer& buf, Step&& step) {
-  const int passes = buf.circular() ? 2 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    const bool last = pass == passes - 1;
-    for (long i = 0; i < buf.frames(); ++i) step(static_cast<std::size_t>(i), last);
-  }
+void eachFrame(const RenderBuffer& buf, Step&& step) {
+  for (long i = 0; i < buf.extent(); ++i) step(static_cast<std::size_t>(i));
 }
 
 class Comb {
@@ -86,16 +82,14 @@ void applyReverb(RenderBuffer& buf, const ReverbSettings& s) {
   const auto feedback = static_cast<float>(s.room);
   const auto damp = static_cast<float>(s.damp);
   constexpr float kInputGain = 0.015f;  // the comb bank sums eight resonant lines
-  runPasses(buf, [&](std::size_t i, bool last) {
+  eachFrame(buf, [&](std::size_t i) {
     const float in = pre[prePos];
     pre[prePos] = (dryL[i] + dryR[i]) * kInputGain;
     prePos = (prePos + 1) % pre.size();
     const float l = revL.process(in, feedback, damp);
     const float r = revR.process(in, feedback, damp);
-    if (last) {
-      buf.left[i] = dryL[i] + static_cast<float>(s.wet) * l;
-      buf.right[i] = dryR[i] + static_cast<float>(s.wet) * r;
-    }
+    buf.left[i] = dryL[i] + static_cast<float>(s.wet) * l;
+    buf.right[i] = dryR[i] + static_cast<float>(s.wet) * r;
   });
 }
 
@@ -107,15 +101,13 @@ void applyEcho(RenderBuffer& buf, double delaySeconds, double feedback, double w
   OnePole toneL, toneR;
   toneL.set(3500.0);
   toneR.set(3500.0);
-  runPasses(buf, [&](std::size_t i, bool last) {
+  eachFrame(buf, [&](std::size_t i) {
     const double tapL = lineL[pos], tapR = lineR[pos];
     lineL[pos] = 0.5 * (dryL[i] + dryR[i]) + feedback * toneR.low(tapR);
     lineR[pos] = feedback * toneL.low(tapL);
     pos = (pos + 1) % length;
-    if (last) {
-      buf.left[i] = static_cast<float>(dryL[i] + wet * tapL);
-      buf.right[i] = static_cast<float>(dryR[i] + wet * tapR);
-    }
+    buf.left[i] = static_cast<float>(dryL[i] + wet * tapL);
+    buf.right[i] = static_cast<float>(dryR[i] + wet * tapR);
   });
 }
 
@@ -146,7 +138,7 @@ void applyOnePole(RenderBuffer& buf, double hz) {
   std::array<OnePole, 4> f;
   for (auto& p : f) p.set(hz);
   const std::vector<float> dryL = buf.left, dryR = buf.right;
-  runPasses(buf, [&](std::size_t i, bool last) {
+  eachFrame(buf, [&](std::size_t i) {
     double l = dryL[i], r = dryR[i];
     if constexpr (High) {
       l = f[1].high(f[0].high(l));
@@ -155,10 +147,8 @@ void applyOnePole(RenderBuffer& buf, double hz) {
       l = f[1].low(f[0].low(l));
       r = f[3].low(f[2].low(r));
     }
-    if (last) {
-      buf.left[i] = static_cast<float>(l);
-      buf.right[i] = static_cast<float>(r);
-    }
+    buf.left[i] = static_cast<float>(l);
+    buf.right[i] = static_cast<float>(r);
   });
 }
 }  // namespace
@@ -169,9 +159,8 @@ void applyLowPass(RenderBuffer& buf, double hz) { applyOnePole<false>(buf, hz); 
 void applyWidth(RenderBuffer& buf, double amount) {
   const std::vector<float> dryL = buf.left;
   const long delay = kRate * 11 / 1000;
-  for (long i = 0; i < buf.frames(); ++i) {
-    const long j = buf.slot(i - delay);
-    const double delayed = j < 0 ? 0.0 : dryL[static_cast<std::size_t>(j)];
+  for (long i = 0; i < buf.extent(); ++i) {
+    const double delayed = i < delay ? 0.0 : dryL[static_cast<std::size_t>(i - delay)];
     const auto k = static_cast<std::size_t>(i);
     buf.right[k] = static_cast<float>(buf.right[k] * (1.0 - amount * 0.5) + delayed * amount * 0.5);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Effects applied to a whole rendered buffer. On a loop buffer every recursive effect runs over
-// the loop twice and keeps the second pass, so its state at the start already holds the tail of
-// the end: the effect is as seamless as the loop itself.
+// Effects applied to a whole rendered buffer. On a loop buffer every effect runs once over the
+// loop and its tail room, from silence: what it rings past the loop end is the loop's tail, which
+// the game sounds under the next loop, so a repeating loop hears it and a first start does not.
 #include "render_buffer.h"
 
 namespace vsynth {

@@ -10,6 +10,12 @@ namespace {
 
 long framesFor(double seconds) { return static_cast<long>(seconds * kRate); }
 
+constexpr long kEntry = kRate / 25;  // 40 ms: a soft entry, short enough to sound like a start
+// Rises from 0 to 1 over `length` frames (a raised cosine); 1 - entryCurve is its mirror.
+double entryCurve(long i, long length) {
+  return 0.5 - 0.5 * std::cos(3.14159265358979323846 * static_cast<double>(i) / static_cast<double>(length));
+}
+
 // Loop-periodic frequency: a whole number of cycles per loop.
 double periodic(double hz) {
   const double perLoop = static_cast<double>(kLoopFrames) / kRate;
@@ -101,8 +107,13 @@ void loopDrone(RenderBuffer& buf, const std::vector<double>& midis, double vel, 
   Svf filterL, filterR;
   const double wobble = periodic(0.2);
   const long n = buf.frames();
+  // A drone has no attack of its own: on a loop it enters over kEntry and, past the loop end, goes
+  // on for kEntry fading out by the same curve, so a first start swells in while a repeat (which
+  // hears that fade-out under the next entry) sums back to the steady drone. The first pass only
+  // settles the filters and oscillators where the drone will be coming round.
+  const long entry = buf.isLoop() ? std::min(kEntry, n) : 0;
   for (int pass = 0; pass < 2; ++pass) {
-    for (long i = 0; i < n; ++i) {
+    for (long i = 0; i < (pass == 1 ? n + entry : n); ++i) {
       const double t = static_cast<double>(i) / kRate;
       double l = 0.0, r = 0.0;
       for (auto& v : voices) {
@@ -118,7 +129,12 @@ void loopDrone(RenderBuffer& buf, const std::vector<double>& midis, double vel, 
       }
       l = filterL.low(l);
       r = filterR.low(r);
-      if (pass == 1) buf.add(i, l * vel, r * vel);
+      if (pass == 1) {
+        double g = 1.0;
+        if (i < entry) g = entryCurve(i, entry);
+        else if (i >= n) g = 1.0 - entryCurve(i - n, entry);
+        buf.add(i, l * vel * g, r * vel * g);
+      }
     }
   }
 }

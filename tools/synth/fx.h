@@ -28,7 +28,9 @@ void zap(RenderBuffer& buf, double beat, double fromHz, double toHz, double seco
 void sparkle(RenderBuffer& buf, double beat, double midi, double vel, double pan);
 
 // A drone that covers the whole loop. Its frequencies are rounded so that every oscillator fits
-// a whole number of cycles into the loop: it joins itself at the wrap without any fade.
+// a whole number of cycles into the loop: it joins itself at the wrap without any fade. On a loop
+// it swells in over 40 ms and fades out by the same curve in the tail, which sums back to the
+// steady drone where the loop repeats.
 void loopDrone(RenderBuffer& buf, const std::vector<double>& midis, double vel, double cutoff, bool dark,
                Rng& rng);
 

@@ -17,14 +17,18 @@ void scale(RenderBuffer& buf, double gain) {
 
 double toDb(double x) { return x > 0.0 ? 20.0 * std::log10(x) : -200.0; }
 
-// A look-ahead peak limiter over the loop as a circle: the gain dips smoothly (1 ms ahead of a
-// peak, recovering over 60 ms) so peaks meet the ceiling without flattened wave tops. Working
-// around the circle keeps the gain curve, and so the loop, seamless at the wrap.
+// A look-ahead peak limiter over the loop as it repeats: the gain dips smoothly (1 ms ahead of a
+// peak, recovering over 60 ms) so peaks meet the ceiling without flattened wave tops. The gain
+// curve is worked out round the repeating loop, so it is seamless at the wrap, and applied to
+// every frame of the timeline by where it sounds in the loop (a tail frame by the loop frame it
+// sounds under), so the repeating loop gets exactly that curve.
 void limitLoop(RenderBuffer& buf, double ceiling) {
-  const auto n = buf.left.size();
+  const RenderBuffer heard = buf.folded();
+  const auto n = heard.left.size();
   std::vector<double> need(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const double a = std::max(std::fabs(static_cast<double>(buf.left[i])), std::fabs(static_cast<double>(buf.right[i])));
+    const double a =
+        std::max(std::fabs(static_cast<double>(heard.left[i])), std::fabs(static_cast<double>(heard.right[i])));
     need[i] = a > ceiling ? ceiling / a : 1.0;
   }
   const double attack = 1.0 - std::exp(-1.0 / (0.0015 * kRate));
@@ -39,24 +43,46 @@ void limitLoop(RenderBuffer& buf, double ceiling) {
     }
   }
   // Forwards: after each peak the gain comes back slowly.
+  std::vector<double> gain(n, 1.0);
   g = 1.0;
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t k = 0; k < n; ++k) {
       g = std::min(ahead[k], g + (1.0 - g) * release);
-      if (pass == 1) {
-        buf.left[k] = static_cast<float>(buf.left[k] * g);
-        buf.right[k] = static_cast<float>(buf.right[k] * g);
-      }
+      gain[k] = g;
+    }
+  }
+  for (std::size_t from = 0; from < buf.left.size(); from += n) {
+    const std::size_t count = std::min(n, buf.left.size() - from);
+    for (std::size_t k = 0; k < count; ++k) {
+      buf.left[from + k] = static_cast<float>(buf.left[from + k] * gain[k]);
+      buf.right[from + k] = static_cast<float>(buf.right[from + k] * gain[k]);
     }
   }
 }
 
+// Takes the repeating loop's mean out of each channel. On a loop it comes off the loop frames
+// under a raised-cosine bump (twice the mean at the middle, nothing at either end), which adds no
+// step at a first start or where the loop hands over to its tail.
 void removeDc(RenderBuffer& buf) {
+  const std::size_t frames = static_cast<std::size_t>(std::max<long>(buf.frames(), 1));
   for (auto* channel : {&buf.left, &buf.right}) {
     double mean = 0.0;
     for (float v : *channel) mean += v;
-    mean /= static_cast<double>(std::max<std::size_t>(channel->size(), 1));
-    for (auto& v : *channel) v = static_cast<float>(v - mean);
+    mean /= static_cast<double>(frames);
+    if (!buf.isLoop()) {
+      for (auto& v : *channel) v = static_cast<float>(v - mean);
+      continue;
+    }
+    if (std::fabs(mean) < 1e-12) continue;
+    // cos(2 pi i / frames) by rotation: one multiply-add a frame instead of a cosine.
+    const double step = kTwoPi / static_cast<double>(frames), cs = std::cos(step), sn = std::sin(step);
+    double c = 1.0, z = 0.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+      (*channel)[i] = static_cast<float>((*channel)[i] - mean * (1.0 - c));
+      const double next = c * cs - z * sn;
+      z = z * cs + c * sn;
+      c = next;
+    }
   }
 }
 
@@ -124,19 +150,27 @@ double shareAbove(const std::vector<float>& l, const std::vector<float>& r, doub
   return (energy(steepHigh(l, hz, circular)) + energy(steepHigh(r, hz, circular))) / all;
 }
 
-// Turns the top down, with a high shelf at kBrightHz, in 1.5 dB steps (9 dB at most) until what
-// lies above kBrightHz holds at most kBrightShareMax of the energy.
-void tameTopEnd(RenderBuffer& buf) {
-  const bool circ = buf.circular();
-  if (shareAbove(buf.left, buf.right, kBrightHz, circ) <= kBrightShareMax) return;
+// Turns the top down, with a high shelf at kBrightHz, in 1.5 dB steps (15 dB at most) until what
+// lies above kBrightHz in the repeating loop holds at most kBrightShareMax of the energy. The
+// shelf runs once along the timeline from silence, as the loop is heard from a first start.
+// Returns whether the top end was too bright.
+bool tameTopEnd(RenderBuffer& buf) {
+  const bool loop = buf.isLoop();
+  const RenderBuffer heard = buf.folded();
+  if (shareAbove(heard.left, heard.right, kBrightHz, loop) <= kBrightShareMax) return false;
   std::vector<float> l, r;
-  for (double db = -1.5; db >= -9.0; db -= 1.5) {
-    l = highShelf(buf.left, kBrightHz, db, circ);
-    r = highShelf(buf.right, kBrightHz, db, circ);
-    if (shareAbove(l, r, kBrightHz, circ) <= kBrightShareMax) break;
+  for (double db = -1.5; db >= -15.0; db -= 1.5) {
+    l = highShelf(buf.left, kBrightHz, db, false);
+    r = highShelf(buf.right, kBrightHz, db, false);
+    RenderBuffer trial(buf.frames(), loop);
+    trial.left = l;
+    trial.right = r;
+    const RenderBuffer trialHeard = trial.folded();
+    if (shareAbove(trialHeard.left, trialHeard.right, kBrightHz, loop) <= kBrightShareMax) break;
   }
   buf.left = std::move(l);
   buf.right = std::move(r);
+  return true;
 }
 
 }  // namespace
@@ -147,15 +181,18 @@ double loopLoudnessTarget(std::string_view role) {
   return -18.5;  // chords, effects and anything new: behind the groove
 }
 
-double loopLoudness(const RenderBuffer& buf) { return integratedLoudness(buf.left, buf.right, buf.circular()); }
-
-double energyShareAbove(const RenderBuffer& buf, double hz) {
-  const double all = energy(buf.left) + energy(buf.right);
-  if (all <= 0.0) return 0.0;
-  return shareAbove(buf.left, buf.right, hz, buf.circular());
+double loopLoudness(const RenderBuffer& buf) {
+  const RenderBuffer heard = buf.folded();
+  return integratedLoudness(heard.left, heard.right, buf.isLoop());
 }
 
-Levels measure(const RenderBuffer& buf) {
+double energyShareAbove(const RenderBuffer& buf, double hz) {
+  const RenderBuffer heard = buf.folded();
+  return shareAbove(heard.left, heard.right, hz, buf.isLoop());
+}
+
+Levels measure(const RenderBuffer& whole) {
+  const RenderBuffer buf = whole.folded();  // a loop: as it repeats
   double sum = 0.0, peak = 0.0;
   for (std::size_t i = 0; i < buf.left.size(); ++i) {
     sum += static_cast<double>(buf.left[i]) * buf.left[i] + static_cast<double>(buf.right[i]) * buf.right[i];
@@ -167,7 +204,7 @@ Levels measure(const RenderBuffer& buf) {
 
 void normaliseLoop(RenderBuffer& buf, std::string_view role) {
   removeDc(buf);
-  tameTopEnd(buf);
+  const bool bright = tameTopEnd(buf);
   const double target = loopLoudnessTarget(role);
   const double ceiling = dbToGain(kLoopPeakDb);
   // The limiter aims a little under the ceiling, so the loudness it takes away is mostly given
@@ -179,6 +216,8 @@ void normaliseLoop(RenderBuffer& buf, std::string_view role) {
     removeDc(buf);
     if (measure(buf).peakDb <= kLoopPeakDb) return;
     limitLoop(buf, ceiling * 0.93);
+    // Limiting the loud mid-range hits (claps) leaves the fizz a larger share again.
+    if (bright) tameTopEnd(buf);
   }
   // Still over after the rounds: give up a little loudness rather than exceed the ceiling.
   removeDc(buf);

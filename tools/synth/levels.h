@@ -26,7 +26,7 @@ Levels measure(const RenderBuffer& buf);
 
 // Loudness of a loop as it repeats, in LUFS.
 double loopLoudness(const RenderBuffer& buf);
-// Share of a buffer's energy above `hz` (a loop is filtered as a circle).
+// Share of a buffer's energy above `hz` (a loop as it repeats, filtered as a circle).
 double energyShareAbove(const RenderBuffer& buf, double hz);
 
 // Removes DC, tames a too-bright top end, then brings the loop to its role's loudness. Where that

@@ -6,6 +6,8 @@
 // one-shots (click.wav, jumpscare.wav, ...). `--only` limits the run to the named identities or
 // one-shots. Each file is rendered from a generator seeded by its own name, so the output is the
 // same bytes on every run, whatever the number of threads.
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -34,7 +36,14 @@ RenderBuffer renderLoop(const Identity& id, Mood mood, int variation, const std:
   RenderBuffer buf(kLoopFrames, true);
   Rng rng(hashName(file.c_str()));
   id.render(buf, mood, variation, rng);
+  // The tail room goes where nothing rings any more, before levelling works over it. The longest
+  // echoes still ring (under -50 dBFS) where the room ends: they fade over its last quarter second.
+  buf.trimTail(1e-7f, kRate / 100, kRate / 4);
   normaliseLoop(buf, id.role);
+  buf.softenEntry(kRate / 200);  // 5 ms
+  // The tail ends where it falls under half a 16-bit step (it would write as silence); at least
+  // 10 ms of it stays, so a loop file always shows a tail after its loop region.
+  buf.trimTail(0.5f / 32767.0f, kRate / 100, 0);
   return buf;
 }
 
@@ -80,6 +89,11 @@ int usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
+  // Every loop works on a few buffers of seconds of samples, made and dropped over and over: kept
+  // in the heap rather than mapped and unmapped each time, they cost no page faults (rendering the
+  // library takes about a third less time).
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   const std::filesystem::path outDir = std::filesystem::path(argv[1]) / "sounds";
   std::vector<std::string> only;
   for (int i = 2; i < argc; ++i) {

@@ -118,7 +118,8 @@ void renderGrey(RenderBuffer& buf, Mood mood, int variation, Rng& rng) {
     // A slow, ticking clock and a dull ride.
     for (int k = 0; k < 8; ++k) hat(buf, k, 0.5, 0.7, 0.25, 0.7, rng);
     for (int k = 0; k < 32; ++k) {
-      tonalPerc(buf, k * 0.25, 1318.51, 0.1, 0.025, 0.6, 0.15 + 0.25 * rng.unit(), -0.35, rng);  // E6
+      // E6, held there: falling from above, a tick this short is heard a semitone sharp.
+      tonalPerc(buf, k * 0.25, 1318.51, 0.0, 0.025, 0.6, 0.15 + 0.25 * rng.unit(), -0.35, rng);
     }
   } else {
     for (int k = 0; k < 28; ++k) hat(buf, k * 0.25, 0.04, k % 2 == 0 ? 0.7 : 0.35, 0.25, 0.75, rng);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bus_effects.h"
+#include "daybo_lines.h"
 #include "identities.h"
 #include "singer.h"
 
@@ -26,16 +27,6 @@ const Line kRedDark1{{0, 1.5, 69, "la"}, {1.5, .5, 64, "la"}, {2, 1, 65, "la"}, 
 const Line kRedDark2{{0, 1, 72, "la"},  {1, .5, 71, "la"},  {1.5, .5, 69, "la"}, {2, .5, 69, "la"},
                      {2.5, .5, 70, "la"}, {3, 1, 69, "la"}, {4, 1, 65, "lu"},    {5, 1, 62, "lu"},
                      {6, 1.9, 64, "la", 1.0, -0.5}};
-
-const Line kDayboCute1{{0, 1.5, 76, "ooh"}, {1.5, .5, 79, "ooh"}, {2, 2, 74, "ooh"}, {4, 1.5, 76, "ooh"},
-                       {5.5, .5, 72, "ooh"}, {6, 1, 72, "ooh"},   {7, .95, 69, "ooh"}};
-const Line kDayboCute2{{0, 2, 79, "ooh"}, {2, 1, 79, "ooh"}, {3, 1, 74, "ooh"},
-                       {4, 2, 72, "ooh"}, {6, 1, 69, "ooh"}, {7, .9, 72, "ooh"}};
-// The falling "ooh"s land on notes of the chord under them (or of the key), never between keys.
-const Line kDayboDark1{{0, 2, 76, "ooh", 1.0, -2.0}, {2, 2, 77, "ooh", 1.0, -1.0},
-                       {4, 2, 74, "ooh", 1.0, -2.0}, {6, 1.9, 71, "ooh", 1.0, -3.0}};
-const Line kDayboDark2{{0, 1, 81, "ooh"}, {1, 1, 82, "ooh"}, {2, 2, 81, "ooh", 1.0, -4.0},
-                       {4, 1, 77, "ooh"}, {5, 1, 74, "ooh"}, {6, 1.9, 71, "ooh", 1.0, -3.0}};
 
 const Line& pick(Mood mood, int variation, const Line& c1, const Line& c2, const Line& d1, const Line& d2) {
   if (mood == Mood::Cute) return variation == 1 ? c1 : c2;
@@ -74,7 +65,7 @@ void renderRed(RenderBuffer& buf, Mood mood, int variation, Rng& rng) {
     ghost.formantScale = 0.95;
     ghost.detuneCents = -1200.0 + 15.0;
     ghost.breath = 0.3;
-    RenderBuffer under(buf.frames(), buf.circular());
+    RenderBuffer under(buf.frames(), buf.isLoop());
     sing(under, ghost, pick(mood, variation, kRedCute1, kRedCute2, kRedDark1, kRedDark2), rng);
     buf.mix(under, 0.35);
   }

@@ -30,9 +30,9 @@ std::int16_t toPcm(float x) {
 bool writeWav16(const std::string& path, const RenderBuffer& buf, int sampleRate) {
   const auto frames = static_cast<std::uint32_t>(buf.left.size());
   const std::uint32_t dataBytes = frames * 4u;
-  // A loop carries a sampler chunk with one forward loop over the whole file: the game's mixer
-  // reads it as "this clip runs on into its own start" and crossfades loop joins accordingly.
-  const std::uint32_t smplBytes = buf.circular() ? 8u + 60u : 0u;
+  // A loop carries a sampler chunk with one forward loop over its loop frames; the frames after
+  // the loop region are its tail, which the game's mixer sounds under whatever follows the loop.
+  const std::uint32_t smplBytes = buf.isLoop() ? 8u + 60u : 0u;
   std::vector<unsigned char> out;
   out.reserve(44 + smplBytes + dataBytes);
   putTag(out, "RIFF");
@@ -46,7 +46,7 @@ bool writeWav16(const std::string& path, const RenderBuffer& buf, int sampleRate
   put32(out, static_cast<std::uint32_t>(sampleRate) * 4u);
   put16(out, 4);   // bytes per frame
   put16(out, 16);  // bits per sample
-  if (buf.circular()) {
+  if (buf.isLoop()) {
     putTag(out, "smpl");
     put32(out, 60);
     put32(out, 0);  // manufacturer
@@ -61,7 +61,7 @@ bool writeWav16(const std::string& path, const RenderBuffer& buf, int sampleRate
     put32(out, 0);   // cue point id
     put32(out, 0);   // forward loop
     put32(out, 0);   // first frame
-    put32(out, frames > 0 ? frames - 1 : 0);  // last frame (inclusive)
+    put32(out, static_cast<std::uint32_t>(buf.frames() > 0 ? buf.frames() - 1 : 0));  // last loop frame (inclusive)
     put32(out, 0);   // fraction
     put32(out, 0);   // play for ever
   }

@@ -108,12 +108,32 @@ std::vector<float> resampleInterleaved(const std::vector<float>& in, int channel
   return out;
 }
 
-// A sampler loop that starts on the first frame and ends on the last marks a seamless loop.
-static bool loopsWholeFile(SNDFILE* file, sf_count_t frames) {
+// A file's sampler loop, if it marks a seamless loop: a forward loop from the first frame. `end`
+// is the frame after the loop region (`frames` when the loop covers the whole file).
+struct LoopMark {
+  bool loop = false;
+  sf_count_t end = 0;
+};
+static LoopMark readLoopMark(SNDFILE* file, sf_count_t frames) {
   SF_INSTRUMENT inst{};
-  if (sf_command(file, SFC_GET_INSTRUMENT, &inst, sizeof inst) != SF_TRUE || inst.loop_count < 1) return false;
+  if (sf_command(file, SFC_GET_INSTRUMENT, &inst, sizeof inst) != SF_TRUE || inst.loop_count < 1) return {};
   const auto& loop = inst.loops[0];
-  return loop.mode == SF_LOOP_FORWARD && loop.start == 0 && loop.end + 1 >= static_cast<unsigned>(frames);
+  if (loop.mode != SF_LOOP_FORWARD || loop.start != 0 || frames <= 0) return {};
+  // The chunk names the loop's last frame; libsndfile hands it over as the frame after it. A
+  // loop that reaches (or claims past) the last frame covers the whole file.
+  const auto end = static_cast<sf_count_t>(loop.end);
+  if (end + 1 >= frames) return {true, frames};
+  if (end < 1) return {};  // a loop of nothing
+  return {true, end};
+}
+
+void AudioClip::setLoopWithTail(std::int64_t loopFrames) {
+  untail();
+  seamlessLoop_ = true;
+  if (loopFrames > 0 && loopFrames < frames_) {
+    tailFrames_ = frames_ - loopFrames;
+    frames_ = loopFrames;
+  }
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels, int rate,
@@ -153,7 +173,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     error = "Cannot read sound file " + path + ": bad format";
     return nullptr;
   }
-  const bool seamless = loopsWholeFile(file, info.frames);
+  const LoopMark mark = readLoopMark(file, info.frames);
   if (uncompressed(info.format) && info.frames >= 0 && info.frames < (std::int64_t{1} << 40)) {
     sf_close(file);
     std::shared_ptr<AudioClip> clip(new AudioClip());
@@ -166,7 +186,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     clip->frames_ = framesAtRate(info.frames, info.samplerate, outputRate);
     const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == outputRate;
     clip->format_ = pcm16 ? SampleFormat::Int16 : SampleFormat::Float32;
-    clip->seamlessLoop_ = seamless;
+    if (mark.loop) clip->setLoopWithTail(framesAtRate(mark.end, info.samplerate, outputRate));
     return clip;
   }
   std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
@@ -179,12 +199,12 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
   samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
   auto clip = fromSamples(name, info.channels, info.samplerate, std::move(samples), outputRate);
   if (!clip) error = "Cannot read sound file " + path + ": bad format";
-  else clip->seamlessLoop_ = seamless;
+  else if (mark.loop) clip->setLoopWithTail(framesAtRate(mark.end, info.samplerate, outputRate));
   return clip;
 }
 
 void AudioClip::decodeSamples() const {
-  const std::size_t want = static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_);
+  const std::size_t want = static_cast<std::size_t>(frames_ + tailFrames_) * static_cast<std::size_t>(channels_);
   SF_INFO info{};
   SNDFILE* file = path_.empty() ? nullptr : sf_open(path_.c_str(), SFM_READ, &info);
   // The file must still be the one the header described; otherwise the clip keeps its length
@@ -303,7 +323,7 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::string
     error = "Cannot decode sound " + name + ": " + bad;
     return nullptr;
   }
-  const bool seamless = loopsWholeFile(file, info.frames);
+  const LoopMark mark = readLoopMark(file, info.frames);
   std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
   const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
   sf_close(file);
@@ -314,7 +334,7 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string name, const std::string
   samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
   auto clip = fromSamples(std::move(name), info.channels, info.samplerate, std::move(samples), outputRate);
   if (!clip) error = "Cannot decode sound: bad format";
-  else clip->seamlessLoop_ = seamless;
+  else if (mark.loop) clip->setLoopWithTail(framesAtRate(mark.end, info.samplerate, outputRate));
   return clip;
 }
 

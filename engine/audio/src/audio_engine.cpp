@@ -34,7 +34,8 @@ AudioEngine::AudioEngine(const AudioOptions& options)
     : options_(options),
       mixer_(std::make_unique<Mixer>(std::max(1, options.maxVoices))),
       clock_(std::make_shared<CallbackClock>()),
-      slots_(static_cast<std::size_t>(std::max(1, options.maxVoices))) {
+      slots_(static_cast<std::size_t>(std::max(1, options.maxVoices))),
+      trailClips_(2 * slots_.size()) {
   freeSlots_.reserve(slots_.size());
   for (std::size_t i = slots_.size(); i-- > 0;) freeSlots_.push_back(static_cast<std::uint32_t>(i));
   if (!options_.voiceLogPath.empty()) {
@@ -179,6 +180,8 @@ VoiceId AudioEngine::startVoice(const VoiceSpec& spec) {
   c.ignoreListener = spec.ignoreListener;
   c.loop = spec.loop;
   c.seamless = spec.clip->seamlessLoop();
+  c.tail = spec.clip->tailSamples();
+  c.owner = spec.owner;
   post(c);
   return {index, s.generation};
 }
@@ -261,7 +264,11 @@ void AudioEngine::renderUntil(std::int64_t sample) {
   pump();
 }
 
-void AudioEngine::addPlayer(AudioPlayer* p) { players_.emplace_back(p); }
+std::uint32_t AudioEngine::addPlayer(AudioPlayer* p) {
+  players_.emplace_back(p);
+  if (++lastOwner_ == 0) ++lastOwner_;  // 0 means "no owner"
+  return lastOwner_;
+}
 
 void AudioEngine::pump() {
   while (!overflow_.empty() && mixer_->post(overflow_.front())) overflow_.pop_front();
@@ -297,6 +304,13 @@ void AudioEngine::drainEvents() {
           s.objectPath.clear();
           freeSlots_.push_back(e.slot);
         }
+        break;
+      case MixerEvent::Kind::TrailStarted:
+        // Sent before the voice's own end, so its slot still holds the clip.
+        if (e.trail < trailClips_.size() && live({e.slot, e.generation})) trailClips_[e.trail] = slots_[e.slot].clip;
+        break;
+      case MixerEvent::Kind::TrailEnded:
+        if (e.trail < trailClips_.size()) trailClips_[e.trail].reset();
         break;
       case MixerEvent::Kind::FilterRetired:
         std::erase(filters_, e.filter);

@@ -33,7 +33,7 @@ void AudioPlayer::awake() {
   sentMute_ = mute;
   sentLoop_ = loop;
   sentIgnore_ = ignoreListenerVolume;
-  if (AudioEngine* e = engine()) e->addPlayer(this);
+  if (AudioEngine* e = engine()) owner_ = e->addPlayer(this);
 }
 
 void AudioPlayer::onEnable() {
@@ -63,6 +63,7 @@ void AudioPlayer::startMain(std::int64_t at) {
   spec.mute = mute;
   spec.ignoreListener = ignoreListenerVolume;
   spec.objectPath = object().path();
+  spec.owner = owner_;
   main_ = e->startVoice(spec);
   // A player that was paused plays again; its paused one-shots stay paused until unPause().
   paused_ = false;
@@ -87,6 +88,7 @@ void AudioPlayer::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
   spec.mute = mute;
   spec.ignoreListener = ignoreListenerVolume;
   spec.objectPath = object().path();
+  spec.owner = owner_;
   if (VoiceId v = e->startVoice(spec)) oneShots_.push_back({v, volumeScale});
 }
 

@@ -92,15 +92,53 @@ void masterBusBuffer(float* buf, int n) {
 
 Mixer::Mixer(int maxVoices)
     : voices_(static_cast<std::size_t>(maxVoices)),
+      // One trail per voice covers a tail under every voice, with as many again for pauses and
+      // seeks fading out; when all are in use a tail is dropped (its voice still ends on time).
+      trails_(2 * static_cast<std::size_t>(maxVoices)),
       status_(std::make_unique<Status[]>(static_cast<std::size_t>(maxVoices))),
       commands_(8192),
-      // Each voice sends at most two events (started, ended) before its slot can be reused, so the
-      // ring cannot fill; the extra room is for retired filters, which the engine caps.
-      events_(2 * static_cast<std::size_t>(maxVoices) + 256) {
+      // Each voice sends at most two events (started, ended) before its slot can be reused, and
+      // each trail two (started, ended) before it can be, so the ring cannot fill; the extra room
+      // is for retired filters, which the engine caps.
+      events_(2 * static_cast<std::size_t>(maxVoices) + 2 * 2 * static_cast<std::size_t>(maxVoices) + 256) {
   pending_.reserve(kMaxPending);
 }
 
 void Mixer::emit(const MixerEvent& e) { events_.push(e); }
+
+Mixer::Voice* Mixer::startTrail(const Voice& v, std::uint32_t slot) {
+  // Trails may come thick and fast (a clip with a very short loop and a tail, looping), but they
+  // never take the room the voices' own events need: a lost end would leak a voice's slot.
+  const std::size_t voiceRoom = 2 * voices_.size() + 256;
+  if (events_.capacity() - events_.sizeApprox() < voiceRoom + 2) return nullptr;
+  for (std::uint32_t i = 0; i < trails_.size(); ++i) {
+    Voice& t = trails_[i];
+    if (t.state != State::Free) continue;
+    t = v;
+    t.state = State::Playing;
+    t.tail = 0;
+    t.wrapped = false;
+    t.pausedFrom = 0;
+    t.mixedAt = -1;
+    ++trailsInUse_;
+    emit({MixerEvent::Kind::TrailStarted, slot, v.generation, 0, nullptr, i});
+    return &t;
+  }
+  return nullptr;
+}
+
+void Mixer::endTrail(Voice& t) {
+  t.state = State::Free;
+  --trailsInUse_;
+  emit({MixerEvent::Kind::TrailEnded, 0, 0, 0, nullptr, static_cast<std::uint32_t>(&t - trails_.data())});
+}
+
+template <class F>
+void Mixer::forOwnerTrails(const Voice& v, F&& f) {
+  if (v.owner == 0) return;
+  for (Voice& t : trails_)
+    if (t.state != State::Free && t.owner == v.owner && !t.stopping) f(t);
+}
 
 void Mixer::takeCommands() {
   // Compact first so the reserved capacity is never exceeded (no allocation here).
@@ -129,8 +167,9 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
   const std::int64_t late = now - c.at;  // > 0 only for commands that reached us after their sample
   if (c.kind == MixerCommand::Kind::ListenerVolume) {
     listenerVolume_ = c.value;
-    for (Voice& v : voices_)
-      if (v.state != State::Free && !v.ignoreListener && !v.stopping) retarget(v, kGainRampFrames);
+    for (auto* pool : {&voices_, &trails_})
+      for (Voice& v : *pool)
+        if (v.state != State::Free && !v.ignoreListener && !v.stopping) retarget(v, kGainRampFrames);
     return;
   }
   if (c.kind == MixerCommand::Kind::Filter) {
@@ -155,11 +194,14 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
     v.mute = c.mute;
     v.ignoreListener = c.ignoreListener;
     v.loop = c.loop;
-    v.seamless = c.seamless;
+    v.tail = c.seamless ? std::max<std::int64_t>(c.tail, 0) : 0;
+    v.wrapped = c.seamless && v.tail == 0;
+    v.owner = c.owner;
     v.stopping = false;
-    // A seamless loop starts inside its own wrapped tail, so it comes in over a short fade; any
-    // other clip starts at full gain, as it was made to.
-    v.gain = v.seamless ? 0.0f : targetGain(v);
+    // A loop over its whole clip starts inside its own wrapped tail, so it comes in over a short
+    // fade; any other clip (a loop with its tail kept apart included) starts at full gain, as it
+    // was made to.
+    v.gain = v.wrapped ? 0.0f : targetGain(v);
     v.rampLeft = 0;
     retarget(v, kFadeFrames);
     // A late voice starts that many samples into its clip, so it stays on the grid.
@@ -179,8 +221,25 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
     return;
   }
   if (v.state == State::Free || v.generation != c.generation) return;
+  // What leaves the voice's place fades out on a trail while the voice holds still (a pause) or
+  // fades in at its new place (a seek).
+  auto fadeOutHere = [&] {
+    if (v.state != State::Playing || (v.gain == 0.0f && v.rampLeft == 0)) return;
+    if (Voice* t = startTrail(v, c.slot)) {
+      t->owner = 0;  // fading out already: nothing more to follow
+      t->loop = v.loop || v.wrapped;
+      t->frames = v.loop || v.wrapped ? v.frames : v.frames + v.tail;
+      t->stopping = true;
+      retarget(*t, kFadeFrames);
+      if (c.kind == MixerCommand::Kind::Pause) t->pausedFrom = c.slot + 1;
+    }
+  };
   switch (c.kind) {
     case MixerCommand::Kind::Stop:
+      forOwnerTrails(v, [&](Voice& t) {
+        t.stopping = true;
+        retarget(t, kFadeFrames);
+      });
       if (v.state == State::Paused || v.gain == 0.0f) {  // silent already: nothing to fade
         endVoice(c.slot, now);
       } else if (!v.stopping) {
@@ -189,25 +248,60 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
       }
       break;
     case MixerCommand::Kind::Pause:
+      if (v.state != State::Playing) break;
+      fadeOutHere();
       v.state = State::Paused;
+      // The tails of its loops die away rather than wait: a decay held and let go later would
+      // come back out of nowhere.
+      forOwnerTrails(v, [&](Voice& t) {
+        t.stopping = true;
+        retarget(t, kFadeFrames);
+      });
       break;
-    case MixerCommand::Kind::Resume:
+    case MixerCommand::Kind::Resume: {
+      if (v.state != State::Paused) break;
       v.state = State::Playing;
+      // Resumed on the very sample of its pause: the fade-out has not begun, so the voice simply
+      // goes on at the gain it had.
+      for (Voice& t : trails_) {
+        if (t.state != State::Free && t.pausedFrom == c.slot + 1 && t.generation == v.generation &&
+            t.position == v.position && t.rampLeft == kFadeFrames) {
+          endTrail(t);
+          return;
+        }
+      }
+      v.gain = 0.0f;
+      v.rampLeft = 0;
+      retarget(v, v.stopping ? 0 : kFadeFrames);
       break;
+    }
     case MixerCommand::Kind::SetParams:
       v.volume = c.volume;
       v.mute = c.mute;
       v.ignoreListener = c.ignoreListener;
       v.loop = c.loop;
       if (!v.stopping) retarget(v, kGainRampFrames);
+      forOwnerTrails(v, [&](Voice& t) {
+        t.volume = c.volume;
+        t.mute = c.mute;
+        t.ignoreListener = c.ignoreListener;
+        retarget(t, kGainRampFrames);
+      });
       break;
     case MixerCommand::Kind::Seek: {
       std::int64_t pos = std::max<std::int64_t>(c.offset, 0);
       if (pos >= v.frames && v.loop) pos %= v.frames;
       if (pos >= v.frames) {
+        fadeOutHere();
         endVoice(c.slot, now);
-      } else {
+      } else if (pos != v.position) {
+        fadeOutHere();
         v.position = pos;
+        if (v.state == State::Playing && !v.stopping) {
+          v.gain = 0.0f;
+          v.rampLeft = 0;
+          retarget(v, kFadeFrames);
+        }
       }
       break;
     }
@@ -235,52 +329,84 @@ void Mixer::retarget(Voice& v, std::int64_t frames) {
 }
 
 void Mixer::mixSegment(float* out, int frames, std::int64_t segStart) {
-  for (std::uint32_t slot = 0; slot < voices_.size(); ++slot) {
-    Voice& v = voices_[slot];
-    if (v.state != State::Playing) continue;
-    // A muted voice keeps moving through its clip; it only adds nothing.
-    std::int64_t done = 0;
-    while (done < frames) {
-      std::int64_t chunk = std::min<std::int64_t>(frames - done, v.frames - v.position);
-      float* dst = out + 2 * done;
-      if (v.rampLeft > 0) {
-        chunk = std::min(chunk, v.rampLeft);
-        if (v.pcm16)
-          addClipRamp(dst, v.pcm16 + v.position * v.channels, chunk, v.channels, v.target, v.rampStep, v.rampLeft);
-        else
-          addClipRamp(dst, v.data + v.position * v.channels, chunk, v.channels, v.target, v.rampStep, v.rampLeft);
-        v.rampLeft -= chunk;
-        v.gain = v.target - v.rampStep * static_cast<float>(v.rampLeft);
-      } else if (v.gain != 0.0f) {
-        if (v.pcm16) addClip(dst, v.pcm16 + v.position * v.channels, chunk, v.channels, v.gain);
-        else addClip(dst, v.data + v.position * v.channels, chunk, v.channels, v.gain);
+  for (std::uint32_t slot = 0; slot < voices_.size(); ++slot)
+    if (voices_[slot].state == State::Playing) mixVoice(voices_[slot], out, frames, segStart, slot);
+  // Most of the time no trail sounds, or a few: the scan stops once it has seen them all.
+  std::size_t seen = 0;
+  const std::size_t inUse = trailsInUse_;
+  for (std::size_t i = 0; i < trails_.size() && seen < inUse; ++i) {
+    Voice& t = trails_[i];
+    if (t.state == State::Free) continue;
+    ++seen;
+    if (t.state != State::Playing || t.mixedAt == segStart) continue;  // begun in this segment: mixed
+    mixVoice(t, out, frames, segStart, -static_cast<std::int64_t>(i) - 1);
+  }
+}
+
+void Mixer::mixVoice(Voice& v, float* out, std::int64_t frames, std::int64_t segStart, std::int64_t slot) {
+  const bool trail = slot < 0;
+  // A muted voice keeps moving through its clip; it only adds nothing.
+  std::int64_t done = 0;
+  while (done < frames) {
+    std::int64_t chunk = std::min<std::int64_t>(frames - done, v.frames - v.position);
+    float* dst = out + 2 * done;
+    if (v.rampLeft > 0) {
+      chunk = std::min(chunk, v.rampLeft);
+      if (v.pcm16)
+        addClipRamp(dst, v.pcm16 + v.position * v.channels, chunk, v.channels, v.target, v.rampStep, v.rampLeft);
+      else
+        addClipRamp(dst, v.data + v.position * v.channels, chunk, v.channels, v.target, v.rampStep, v.rampLeft);
+      v.rampLeft -= chunk;
+      v.gain = v.target - v.rampStep * static_cast<float>(v.rampLeft);
+    } else if (v.gain != 0.0f) {
+      if (v.pcm16) addClip(dst, v.pcm16 + v.position * v.channels, chunk, v.channels, v.gain);
+      else addClip(dst, v.data + v.position * v.channels, chunk, v.channels, v.gain);
+    }
+    v.position += chunk;
+    done += chunk;
+    if (v.stopping && v.rampLeft == 0) {
+      if (trail) endTrail(v);
+      else endVoice(static_cast<std::uint32_t>(slot), segStart + done);  // the sample after its last audible frame
+      return;
+    }
+    if (v.position < v.frames) continue;
+    if (trail) {
+      if (!v.loop) {
+        endTrail(v);
+        return;
       }
-      v.position += chunk;
-      done += chunk;
-      if (v.stopping && v.rampLeft == 0) {
-        endVoice(slot, segStart + done);  // faded out: the sample after its last audible frame
-        break;
+      v.position = 0;
+      continue;
+    }
+    const auto s = static_cast<std::uint32_t>(slot);
+    if (v.tail > 0) {
+      // Past the loop end: the tail rings on from here, under whatever starts on this sample
+      // (this voice's own start again, when it loops). The trail mixes the rest of this segment
+      // now, from the frame where it begins.
+      if (Voice* t = startTrail(v, s)) {
+        t->frames = v.frames + v.tail;
+        t->loop = false;
+        t->mixedAt = segStart;
+        mixVoice(*t, out + 2 * done, frames - done, segStart + done, -(t - trails_.data()) - 1);
       }
-      if (v.position >= v.frames) {
-        if (v.loop) {
-          v.position = 0;
-        } else if (v.seamless) {
-          // Its end runs on into its start: keep sounding that while fading out, under whatever
-          // starts on this sample.
-          v.position = 0;
-          if (!v.stopping) {
-            v.stopping = true;
-            retarget(v, kFadeFrames);
-          }
-          if (v.rampLeft == 0) {  // silent (muted) already
-            endVoice(slot, segStart + done);
-            break;
-          }
-        } else {
-          endVoice(slot, segStart + done);  // the sample after its last frame
-          break;
-        }
+    }
+    if (v.loop) {
+      v.position = 0;
+    } else if (v.wrapped) {
+      // Its end runs on into its start: keep sounding that while fading out, under whatever
+      // starts on this sample.
+      v.position = 0;
+      if (!v.stopping) {
+        v.stopping = true;
+        retarget(v, kFadeFrames);
       }
+      if (v.rampLeft == 0) {  // silent (muted) already
+        endVoice(s, segStart + done);
+        return;
+      }
+    } else {
+      endVoice(s, segStart + done);  // the sample after its last frame
+      return;
     }
   }
 }

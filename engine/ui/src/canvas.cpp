@@ -22,10 +22,18 @@ float Canvas::scaleFactorFor(Vec2i screen, Vec2 reference, float match) {
   return std::exp2(lerp(lw, lh, clamp01(match)));
 }
 
-float Canvas::scaleFactor() const {
-  if (!scaleWithScreenSize) return 1.0f;
-  return scaleFactorFor(currentScreenSize(), referenceResolution, matchWidthOrHeight);
+float Canvas::expandingScaleFor(Vec2i screen, Vec2 reference) {
+  if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  return std::min(static_cast<float>(screen.x) / reference.x, static_cast<float>(screen.y) / reference.y);
 }
+
+float Canvas::scaleFor(Vec2i screen) const {
+  if (!scaleWithScreenSize) return 1.0f;
+  return expand ? expandingScaleFor(screen, referenceResolution)
+                : scaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+}
+
+float Canvas::scaleFactor() const { return scaleFor(currentScreenSize()); }
 
 bool Canvas::isRootCanvas() const {
   for (const Object* p = object().parent(); p; p = p->parent())
@@ -56,7 +64,7 @@ void Canvas::awake() {
 void Canvas::fitToScreen(Vec2i screen) {
   RectTransform* rt = rectTransform();
   if (!rt) rt = object().addComponent<RectTransform>();
-  const float s = scaleWithScreenSize ? scaleFactorFor(screen, referenceResolution, matchWidthOrHeight) : 1.0f;
+  const float s = scaleFor(screen);
   rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
   rt->anchoredPosition = {};
   rt->sizeDelta = {static_cast<float>(screen.x) / s, static_cast<float>(screen.y) / s};
@@ -70,6 +78,7 @@ void Canvas::describe(TypeBuilder<Canvas>& b) {
   b.field("referenceResolution", &Canvas::referenceResolution);
   b.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   b.field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
+  b.field("expand", &Canvas::expand);
   b.field("sortingOrder", &Canvas::sortingOrder);
 }
 VRINKO_COMPONENT(Canvas)

@@ -2,6 +2,9 @@
 // A fixed-step world (60 fps) with the audio engine rendering offline in lockstep, the whole
 // output captured through the output filter and every started voice in a voice log.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
+#include "voice_log.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -34,20 +37,14 @@ class Timeline : public Component {
   std::vector<std::pair<double, std::function<void()>>> actions_;
 };
 
-struct VoiceRow {
-  std::int64_t sample;
-  std::string clip;
-  std::string object;
-};
+using VoiceRow = vrinko::testing::VoiceLogRow;
 
 class AudioWorldTest : public ::testing::Test {
  protected:
   static constexpr std::int64_t kDelay = AudioEngine::kSchedulingDelay;
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vrinko_audio_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = vrinko::testing::scratchDir("vrinko_audio");
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
     AudioOptions o;
@@ -83,22 +80,11 @@ class AudioWorldTest : public ::testing::Test {
 
   std::vector<VoiceRow> voiceLog() {
     engine_->shutdown();
+    std::string header;
     std::ifstream in(dir_ / "voices.csv");
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "sample,clip,object");
-    std::vector<VoiceRow> rows;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      VoiceRow r;
-      std::string sample;
-      std::getline(ss, sample, ',');
-      std::getline(ss, r.clip, ',');
-      std::getline(ss, r.object);
-      r.sample = std::stoll(sample);
-      rows.push_back(r);
-    }
-    return rows;
+    std::getline(in, header);
+    EXPECT_EQ(header, "sample,clip,object");
+    return vrinko::testing::readVoiceLog(dir_ / "voices.csv");
   }
 
   std::filesystem::path dir_;

@@ -245,13 +245,16 @@ TEST(ClipLoad, TheFuzzFindingIsRefused) {
   EXPECT_NE(error.find("a sample rate of 1040318592 Hz"), std::string::npos) << error;
 }
 
-// A sampler loop over the whole file marks a seamless loop, read from a file or from a download;
-// no loop, or a loop over part of the file, does not.
+// A sampler loop from the first frame marks a seamless loop, read from a file or from a download:
+// over the whole file, or ending before it (the frames after it are the loop's tail, and the clip
+// is as long as the loop). No loop, or a loop that starts later, does not.
 struct LoopMarkCase {
   const char* name;
   int loops;          // sampler loops written (0 or 1)
   unsigned start;     // first frame of the loop
+  unsigned end;       // the frame after the loop
   bool seamless;
+  std::int64_t tail;  // frames held after the loop region
 };
 
 class LoopMarkTest : public ClipDirTest, public ::testing::WithParamInterface<LoopMarkCase> {};
@@ -274,7 +277,7 @@ TEST_P(LoopMarkTest, ASamplerLoopOverTheWholeFileMarksASeamlessLoop) {
     inst.loop_count = 1;
     inst.loops[0].mode = SF_LOOP_FORWARD;
     inst.loops[0].start = c.start;
-    inst.loops[0].end = kFrames;
+    inst.loops[0].end = c.end;
     ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &inst, sizeof inst), SF_TRUE);
   }
   std::vector<float> data(2 * kFrames, 0.25f);
@@ -285,16 +288,24 @@ TEST_P(LoopMarkTest, ASamplerLoopOverTheWholeFileMarksASeamlessLoop) {
   const auto loaded = AudioClip::load(path, error);
   ASSERT_NE(loaded, nullptr) << error;
   EXPECT_EQ(loaded->seamlessLoop(), c.seamless);
+  EXPECT_EQ(loaded->tailSamples(), c.tail);
+  EXPECT_EQ(loaded->samples() + loaded->tailSamples(), kFrames);
+  loaded->ensureLoaded();
+  EXPECT_EQ(loaded->sampleAt(2 * (kFrames - 1)), 0.25f) << "the tail's samples are there";
   std::ifstream in(path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const auto decoded = AudioClip::decode(c.name, bytes, error);
   ASSERT_NE(decoded, nullptr) << error;
   EXPECT_EQ(decoded->seamlessLoop(), c.seamless);
+  EXPECT_EQ(decoded->tailSamples(), c.tail);
+  EXPECT_EQ(decoded->samples() + decoded->tailSamples(), kFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoopMarkTest,
-                         ::testing::Values(LoopMarkCase{"no_loop", 0, 0, false}, LoopMarkCase{"whole_file", 1, 0, true},
-                                           LoopMarkCase{"part_of_it", 1, 1200, false}),
+                         ::testing::Values(LoopMarkCase{"no_loop", 0, 0, 4800, false, 0},
+                                           LoopMarkCase{"whole_file", 1, 0, 4800, true, 0},
+                                           LoopMarkCase{"with_a_tail", 1, 0, 3600, true, 1200},
+                                           LoopMarkCase{"part_of_it", 1, 1200, 4800, false, 0}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

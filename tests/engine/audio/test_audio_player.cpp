@@ -112,6 +112,41 @@ TEST_F(AudioPlayerTest, ListenerVolumeZeroSilencesAllButTheIgnoringPlayer) {
   EXPECT_EQ(engine_->listenerVolume(), 1.0f);
 }
 
+// A loop with its tail kept apart: the tail rings on under what follows, but it belongs to its
+// player. Muting the player turns its last loop's tail down with it while another player's tail
+// rings on, and a player whose loop has ended is not playing while its tail sounds.
+TEST_F(AudioPlayerTest, ALoopsTailRingsOnButBelongsToItsPlayer) {
+  std::vector<float> d(4800, 0.25f);  // 0.1 s of loop, then 0.05 s of tail
+  d.resize(7200, 0.125f);
+  auto clip = AudioClip::fromSamples("tailed", 1, 48000, std::move(d));
+  clip->setLoopWithTail(4800);
+  auto* a = player("A");
+  auto* b = player("B");
+  bool bPlayingInItsTail = true, aPlaying = false;
+  timeline_->at(0.1, [&] {
+    a->playOneShot(clip);
+    b->playOneShot(clip);
+  });
+  timeline_->at(0.2, [&] { a->playOneShot(clip); });  // on the sample where A's first loop ends
+  timeline_->at(0.21, [&] { a->setMute(true); });
+  // Output runs kDelay behind the game's time: at 0.26 the output is inside B's tail.
+  timeline_->at(0.26, [&] {
+    bPlayingInItsTail = b->isPlaying();
+    aPlaying = a->isPlaying();
+  });
+  runUntil(0.4);
+  EXPECT_FALSE(bPlayingInItsTail);
+  EXPECT_TRUE(aPlaying);
+  EXPECT_EQ(out(sampleOf(0.1)), 0.5f * kMasterHeadroom);  // two loops, clean from their start
+  // A's second loop over A's and B's tails.
+  for (std::int64_t s = sampleOf(0.2); s < sampleOf(0.21); ++s) ASSERT_EQ(out(s), 0.5f * kMasterHeadroom) << s;
+  // Muted, A takes its tail down with it; B's tail rings on to its end.
+  for (std::int64_t s = sampleOf(0.21) + kGainRampFrames; s < sampleOf(0.25); ++s)
+    ASSERT_EQ(out(s), 0.125f * kMasterHeadroom) << s;
+  for (std::int64_t s = sampleOf(0.25); s < sampleOf(0.35); ++s) ASSERT_EQ(out(s), 0.0f) << s;
+  EXPECT_EQ(voiceLog().size(), 3u);
+}
+
 TEST_F(AudioPlayerTest, MutedVoiceKeepsItsPositionAndIsSilent) {
   auto* p = player("Slot");
   p->clip = rampClip("ramp", 96000);
@@ -171,8 +206,16 @@ TEST_F(AudioPlayerTest, PauseAndResumeContinueFromTheSameSample) {
   EXPECT_FALSE(playingWhilePaused);
   EXPECT_EQ(timeA, timeB);
   EXPECT_EQ(timeA, static_cast<double>(heldAt) / 48000);
-  for (std::int64_t s = sampleOf(0.3); s < sampleOf(0.7); ++s) ASSERT_EQ(out(s), 0.0f) << s;
-  for (std::int64_t k = 0; k < 1000; ++k)
+  // The pause fades out over kFadeFrames from its sample (the position it holds is still that
+  // sample's), the resume fades back in from the held frame.
+  for (std::int64_t k = 0; k + 1 < kFadeFrames; ++k) {
+    ASSERT_LT(out(sampleOf(0.3) + k), rampValue(heldAt + k) * kMasterHeadroom) << k;
+    ASSERT_GT(out(sampleOf(0.3) + k), 0.0f) << k;
+    ASSERT_LT(out(sampleOf(0.7) + k), rampValue(heldAt + k) * kMasterHeadroom) << k;
+    ASSERT_GT(out(sampleOf(0.7) + k), 0.0f) << k;
+  }
+  for (std::int64_t s = sampleOf(0.3) + kFadeFrames - 1; s < sampleOf(0.7); ++s) ASSERT_EQ(out(s), 0.0f) << s;
+  for (std::int64_t k = kFadeFrames - 1; k < 1000; ++k)
     ASSERT_EQ(out(sampleOf(0.7) + k), rampValue(heldAt + k) * kMasterHeadroom) << k;
 }
 

@@ -76,7 +76,8 @@ struct MixerRig {
     c.value = value;
     ASSERT_TRUE(mixer.post(c));
   }
-  void startSeamless(std::uint32_t slot, const AudioClip& clip, std::int64_t at, std::uint32_t generation = 1) {
+  void startSeamless(std::uint32_t slot, const AudioClip& clip, std::int64_t at, std::uint32_t generation = 1,
+                     std::uint32_t owner = 0) {
     MixerCommand c;
     c.kind = MixerCommand::Kind::Start;
     c.slot = slot;
@@ -84,8 +85,19 @@ struct MixerRig {
     c.at = at;
     c.data = clip.floatSamples();
     c.frames = clip.samples();
+    c.tail = clip.tailSamples();
     c.channels = clip.channels();
     c.seamless = true;
+    c.owner = owner;
+    ASSERT_TRUE(mixer.post(c));
+  }
+  void seek(std::uint32_t slot, std::int64_t at, std::int64_t frame) {
+    MixerCommand c;
+    c.kind = MixerCommand::Kind::Seek;
+    c.slot = slot;
+    c.generation = 1;
+    c.at = at;
+    c.offset = frame;
     ASSERT_TRUE(mixer.post(c));
   }
 };
@@ -285,7 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
                       GainChange{"listener off", false, 1, [](MixerRig& r, std::int64_t at) { r.listener(at, 0); }},
                       GainChange{"listener on", false, 0, [](MixerRig& r, std::int64_t at) { r.listener(at, 1); }},
                       GainChange{"stop", false, 1,
-                                 [](MixerRig& r, std::int64_t at) { r.command(MixerCommand::Kind::Stop, 0, at); }}),
+                                 [](MixerRig& r, std::int64_t at) { r.command(MixerCommand::Kind::Stop, 0, at); }},
+                      GainChange{"pause", false, 1,
+                                 [](MixerRig& r, std::int64_t at) { r.command(MixerCommand::Kind::Pause, 0, at); }},
+                      // Paused four wave periods earlier: once resumed it is back in step with the
+                      // reference, which tells that the resume happened.
+                      GainChange{"resume", false, 1,
+                                 [](MixerRig& r, std::int64_t at) {
+                                   r.command(MixerCommand::Kind::Pause, 0, at - 4 * 480);
+                                   r.command(MixerCommand::Kind::Resume, 0, at);
+                                 }},
+                      // Half a period on: the wave jumps to its opposite phase.
+                      GainChange{"seek", false, 1, [](MixerRig& r, std::int64_t at) { r.seek(0, at, at + 240); }}),
     [](const ::testing::TestParamInfo<GainChange>& param) {
       std::string n = param.param.name;
       std::replace(n.begin(), n.end(), ' ', '_');
@@ -334,6 +357,44 @@ TEST(Mixer, ALoopThatEndsCrossfadesIntoTheLoopStartingOnItsLastSample) {
     }
   }
   EXPECT_TRUE(oneEnded);
+}
+
+// A loop with its tail kept apart, played once and followed by the next loop of the same player
+// on the sample where it ends: the first start is the loop region exactly (no fade: it was made to
+// begin clean), the voice ends on its loop end, its tail sounds exactly under the next loop, and
+// a mute sent to the next loop turns the tail down with it.
+TEST(Mixer, ALoopsTailRingsOnUnderTheNextLoopAndFollowsItsPlayer) {
+  constexpr int kLoop = 4800, kTail = 2400;
+  std::vector<float> d(kLoop + kTail);
+  for (int i = 0; i < kLoop + kTail; ++i) {
+    const double decay = i < kLoop ? 1.0 : std::exp(-static_cast<double>(i - kLoop) / 600.0);
+    d[static_cast<std::size_t>(i)] = static_cast<float>(0.4 * decay * std::sin(6.283185307179586 * i / 480.0 + 0.3));
+  }
+  auto clip = AudioClip::fromSamples("tailed", 1, 48000, std::move(d));
+  clip->setLoopWithTail(kLoop);
+  ASSERT_EQ(clip->samples(), kLoop);
+  ASSERT_EQ(clip->tailSamples(), kTail);
+  constexpr std::int64_t kMuteAt = 1000;  // into the second loop, inside the first one's tail
+  MixerRig rig;
+  rig.startSeamless(0, *clip, 100, 1, 7);
+  rig.startSeamless(1, *clip, 100 + kLoop, 1, 7);
+  rig.params(1, 100 + kLoop + kMuteAt, 1.0f, true);
+  rig.render(100 + 2 * kLoop + kTail, 256);
+  for (std::int64_t k = 0; k < kLoop; ++k)
+    ASSERT_EQ(rig.out[static_cast<std::size_t>(100 + k)], clip->sampleAt(static_cast<std::size_t>(k)) * kMasterHeadroom) << k;
+  for (std::int64_t k = 0; k < kMuteAt; ++k) {
+    const float both = clip->sampleAt(static_cast<std::size_t>(k)) * kMasterHeadroom +
+                       clip->sampleAt(static_cast<std::size_t>(kLoop + k)) * kMasterHeadroom;
+    ASSERT_NEAR(rig.out[static_cast<std::size_t>(100 + kLoop + k)], both, 1e-6) << k;
+  }
+  for (std::size_t i = 100 + kLoop + kMuteAt + kGainRampFrames; i < rig.out.size(); ++i) ASSERT_EQ(rig.out[i], 0.0f) << i;
+  bool firstEnded = false;
+  for (const MixerEvent& e : rig.events)
+    if (e.kind == MixerEvent::Kind::Ended && e.slot == 0) {
+      firstEnded = true;
+      EXPECT_EQ(e.sample, 100 + kLoop) << "a tail is not part of its voice";
+    }
+  EXPECT_TRUE(firstEnded);
 }
 
 TEST(Mixer, AClipThatIsNotALoopStillStartsAndEndsAsItWasMade) {

@@ -4,6 +4,8 @@
 // same pixels as one that was ready.
 #include <gtest/gtest.h>
 
+#include "scratch_dir.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +20,7 @@ namespace {
 
 class RasterCacheTest : public UiWorld {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("vrinko_rasters_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dir = vrinko::testing::scratchDir("vrinko_rasters");
   static constexpr Color kBackground{0, 0, 0, 1};
   void TearDown() override { std::filesystem::remove_all(dir); }
 

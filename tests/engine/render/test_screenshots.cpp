@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -21,9 +23,7 @@ struct Span {
 
 class ScreenshotTest : public UiWorld {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("vrinko_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dir = vrinko::testing::scratchDir("vrinko_render");
   void SetUp() override {
     UiWorld::SetUp();
     std::filesystem::create_directories(dir);

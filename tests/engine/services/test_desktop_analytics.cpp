@@ -2,6 +2,8 @@
 // layer and the time; rotation at the size cap; batches posted to an address only when one is
 // set, the rest at shutdown, a failing address logged once; the dependency check on a worker.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <httplib.h>
 #include <unistd.h>
 
@@ -23,8 +25,7 @@ namespace fs = std::filesystem;
 class AnalyticsFileTest : public ::testing::Test {
  protected:
   AnalyticsFileTest()
-      : dir_(fs::temp_directory_path() / ("vrinko_analytics_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      : dir_(vrinko::testing::scratchDir("vrinko_analytics")) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -2,6 +2,8 @@
 // once while the game runs, those that fell due while it was closed marked missed and not shown,
 // and the session bus's absence said in one line. Local dates step across month and year ends.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <csignal>
@@ -53,8 +55,7 @@ class RecordingNotifier final : public Notifier {
 class DesktopNotificationsTest : public ::testing::Test {
  protected:
   DesktopNotificationsTest()
-      : dir_(fs::temp_directory_path() / ("vrinko_notify_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      : dir_(vrinko::testing::scratchDir("vrinko_notify")) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

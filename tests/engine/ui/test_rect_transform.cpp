@@ -111,6 +111,22 @@ TEST_F(RectTransformTest, CanvasScaleFollowsTheScreenAndTheMatchFactor) {
     EXPECT_NEAR(corners[2].y, static_cast<float>(c.screen.y), 0.05f);
     EXPECT_NEAR(o->transform().localScale().x, c.expected, 1e-4);
   }
+  // An expanding canvas holds the whole reference area: a narrow screen matches its width, a
+  // wide one its height, and the canvas still covers the screen.
+  canvas->expand = true;
+  const ScaleCase expanding[] = {
+      {{1024, 768}, 1.0f, 1024.0f / 1920.0f}, {{2400, 1080}, 0.0f, 1.0f}, {{960, 540}, 1.0f, 0.5f},
+      {{600, 900}, 1.0f, 600.0f / 1920.0f}};
+  for (const auto& c : expanding) {
+    SCOPED_TRACE(::testing::Message() << "expanding " << c.screen.x << "x" << c.screen.y);
+    canvas->matchWidthOrHeight = c.match;  // no effect
+    canvas->fitToScreen(c.screen);
+    EXPECT_NEAR(o->transform().localScale().x, c.expected, 1e-4);
+    const Vec2 size = rectOf(o).sizeDelta;
+    EXPECT_GE(size.x, 1920 - 0.01f);
+    EXPECT_GE(size.y, 1080 - 0.01f);
+    EXPECT_NEAR(rectOf(o).worldCorners()[2].x, static_cast<float>(c.screen.x), 0.05f);
+  }
 }
 
 TEST_F(RectTransformTest, ScreenPointsBecomeCanvasLocalPointsAtAnyScale) {

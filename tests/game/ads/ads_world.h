@@ -5,6 +5,8 @@
 // configuration reader and the ad services are made when the game is installed. The run's single
 // objects are forgotten between tests.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <httplib.h>
 #include <unistd.h>
 
@@ -151,9 +153,7 @@ struct ConfigFile {
 class AdsWorldTest : public ::testing::Test {
  protected:
   AdsWorldTest()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("vrinko_ads_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+      : dir_(vrinko::testing::scratchDir("vrinko_ads")) {}
 
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -470,6 +470,23 @@ TEST_F(AdServicesTest, TheBannerFollowsTheScreensSwitch) {
   EXPECT_TRUE(network()->bannerShown());
 }
 
+// Playing screens carry the banner, menu screens hide it, whichever screen came before.
+TEST_F(AdServicesTest, EveryShippedScreenSetsTheBanner) {
+  start(adSettings());
+  ASSERT_TRUE(until([&] { return network()->bannerShown(); }, 5));
+  const std::pair<const char*, bool> screens[] = {
+      {"scenes/main_menu.json", false},        {"scenes/stage_original.json", true},
+      {"scenes/mode_catalogue.json", false},   {"scenes/soundboard_cute.json", true},
+      {"scenes/soundboard_selection.json", false}, {"scenes/soundboard_dark.json", true},
+      {"scenes/saved_beats.json", false},
+  };
+  for (const auto& [scene, shown] : screens) {
+    load(scene);
+    world->step();
+    EXPECT_EQ(network()->bannerShown(), shown) << scene;
+  }
+}
+
 class SafeBannerTest : public AdsWorldTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(SafeBannerTest, ShowsItsStripOnlyOnScreensThatAreNotWide) {

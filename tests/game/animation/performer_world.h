@@ -2,6 +2,9 @@
 // A fixed-step world (60 fps) with offline lockstep audio and a voice log, for the animation
 // players: which sounds started, on which output sample.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
+#include "voice_log.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -20,19 +23,14 @@
 
 namespace vrinko::game::testing {
 
-struct Voice {
-  std::int64_t sample;
-  std::string clip;
-};
+using Voice = vrinko::testing::VoiceLogRow;
 
 class PerformerWorld : public ::testing::Test {
  protected:
   static constexpr double kFps = 60.0;
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vrinko_anim_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = vrinko::testing::scratchDir("vrinko_anim");
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(kFps));
     AudioOptions o;
@@ -58,18 +56,7 @@ class PerformerWorld : public ::testing::Test {
   // Every voice the mixer started, in order (closes the log).
   std::vector<Voice> voices() {
     engine_->shutdown();
-    std::ifstream in(dir_ / "voices.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<Voice> out;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      std::string sample, name;
-      std::getline(ss, sample, ',');
-      std::getline(ss, name, ',');
-      out.push_back({std::stoll(sample), name});
-    }
-    return out;
+    return vrinko::testing::readVoiceLog(dir_ / "voices.csv");
   }
   static std::vector<Voice> named(const std::vector<Voice>& all, const std::string& name) {
     std::vector<Voice> out;

@@ -3,6 +3,8 @@
 // catalogue, the library and the menu: the data folder and a catalogue folder are temporary, and
 // the run's single objects (loader, kept screens) are forgotten between tests.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,8 +52,7 @@ class FakeAdBreakTimer : public AdBreakTimer {
 class NavigationTest : public ::testing::Test {
  protected:
   NavigationTest()
-      : dir_(fs::temp_directory_path() / ("vrinko_nav_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+      : dir_(vrinko::testing::scratchDir("vrinko_nav")) {}
 
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -78,6 +79,7 @@ class NavigationTest : public ::testing::Test {
 
   fs::path catalogueDir() const { return dir_ / "catalogue"; }
   fs::path dataDir() const { return dir_ / "data"; }
+  EngineHost& host() { return *host_; }
   KeyValueStore& store() { return *world.services().get<KeyValueStore>(); }
   SceneManager& scenes() { return *SceneManager::of(world); }
   const Scene& scene() const { return world.activeScene(); }

@@ -12,6 +12,7 @@
 #include "game/recording/audio_clip_info.h"
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
+#include "silent_wav.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"
@@ -19,27 +20,7 @@
 namespace vrinko::game::test {
 namespace {
 
-// A silent 16-bit mono WAV at the output rate (no resampling on load) file of the given length.
-void writeWav(const fs::path& file, double seconds, int rate = 48000) {
-  const auto frames = static_cast<std::uint32_t>(seconds * rate + 0.5);
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + frames * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate) * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(frames * 2);
-  const std::string silence(frames * 2, '\0');
-  out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
-}
+using vrinko::testing::writeSilentWav;
 
 bool shown(const Handle<Object>& o) { return o && o->activeSelf(); }
 
@@ -54,7 +35,7 @@ class LibraryTest : public NavigationTest {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& b : beats) {
       list.push_back({{"name", b.name}, {"indexType", b.indexType}});
-      if (b.seconds >= 0) writeWav(dataDir() / (b.name + ".wav"), b.seconds);
+      if (b.seconds >= 0) writeSilentWav(dataDir() / (b.name + ".wav"), b.seconds);
     }
     store().setString("List_Records", nlohmann::json{{"allRecordClipInfo", list}}.dump());
     store().save();

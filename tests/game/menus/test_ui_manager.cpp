@@ -1,6 +1,8 @@
 // The stage theme: the stored "DarkMode" and "Accent", the colour sets, forced colours, the
 // horror interface, the settings panel and the slot overlay made from "Canvas_Follow".
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,9 +57,7 @@ class ThemeTest : public ::testing::Test {
     AudioOptions o;
     o.output = AudioOptions::Output::Offline;
     audio_ = &AudioEngine::install(*world_, o);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vrinko_theme_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = vrinko::testing::scratchDir("vrinko_theme");
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     store_ = std::shared_ptr<KeyValueStore>(KeyValueStore::openFile(storePath()).release());

@@ -4,6 +4,9 @@
 // screen template that notes when it was made, and optionally the offline audio engine with a
 // voice log.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
+#include "voice_log.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,11 +27,7 @@ namespace vrinko::game::test {
 
 inline constexpr double kFrame = 1.0 / kFps;
 
-struct VoiceRow {
-  std::int64_t sample;
-  std::string clip;
-  std::string object;
-};
+using VoiceRow = vrinko::testing::VoiceLogRow;
 
 class HorrorStageTest : public StageTest {
  protected:
@@ -43,8 +42,7 @@ class HorrorStageTest : public StageTest {
   }
 
   void enableAudio() {
-    dir = std::filesystem::temp_directory_path() / ("vrinko_horror_" + std::to_string(::getpid()) + "_" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = vrinko::testing::scratchDir("vrinko_horror");
     std::filesystem::create_directories(dir);
     AudioOptions o;
     o.output = AudioOptions::Output::Offline;
@@ -55,21 +53,7 @@ class HorrorStageTest : public StageTest {
   // Every voice the mixer started (ends the audio output).
   std::vector<VoiceRow> voices() {
     engine->shutdown();
-    std::ifstream in(dir / "voices.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<VoiceRow> out;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      VoiceRow v;
-      std::string sample;
-      std::getline(ss, sample, ',');
-      std::getline(ss, v.clip, ',');
-      std::getline(ss, v.object, ',');
-      v.sample = std::stoll(sample);
-      out.push_back(v);
-    }
-    return out;
+    return vrinko::testing::readVoiceLog(dir / "voices.csv");
   }
 
   static std::shared_ptr<AudioClip> clip(const char* name, double seconds) {

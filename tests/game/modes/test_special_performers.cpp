@@ -190,18 +190,21 @@ TEST_F(SpecialPerformerTest, TheEvilJesterFlickersWhileItSingsALoopAndStopsOnIdl
   EXPECT_EQ(c->mainSprite->sprite.get(), held);
 }
 
+// The slot row sits below the middle of the screen, as on the shipped stages: the performer must
+// end on its slot, not at height 0 above it.
 TEST_F(SpecialPerformerTest, TheCloudComesDownFromItsStartHeightOntoTheSlot) {
   buildStage(2);
+  world.findPath("PositionParent")->transform().setPosition({0, -1.35f, 0});
   auto cloud = performerWith<SpecialCloudVrinkoOSC>("Cloud", [](auto& s) { s.startHeight = 10; });
   stepUntil(0.5);
   Character* c = dropTemplate(1, cloud);
   ASSERT_NE(c, nullptr);
   const float slotHeight = slots[1]->transform().position().y;
-  EXPECT_FLOAT_EQ(c->transform().position().y, 10.0f - 20.0f * static_cast<float>(kFrame))
-      << "it starts at 10 and takes its first step at once";
+  ASSERT_NEAR(slotHeight, -1.35f, 1e-4f);
+  EXPECT_FLOAT_EQ(c->transform().position().y, slotHeight + 10.0f - 20.0f * static_cast<float>(kFrame))
+      << "it starts 10 above its slot and takes its first step at once";
   stepUntil(1.2);  // 10 units at 20 a second
-  EXPECT_NEAR(c->transform().position().y, 0.0f, 1e-4f);
-  EXPECT_NEAR(slotHeight, 0.0f, 1e-4f);
+  EXPECT_NEAR(c->transform().position().y, slotHeight, 1e-4f);
   EXPECT_FALSE(c->dead) << "the descent is not an exit";
 }
 

@@ -3,6 +3,8 @@
 // data folder, and fakes of the platform layers installed by each test. The components' shared
 // instances are forgotten between tests.
 #include <gtest/gtest.h>
+
+#include "scratch_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,9 +42,7 @@ void onWorkerThread(Fn fn) {
 class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("vrinko_services_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      : dir_(vrinko::testing::scratchDir("vrinko_services")) {
     std::filesystem::remove_all(dir_);
     resetServiceStatics();
     Settings s;

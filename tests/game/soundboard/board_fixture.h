@@ -27,24 +27,15 @@
 #include "vrinko/core/world_engine.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/graphic.h"
+#include "loop_clock_controller.h"
+#include "scratch_dir.h"
+#include "voice_log.h"
 
 namespace vrinko::game::test {
 
 inline constexpr double kBoardLoop = 1.0;  // seconds between two boundaries of the test clock
 inline constexpr double kBoardFps = 64.0;  // a power of two: frame times are exact in binary
 inline constexpr std::int64_t kRate = 48000;
-
-inline const char* kBoardClock = R"({
-  "default": "Inactive",
-  "states": [
-    {"name": "Inactive"},
-    {"name": "Loop", "clip": {"name": "Loop", "length": 2, "loop": true, "events": [
-      {"time": 0, "function": "FreeUp_WaitingList", "arg": "Loop1"},
-      {"time": 1, "function": "FreeUp_WaitingList", "arg": "Loop2"}]}},
-    {"name": "Loop_Horror", "clip": {"name": "Loop_Horror", "length": 2, "loop": true, "events": [
-      {"time": 0, "function": "FreeUp_WaitingList", "arg": "Loop1"},
-      {"time": 1, "function": "FreeUp_WaitingList", "arg": "Loop2"}]}}
-  ]})";
 
 inline const char* kButtonController = R"({
   "default": "Idle",
@@ -62,11 +53,7 @@ inline const char* kPopupController = R"({
 
 inline const char* kErrorController = R"({"default": "Hidden", "states": [{"name": "Hidden"}, {"name": "Show"}]})";
 
-struct BoardVoice {
-  std::int64_t sample;
-  std::string clip;
-  std::string object;
-};
+using BoardVoice = vrinko::testing::VoiceLogRow;
 
 class BoardTest : public ::testing::Test {
  protected:
@@ -87,9 +74,7 @@ class BoardTest : public ::testing::Test {
   void SetUp() override {
     SoundboardManager::ResetStatics();
     PopupManager::ResetStatics();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vrinko_board_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = vrinko::testing::scratchDir("vrinko_board");
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(kBoardFps));
     AudioOptions o;
@@ -119,7 +104,7 @@ class BoardTest : public ::testing::Test {
     w.engine().beginConstruction();
     Object* boardObject = w.createObject("Board");
     clock = boardObject->addComponent<Animator>();
-    clock->controller = AnimatorController::parse(kBoardClock, "clock");
+    clock->controller = AnimatorController::parse(kClockController, "clock");
     board = boardObject->addComponent<SoundboardManager>();
     popup = boardObject->addComponent<PopupManager>();
 
@@ -189,21 +174,7 @@ class BoardTest : public ::testing::Test {
   // Every voice the mixer started, in order (closes the log).
   std::vector<BoardVoice> voices() {
     audio->shutdown();
-    std::ifstream in(dir_ / "voices.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<BoardVoice> out;
-    while (std::getline(in, line)) {
-      std::stringstream ss(line);
-      BoardVoice v;
-      std::string sample;
-      std::getline(ss, sample, ',');
-      std::getline(ss, v.clip, ',');
-      std::getline(ss, v.object, ',');
-      v.sample = std::stoll(sample);
-      out.push_back(v);
-    }
-    return out;
+    return vrinko::testing::readVoiceLog(dir_ / "voices.csv");
   }
   static std::vector<BoardVoice> of(const std::vector<BoardVoice>& all, const std::string& clipName) {
     std::vector<BoardVoice> out;

@@ -17,6 +17,7 @@
 #include "game/stage/darg_drop_ui.h"
 #include "game/stage/vocel.h"
 #include "game/stage/world_position.h"
+#include "loop_clock_controller.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/anim/animator_controller.h"
 #include "vrinko/audio/audio_player.h"
@@ -37,18 +38,6 @@ struct PlayRecord {
   std::string animation;
   double due;
 };
-
-inline const char* kClockController = R"({
-  "default": "Inactive",
-  "states": [
-    {"name": "Inactive"},
-    {"name": "Loop", "clip": {"name": "Loop", "length": 2, "loop": true, "events": [
-      {"time": 0, "function": "FreeUp_WaitingList", "arg": "Loop1"},
-      {"time": 1, "function": "FreeUp_WaitingList", "arg": "Loop2"}]}},
-    {"name": "Loop_Horror", "clip": {"name": "Loop_Horror", "length": 2, "loop": true, "events": [
-      {"time": 0, "function": "FreeUp_WaitingList", "arg": "Loop1"},
-      {"time": 1, "function": "FreeUp_WaitingList", "arg": "Loop2"}]}}
-  ]})";
 
 inline const char* kSlotController = R"({
   "default": "Idle",

@@ -1,6 +1,7 @@
 // Pictures of the horror switch: the black cover, the jumpscare face, the vignette shown while
 // the black icon is dragged, the dark layer an icon wears on the horror stage, and the Drema
 // stage's own way into horror, the dream turning bad.
+#include <algorithm>
 #include <cmath>
 
 #include "library.hpp"
@@ -85,6 +86,29 @@ std::string dremaTransition() {
   return s.str();
 }
 
+// The static a haunted set shows while the black icon is carried on some stages: grey snow in
+// flecks and scanlines, thin in the middle so the stage shows through, with a red roll bar.
+std::string staticFx() {
+  Svg s(1920, 1080);
+  s.rect(0, 0, 1920, 1080, 0,
+         Paint::url(s.radial({{0.4, rgb(0x101014), 0.1}, {1, rgb(0x060608), 0.85}}, 960, 540, 1120)));
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xffff) / 65535.0;
+  };
+  for (int i = 0; i < 700; ++i) {
+    const double x = next() * 1920, y = next() * 1080;
+    const double edge = std::min(1.0, std::hypot((x - 960) / 960, (y - 540) / 540));
+    const double grey = 0.55 + next() * 0.45;
+    const auto v = static_cast<unsigned>(grey * 255);
+    s.rect(x, y, 6 + next() * 22, 3 + next() * 4, 0, Paint::solid(rgb(v << 16 | v << 8 | v)).alpha(0.15 + 0.6 * edge));
+  }
+  for (int y = 0; y < 1080; y += 9) s.rect(0, y, 1920, 3, 0, Paint::solid(rgb(0x000000)).alpha(0.22));
+  s.rect(0, 700, 1920, 70, 0, Paint::url(s.linear({{0, rgb(0xff1030), 0}, {0.5, rgb(0xff1030), 0.22}, {1, rgb(0xff1030), 0}}, 0, 700, 0, 770)));
+  return s.str();
+}
+
 }  // namespace
 
 int writePanels(const std::string& artDir) {
@@ -93,7 +117,8 @@ int writePanels(const std::string& artDir) {
   writeFile(artDir + "/panels/drag_fx.svg", dragVignette());
   writeFile(artDir + "/icons/icon_dark_layer.svg", iconDarkLayer());
   writeFile(artDir + "/panels/drema_transition.svg", dremaTransition());
-  return 5;
+  writeFile(artDir + "/panels/static_fx.svg", staticFx());
+  return 6;
 }
 
 }  // namespace artgen

@@ -42,7 +42,8 @@ std::string popup() {
   Svg s(1000, 720);
   s.rect(60, 80, 880, 600, 64, Paint::solid(rgb(0x20182a)).alpha(0.35).with("filter=\"" + s.blur(22) + "\""));
   s.rect(50, 40, 900, 620, 64, Paint::outlined(kWhite, kInk, 10));
-  s.rect(80, 64, 840, 40, 20, Paint::solid(rgb(0xf3eff8)));
+  // A thin gloss just under the rim, above where a title sits (lower, it crossed the title).
+  s.rect(110, 51, 780, 12, 6, Paint::solid(rgb(0xf3eff8)));
   return s.str();
 }
 

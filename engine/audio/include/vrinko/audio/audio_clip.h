@@ -55,15 +55,27 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   int frequency() const { return frequency_; }
   int sourceFrequency() const { return sourceFrequency_; }
   // Length in sample frames (one frame = one sample per channel) and in seconds; known before
-  // the samples are decoded.
+  // the samples are decoded. A loop with a tail: the loop's length (a voice ends there).
   std::int64_t samples() const { return frames_; }
   double lengthSeconds() const { return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0.0; }
   SampleFormat format() const { return format_; }
-  // A seamless loop: its last frame runs on into its first, so its start holds its own wrapped
-  // tail. Files say so with a sampler loop over the whole file; the mixer fades such a clip in and
-  // lets its end crossfade into whatever follows it.
+  // A seamless loop: played again on the sample where it ends, it runs on without a seam.
+  // Files say so with a sampler loop that starts on their first frame. Two kinds:
+  //  - a loop with a tail (tailSamples() > 0): the loop region begins clean, as a first start
+  //    should, and what rings past its end is held after it; the mixer sounds that tail under
+  //    whatever follows, so a repeat hears the loop's true decay;
+  //  - a loop over the whole file (no tail): its start holds its own wrapped tail, so the mixer
+  //    fades it in and lets its end crossfade into whatever follows.
   bool seamlessLoop() const { return seamlessLoop_; }
-  void setSeamlessLoop(bool seamless) { seamlessLoop_ = seamless; }
+  void setSeamlessLoop(bool seamless) {
+    seamlessLoop_ = seamless;
+    if (!seamless) untail();
+  }
+  // Frames held after the loop region (0 for anything but a loop with a tail). The samples hold
+  // samples() + tailSamples() frames.
+  std::int64_t tailSamples() const { return tailFrames_; }
+  // Makes a seamless loop of the first `loopFrames` frames, the rest its tail (clips made in code).
+  void setLoopWithTail(std::int64_t loopFrames);
 
   // True once the samples are in memory.
   bool ready() const { return ready_.load(std::memory_order_acquire); }
@@ -85,6 +97,10 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
  private:
   AudioClip() = default;
   void decodeSamples() const;
+  void untail() {
+    frames_ += tailFrames_;
+    tailFrames_ = 0;
+  }
 
   std::string name_;
   std::string path_;        // lazily read clips: the file
@@ -92,7 +108,8 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   int channels_ = 0;
   int frequency_ = 0;
   int sourceFrequency_ = 0;
-  std::int64_t frames_ = 0;
+  std::int64_t frames_ = 0;      // the loop region of a loop with a tail
+  std::int64_t tailFrames_ = 0;  // held after frames_
   SampleFormat format_ = SampleFormat::Float32;
   bool seamlessLoop_ = false;
   // Written once, by whichever thread decodes first (decodeOnce_), before ready_ is set.

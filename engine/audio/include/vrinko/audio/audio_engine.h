@@ -75,6 +75,9 @@ struct VoiceSpec {
   bool mute = false;
   bool ignoreListener = false;
   std::string objectPath;  // for the voice log
+  // The player the voice belongs to (addPlayer() gives the number; 0: none). The tail a loop
+  // sounds past its end follows the gain changes, pauses and stops of its owner's later voices.
+  std::uint32_t owner = 0;
 };
 
 class AudioEngine {
@@ -159,8 +162,8 @@ class AudioEngine {
   std::unique_ptr<TimeSource> makeTimeSource();
 
   // AudioPlayer registers itself so that fields written directly reach the mixer each frame;
-  // destroyed players drop out by themselves.
-  void addPlayer(AudioPlayer* p);
+  // destroyed players drop out by themselves. Returns the player's owner number for its voices.
+  std::uint32_t addPlayer(AudioPlayer* p);
 
  private:
   struct Slot {
@@ -198,6 +201,9 @@ class AudioEngine {
   std::ofstream voiceLog_;
   std::string outputError_;
   std::vector<Handle<AudioPlayer>> players_;
+  std::uint32_t lastOwner_ = 0;
+  // The clips that trails are reading, by trail: a tail may ring on after its voice has ended.
+  std::vector<std::shared_ptr<const AudioClip>> trailClips_;
   bool shutDown_ = false;
 };
 

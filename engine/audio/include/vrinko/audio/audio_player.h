@@ -76,6 +76,7 @@ class AudioPlayer : public Component {
   void prune();
 
   VoiceId main_;
+  std::uint32_t owner_ = 0;  // the engine's number for this player's voices
   struct OneShot {
     VoiceId voice;
     float scale;

@@ -3,7 +3,10 @@
 //
 // A root canvas covers the screen. Its scale factor comes from the reference resolution and the
 // match factor (0 matches the width, 1 the height, in between a logarithmic blend), so a layout
-// made for the reference resolution fills any screen. Overlay canvases draw over the world in
+// made for the reference resolution fills any screen. An expanding canvas instead always holds the
+// whole reference area: the smaller of the two ratios is its scale (a screen narrower than the
+// reference matches its width, a wider one its height), for menus whose rows must never be cut
+// at the sides of a 4:3 screen. Overlay canvases draw over the world in
 // sortingOrder; camera canvases sort among the sprites by sortingOrder.
 #include "vrinko/core/component.h"
 #include "vrinko/core/math.h"
@@ -23,11 +26,13 @@ class Canvas : public Component {
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;
   bool scaleWithScreenSize = true;
+  bool expand = false;  // hold the whole reference area; matchWidthOrHeight is then unused
   int sortingOrder = 0;
 
   // Canvas units -> screen pixels, for a root canvas.
   float scaleFactor() const;
   static float scaleFactorFor(Vec2i screen, Vec2 reference, float match);
+  static float expandingScaleFor(Vec2i screen, Vec2 reference);
   // A canvas with no canvas above it.
   bool isRootCanvas() const;
   Canvas* rootCanvas();
@@ -40,6 +45,9 @@ class Canvas : public Component {
 
   void awake() override;
   static void describe(TypeBuilder<Canvas>& b);
+
+ private:
+  float scaleFor(Vec2i screen) const;
 };
 
 // Alpha, pointer blocking and interactability for an object and everything below it. Nested

@@ -1,0 +1,19 @@
+#include "game/catalogue/kept_screen.h"
+
+#include "game/catalogue/remote_load_scene.h"
+
+namespace vrinko::game {
+
+Object& screenRoot(Object& o) {
+  Object* top = &o;
+  while (top->parent()) top = top->parent();
+  return *top;
+}
+
+void hideScreenAfterNextLoad(Object& screen) {
+  RemoteLoadScene::OnLoadScene.add([root = Handle<Object>(&screenRoot(screen))] {
+    if (Object* o = root.get()) o->setActive(false);
+  });
+}
+
+}  // namespace vrinko::game

@@ -1,0 +1,128 @@
+// The menu screens played from the keyboard: the choice moves only over buttons a click could
+// reach now, follows a panel that comes up, and Escape closes the topmost thing, then goes back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "catalogue/navigation_world.h"
+#include "game/menus/menu_keyboard.h"
+#include "game/soundboard/music_slot.h"
+#include "vrinko/anim/animator.h"
+#include "game/soundboard/popup_manager.h"
+#include "game/soundboard/soundboard_manager.h"
+#include "vrinko/input/input.h"
+#include "vrinko/ui/button.h"
+#include "vrinko/ui/rect_transform.h"
+
+namespace vrinko::game::test {
+namespace {
+
+class MenuKeyboardTest : public NavigationTest {
+ protected:
+  void open(const std::string& scene) {
+    load(scene);
+    steps(2);
+    keys_ = world.findObjectOfType<MenuKeyboard>();
+    ASSERT_TRUE(keys_) << scene;
+  }
+  void press(Key k) {
+    world.services().get<Input>()->injectKey(k);
+    steps(2);
+  }
+  std::string chosen() const {
+    Button* b = keys_->Chosen();
+    return b ? b->object().name() : "";
+  }
+  bool reachable(const std::string& name) const {
+    const auto r = keys_->Reachable();
+    return std::any_of(r.begin(), r.end(), [&](Button* b) { return b->object().name() == name; });
+  }
+  Vec2 centreOfChosen() const {
+    const Rect r = keys_->Chosen()->object().getComponent<RectTransform>()->worldRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  MenuKeyboard* keys_ = nullptr;
+};
+
+TEST_F(MenuKeyboardTest, TheMainMenuPlaysFromTheKeyboardAndEscapeClosesItsPanel) {
+  open("0");
+  Object* second = world.findObject("SecondMenu");
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(keys_->FocusShown()) << "a mouse player never sees the frame";
+  press(Key::Tab);
+  EXPECT_TRUE(keys_->FocusShown());
+  EXPECT_EQ(chosen(), "PlayButton") << "the first key shows the first button in reading order";
+  press(Key::Down);
+  EXPECT_TRUE(chosen() == "RateUs" || chosen() == "Share" || chosen() == "MoreGames") << chosen();
+  press(Key::Up);
+  EXPECT_EQ(chosen(), "PlayButton");
+
+  press(Key::Return);
+  ASSERT_TRUE(second->activeInHierarchy()) << "Return clicks, as the mouse would";
+  EXPECT_FALSE(reachable("PlayButton")) << "covered by the panel";
+  EXPECT_FALSE(reachable("RateUs"));
+  EXPECT_TRUE(reachable("Stages"));
+  EXPECT_TRUE(reachable(chosen())) << "the choice moved into the panel: " << chosen();
+  for (int i = 0; i < 6; ++i) {
+    press(Key::Tab);
+    EXPECT_TRUE(reachable(chosen())) << "Tab stays in the panel: " << chosen();
+  }
+
+  press(Key::Escape);
+  EXPECT_FALSE(second->activeInHierarchy());
+  EXPECT_EQ(chosen(), "PlayButton") << "back to the button nearest to where the choice was";
+
+  world.services().get<Input>()->injectPointerDown({5, 5});
+  steps(1);
+  world.services().get<Input>()->injectPointerUp();
+  steps(1);
+  EXPECT_FALSE(keys_->FocusShown()) << "the pointer hides the frame";
+}
+
+TEST_F(MenuKeyboardTest, ArrowsMoveTheWayAskedAndEscapeGoesBack) {
+  open("scenes/mode_catalogue.json");
+  press(Key::Right);
+  ASSERT_TRUE(keys_->Chosen());
+  EXPECT_NE(keys_->Chosen()->object().parent()->name(), "Header") << "the list first: " << chosen();
+  const Vec2 start = centreOfChosen();
+  struct Step {
+    Key key;
+    float dx, dy;  // the sign the centre moves by along each axis (0: not asked)
+  };
+  const Step steps_[] = {{Key::Right, 1, 0}, {Key::Down, 0, 1}, {Key::Left, -1, 0}, {Key::Up, 0, -1}};
+  Vec2 at = start;
+  for (const Step& s : steps_) {
+    press(s.key);
+    const Vec2 now = centreOfChosen();
+    if (s.dx != 0) {
+      EXPECT_GT((now.x - at.x) * s.dx, 0) << chosen();
+    }
+    if (s.dy != 0) {
+      EXPECT_GT((now.y - at.y) * s.dy, 0) << chosen();
+    }
+    at = now;
+  }
+  press(Key::Escape);
+  ASSERT_TRUE(until([&] { return scene().name == "main_menu"; })) << "Escape is the screen's Home";
+}
+
+TEST_F(MenuKeyboardTest, OnASoundboardReturnPressesAPadAndEscapeClosesThePopupFirst) {
+  open("scenes/soundboard_cute.json");
+  auto* board = world.findObjectOfType<SoundboardManager>();
+  auto* popup = world.findObjectOfType<PopupManager>();
+  ASSERT_TRUE(board && popup);
+  press(Key::Tab);
+  ASSERT_EQ(chosen(), "Slot_Orange") << "the first key shows the board's first pad, not its back button";
+  press(Key::Return);
+  EXPECT_EQ(board->InPlayCount(), 1);
+  press(Key::Return);  // a pad that is playing opens its popup
+  ASSERT_TRUE(popup->IsShown());
+  press(Key::Escape);
+  EXPECT_TRUE(until([&] { return !popup->IsShown(); }, 2));
+  EXPECT_EQ(scene().name, "soundboard_cute") << "the first Escape only closed the popup";
+  press(Key::Escape);
+  ASSERT_TRUE(until([&] { return scene().name != "soundboard_cute"; })) << "the second one goes back";
+}
+
+}  // namespace
+}  // namespace vrinko::game::test
