@@ -22,7 +22,7 @@ namespace vrinko::game {
 
 namespace {
 
-constexpr std::array<Key, 8> kKeys{Key::Left, Key::Right, Key::Up,    Key::Down,
+constexpr std::array<Key, 8> kKeys{Key::Left, Key::Right,  Key::Up,    Key::Down,
                                    Key::Tab,  Key::Return, Key::Space, Key::Escape};
 
 // The menu keyboard that answers: the one enabled last that still is.
@@ -62,20 +62,30 @@ std::vector<Button*> MenuKeyboard::Reachable() const {
     if (!b->isActiveAndEnabled() || !b->isInteractable()) continue;
     const Rect r = screenRect(*b);
     const Vec2 c = centre(r);
-    if (r.width < 1 || r.height < 1 || c.x < 0 || c.y < 0 || c.x > static_cast<float>(screen.x) || c.y > static_cast<float>(screen.y)) continue;
+    const bool onScreen =
+        c.x >= 0 && c.y >= 0 && c.x <= static_cast<float>(screen.x) && c.y <= static_cast<float>(screen.y);
+    if (r.width < 1 || r.height < 1 || !onScreen) continue;
     // What a click at its centre would land on: the button, or something inside it.
     const Graphic* top = events ? events->raycastUI(c) : nullptr;
     if (!top || !within(&top->object(), b->object())) continue;
     found.push_back({b, r});
   }
-  // Reading order: rows top to bottom (centres closer than half the shorter height share a
-  // row), then left to right.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    const float rowGap = 0.5f * std::min(a.rect.height, b.rect.height);
-    const float ay = centre(a.rect).y, by = centre(b.rect).y;
-    if (std::abs(ay - by) > rowGap) return ay < by;
-    return centre(a.rect).x < centre(b.rect).x;
-  });
+  // Reading order: rows top to bottom, then left to right. A button whose centre is within half
+  // the shorter height of the row's first one joins that row (rows are found after sorting by
+  // height on the screen, so the order stays a strict one for the sort).
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return centre(a.rect).y < centre(b.rect).y; });
+  for (std::size_t rowStart = 0; rowStart < found.size();) {
+    std::size_t rowEnd = rowStart + 1;
+    const float top = centre(found[rowStart].rect).y;
+    while (rowEnd < found.size() && centre(found[rowEnd].rect).y - top <=
+                                        0.5f * std::min(found[rowStart].rect.height, found[rowEnd].rect.height))
+      ++rowEnd;
+    std::sort(found.begin() + static_cast<std::ptrdiff_t>(rowStart),
+              found.begin() + static_cast<std::ptrdiff_t>(rowEnd),
+              [](const Found& a, const Found& b) { return centre(a.rect).x < centre(b.rect).x; });
+    rowStart = rowEnd;
+  }
   std::vector<Button*> out;
   out.reserve(found.size());
   for (const Found& f : found) out.push_back(f.button);
