@@ -89,7 +89,8 @@ def mode_args(mode, out):
             f.write(DRAW_SESSION.format(out=out))
         return STAGE + ["--headless", "--script", script]
     if mode == "window":
-        return STAGE + ["--frames", "300"]
+        # The size is given: a window otherwise opens at the size the last run on this machine left.
+        return STAGE + ["--frames", "300", "--size", "1920x1080"]
     raise ValueError(mode)
 
 
@@ -119,7 +120,8 @@ def main():
     bins = [b.split("=", 1) for b in a.bin]
     modes = a.modes.split(",")
     work = tempfile.mkdtemp(prefix="vrinko_bench_startup_")
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    # The window's remembered place and the run log go to a state folder of the benchmark's own.
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=os.path.join(work, "state"))
     xvfb = None
     results = {}
     try:

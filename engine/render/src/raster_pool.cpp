@@ -46,19 +46,56 @@ void RasterPool::submit(Picture& picture, RasterWork work, bool urgent) {
   wake_.notify_one();
 }
 
-bool RasterPool::claim(RasterTask& t) {
-  int queued = RasterTask::kQueued;
-  return t.state_.compare_exchange_strong(queued, RasterTask::kRunning, std::memory_order_acq_rel);
-}
-
-void RasterPool::run(RasterTask& t) {
-  RasterChore chore = t.work_(t.result_);
-  t.work_ = nullptr;  // what the work held (the document) is not kept by a finished task
+void RasterPool::submitBands(Picture& picture, BandWork work, int bands) {
+  bands = std::clamp(bands, 1, std::max(1, picture.height));
+  auto task = std::make_shared<RasterTask>(std::move(work), bands);
+  task->result_.width = picture.width;
+  task->result_.height = picture.height;
+  task->result_.pixels.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0u);
+  picture.pending = task;
+  if (workers_.empty()) return;
   {
     std::lock_guard lock(mutex_);
-    t.state_.store(RasterTask::kDone, std::memory_order_release);
+    for (int i = 0; i < bands; ++i) urgent_.push_back(task);
   }
-  finished_.notify_all();
+  wake_.notify_all();
+}
+
+int RasterPool::bandsFor(int w, int h) const {
+  const long pixels = static_cast<long>(w) * h;
+  const long threads = static_cast<long>(workers_.size()) + 1;
+  return static_cast<int>(std::clamp((pixels + kBandPixels / 2) / kBandPixels, 1L, threads));
+}
+
+int RasterPool::claim(RasterTask& t) {
+  if (t.next_.load(std::memory_order_relaxed) >= t.bands_) return -1;
+  const int band = t.next_.fetch_add(1, std::memory_order_acq_rel);
+  return band < t.bands_ ? band : -1;
+}
+
+void RasterPool::run(RasterTask& t, int band) {
+  RasterChore chore;
+  if (t.bandWork_) {
+    // Bands of (nearly) equal height, the first ones a row taller when the height does not divide.
+    const int h = t.result_.height, base = h / t.bands_, extra = h % t.bands_;
+    const int y0 = band * base + std::min(band, extra);
+    const int rows = base + (band < extra ? 1 : 0);
+    t.bandWork_(t.result_.pixels.data() + static_cast<std::ptrdiff_t>(y0) * t.result_.width, y0, rows);
+  } else {
+    chore = t.work_(t.result_);
+  }
+  // The thread finishing the last band sees every band's pixels (the count is handed on in
+  // order) and looks the whole picture over before anyone may read it.
+  if (t.unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (t.bandWork_) t.result_.analyse();
+    t.work_ = nullptr;  // what the work held (the document) is not kept by a finished task
+    t.bandWork_ = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      t.done_.store(true, std::memory_order_release);
+    }
+    finished_.notify_all();
+  }
   if (chore.work) postChore(std::move(chore.work), chore.bytes);
 }
 
@@ -92,7 +129,7 @@ void RasterPool::workerLoop() {
       }
     }
     if (task) {
-      if (claim(*task)) run(*task);
+      if (const int band = claim(*task); band >= 0) run(*task, band);
     } else if (chore.work) {
       chore.work();
       chore.work = nullptr;  // what it held goes before the bytes are counted free
@@ -111,14 +148,18 @@ void RasterPool::finish(const std::vector<Picture*>& pictures) {
   if (!workers_.empty()) {
     {
       std::lock_guard lock(mutex_);
-      for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
-        if (!(*it)->pending->done()) urgent_.push_front((*it)->pending);
+      for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
+        RasterTask& t = *(*it)->pending;
+        const int untaken = t.bands_ - std::min(t.bands_, t.next_.load(std::memory_order_relaxed));
+        for (int i = 0; i < untaken; ++i) urgent_.push_front((*it)->pending);
+      }
     }
     wake_.notify_all();
   }
-  // ... and this thread takes them from the other end.
+  // ... and this thread takes them from the other end (every band of a picture in bands that no
+  // worker has taken yet).
   for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
-    if (claim(*(*it)->pending)) run(*(*it)->pending);
+    for (int band; (band = claim(*(*it)->pending)) >= 0;) run(*(*it)->pending, band);
   for (Picture* p : waiting) {
     if (!p->pending) continue;  // drawn twice in the frame: finished already
     RasterTask& t = *p->pending;

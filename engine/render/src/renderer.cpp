@@ -118,7 +118,11 @@ float frac(float v) { return v - std::floor(v); }
 constexpr int kTile = 1024;
 
 // A sprite much larger than the screen (a background at 4K), unrotated: the tiles of its exact
-// size that are on screen, each drawn 1:1. False when it cannot be drawn so.
+// size that are on screen, each drawn 1:1. While they are on their way (a window's first frame),
+// the part on screen is drawn from a stand-in rasterised in bands on every thread, and the tiles
+// are made in the background: the stand-in costs the visible pixels only (a 1080p stage's tiles
+// are twice as many), shared by all threads. A capture always waits for the tiles, and so do
+// frames that show another part of the sprite than its stand-in. False when it cannot be drawn so.
 bool drawTiled(RenderBackend& backend, TextureCache& cache, const Sprite& s, const SDL_FRect& dst, Vec2i screen,
                Color tint) {
   const int w = std::max(1, static_cast<int>(std::lround(dst.w))), h = std::max(1, static_cast<int>(std::lround(dst.h)));
@@ -126,16 +130,38 @@ bool drawTiled(RenderBackend& backend, TextureCache& cache, const Sprite& s, con
   const int y = static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2));
   const render::PixelBox visible = render::intersect({x, y, w, h}, {0, 0, screen.x, screen.y});
   if (visible.empty()) return true;
-  for (int ty = (visible.y - y) / kTile * kTile; ty < visible.y + visible.h - y; ty += kTile) {
+  std::vector<render::PixelBox> tiles;
+  long tilePixels = 0;
+  for (int ty = (visible.y - y) / kTile * kTile; ty < visible.y + visible.h - y; ty += kTile)
     for (int tx = (visible.x - x) / kTile * kTile; tx < visible.x + visible.w - x; tx += kTile) {
-      const render::PixelBox tile{tx, ty, std::min(kTile, w - tx), std::min(kTile, h - ty)};
-      const SpriteTexture st = cache.spritePart(s, {w, h}, tile);
-      if (!st.picture) return false;
-      backend.drawTexture(st.picture, st.src,
-                          SDL_FRect{static_cast<float>(x + tx), static_cast<float>(y + ty), static_cast<float>(tile.w),
-                                    static_cast<float>(tile.h)},
-                          0, SDL_FLIP_NONE, tint);
+      tiles.push_back({tx, ty, std::min(kTile, w - tx), std::min(kTile, h - ty)});
+      tilePixels += static_cast<long>(tiles.back().w) * tiles.back().h;
     }
+  // Tiles of less than a band's worth are made in a few milliseconds, and tiles kept on disk are
+  // read back faster than a stand-in is made: neither is worth one; nor is it without workers to
+  // make the tiles meanwhile.
+  if (!cache.exactSizes() && cache.background() && tilePixels >= render::RasterPool::kBandPixels &&
+      !cache.partsReady(s, {w, h}, tiles) && !cache.partsKept(s, {w, h}, tiles)) {
+    // The stand-in first, so its bands are queued before the tiles.
+    const SpriteTexture st = cache.standIn(s, {w, h}, {visible.x - x, visible.y - y, visible.w, visible.h});
+    if (st.picture) {
+      for (const render::PixelBox& tile : tiles)
+        if (!cache.spritePart(s, {w, h}, tile, false).picture) return false;
+      backend.drawTexture(st.picture, st.src,
+                          SDL_FRect{static_cast<float>(visible.x), static_cast<float>(visible.y),
+                                    static_cast<float>(visible.w), static_cast<float>(visible.h)},
+                          0, SDL_FLIP_NONE, tint);
+      return true;
+    }
+  }
+  cache.dropStandIn(s, {w, h});
+  for (const render::PixelBox& tile : tiles) {
+    const SpriteTexture st = cache.spritePart(s, {w, h}, tile);
+    if (!st.picture) return false;
+    backend.drawTexture(st.picture, st.src,
+                        SDL_FRect{static_cast<float>(x + tile.x), static_cast<float>(y + tile.y),
+                                  static_cast<float>(tile.w), static_cast<float>(tile.h)},
+                        0, SDL_FLIP_NONE, tint);
   }
   return true;
 }

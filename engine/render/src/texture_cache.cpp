@@ -95,34 +95,39 @@ TextureCache::~TextureCache() {
 }
 
 namespace {
-// Rasterises part of an SVG document drawn at `size` into `out` (its width and height set). Runs
-// on any thread: the document is held for the whole drawing. False when it could not be drawn.
+// Rasterises part of an SVG document drawn at `size` into `pixels` (part.w x part.h, rows part.w
+// apart, cleared to transparent). Runs on any thread: the document is held for the whole drawing.
+// False when it could not be drawn.
+bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 textureSize, Vec2i size,
+                       const PixelBox& part, std::uint32_t* pixels) {
+  bool drawn = false;
+  const DecodedPicture::Use use = doc.use();
+  if (auto* handle = static_cast<RsvgHandle*>(use.get())) {
+    // cairo draws premultiplied ARGB32 straight into the picture's pixels.
+    cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                              CAIRO_FORMAT_ARGB32, part.w, part.h, part.w * 4);
+    cairo_t* cr = cairo_create(cs);
+    cairo_translate(cr, -part.x, -part.y);
+    // Scaled on each axis, so a stretched sprite is rasterised stretched.
+    cairo_scale(cr, size.x / static_cast<double>(textureSize.x), size.y / static_cast<double>(textureSize.y));
+    RsvgRectangle viewport{0, 0, static_cast<double>(textureSize.x), static_cast<double>(textureSize.y)};
+    GError* err = nullptr;
+    drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    if (!drawn) {
+      Log::error("Cannot draw the picture " + file + ": " + (err ? err->message : "unknown error"));
+      if (err) g_error_free(err);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(cs);
+    cairo_surface_destroy(cs);
+  }
+  return drawn;
+}
+
 bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 textureSize, Vec2i size,
                        const PixelBox& part, Picture& out) {
   out.pixels.assign(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h), 0u);
-  bool drawn = false;
-  {
-    const DecodedPicture::Use use = doc.use();
-    if (auto* handle = static_cast<RsvgHandle*>(use.get())) {
-      // cairo draws premultiplied ARGB32 straight into the picture's pixels.
-      cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.pixels.data()),
-                                                                CAIRO_FORMAT_ARGB32, part.w, part.h, part.w * 4);
-      cairo_t* cr = cairo_create(cs);
-      cairo_translate(cr, -part.x, -part.y);
-      // Scaled on each axis, so a stretched sprite is rasterised stretched.
-      cairo_scale(cr, size.x / static_cast<double>(textureSize.x), size.y / static_cast<double>(textureSize.y));
-      RsvgRectangle viewport{0, 0, static_cast<double>(textureSize.x), static_cast<double>(textureSize.y)};
-      GError* err = nullptr;
-      drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
-      if (!drawn) {
-        Log::error("Cannot draw the picture " + file + ": " + (err ? err->message : "unknown error"));
-        if (err) g_error_free(err);
-      }
-      cairo_destroy(cr);
-      cairo_surface_flush(cs);
-      cairo_surface_destroy(cs);
-    }
-  }
+  const bool drawn = rasteriseDocument(doc, file, textureSize, size, part, out.pixels.data());
   out.analyse();
   return drawn;
 }
@@ -283,13 +288,57 @@ bool TextureCache::prepare(const Sprite& s, Vec2 drawSize, const std::weak_ptr<c
   return cached(s, t, {0, 0, t.x, t.y}, keeper, false) != nullptr;
 }
 
-SpriteTexture TextureCache::spritePart(const Sprite& s, Vec2i size, const PixelBox& visible) {
+SpriteTexture TextureCache::spritePart(const Sprite& s, Vec2i size, const PixelBox& visible, bool urgent) {
   const bool whole = s.rect.x == 0 && s.rect.y == 0 && s.rect.width == s.textureSize.x && s.rect.height == s.textureSize.y;
   if (s.source != Sprite::Source::Svg || !s.decoded.mayHave() || !whole || visible.empty()) return {};
-  std::shared_ptr<Picture> pic = cached(s, size, visible);
+  std::shared_ptr<Picture> pic = cached(s, size, visible, {}, urgent);
   if (!pic) return {};
   return {std::move(pic), SDL_Rect{0, 0, visible.w, visible.h}};
 }
+
+SpriteTexture TextureCache::standIn(const Sprite& s, Vec2i size, const PixelBox& visible) {
+  const bool whole = s.rect.x == 0 && s.rect.y == 0 && s.rect.width == s.textureSize.x && s.rect.height == s.textureSize.y;
+  if (s.source != Sprite::Source::Svg || !s.decoded.mayHave() || !whole || visible.empty()) return {};
+  const auto key = std::make_tuple(s.file.string(), size.x, size.y);
+  auto it = standIns_.find(key);
+  if (it == standIns_.end()) {
+    auto pic = std::make_shared<Picture>();
+    pic->width = visible.w;
+    pic->height = visible.h;
+    pool_->submitBands(
+        *pic,
+        [doc = s.decoded, file = s.file.string(), textureSize = s.textureSize, size, visible](std::uint32_t* pixels,
+                                                                                            int y0, int rows) {
+          rasteriseDocument(doc, file, textureSize, size, {visible.x, visible.y + y0, visible.w, rows}, pixels);
+        },
+        pool_->bandsFor(visible.w, visible.h));
+    ++rasterisations_;
+    it = standIns_.emplace(key, StandIn{visible, std::move(pic), frame_}).first;
+  } else if (const PixelBox& p = it->second.part; p.x != visible.x || p.y != visible.y || p.w != visible.w || p.h != visible.h) {
+    return {};  // one stand-in a sprite and size: a part on the move waits for its tiles
+  }
+  it->second.lastUsed = frame_;
+  return {it->second.picture, SDL_Rect{0, 0, visible.w, visible.h}};
+}
+
+bool TextureCache::partsReady(const Sprite& s, Vec2i size, const std::vector<PixelBox>& parts) const {
+  return std::all_of(parts.begin(), parts.end(), [&](const PixelBox& p) {
+    const auto it = sprites_.find(Key{s.file.string(), size.x, size.y, p.x, p.y, p.w, p.h});
+    return it != sprites_.end() && ready(*it->second.picture);
+  });
+}
+
+bool TextureCache::partsKept(const Sprite& s, Vec2i size, const std::vector<PixelBox>& parts) const {
+  if (!store_) return false;
+  const std::optional<std::uint64_t> source = render::RasterStore::hashFile(s.file);
+  if (!source) return false;
+  std::error_code ec;
+  return std::all_of(parts.begin(), parts.end(), [&](const PixelBox& p) {
+    return std::filesystem::is_regular_file(store_->fileFor({*source, size.x, size.y, p}), ec);
+  });
+}
+
+void TextureCache::dropStandIn(const Sprite& s, Vec2i size) { standIns_.erase(std::make_tuple(s.file.string(), size.x, size.y)); }
 
 TTF_Font* TextureCache::font(const std::string& family, bool bold, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 1000);
@@ -442,6 +491,7 @@ void TextureCache::endFrame(int keepFrames) {
     if (frame_ - it->second.lastUsed > keep) it = texts_.erase(it);
     else ++it;
   }
+  std::erase_if(standIns_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > keep; });
 }
 
 }  // namespace vrinko

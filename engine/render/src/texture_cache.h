@@ -71,7 +71,24 @@ class TextureCache {
   // The part `visible` (pixels, relative to the sprite's top left) of the sprite rasterised at
   // exactly `size` pixels: a picture of the visible part only. None for sprites that are not
   // whole SVG pictures.
-  SpriteTexture spritePart(const Sprite& sprite, Vec2i size, const render::PixelBox& visible);
+  SpriteTexture spritePart(const Sprite& sprite, Vec2i size, const render::PixelBox& visible, bool urgent = true);
+  // What a frame draws while the tiles of a sprite larger than the screen are still on their way
+  // (a window's first frame): the part `visible` at exactly `size`, rasterised in bands on every
+  // thread at once. Within a unit per channel of the tiles (a gradient is sampled from another
+  // origin), it is never kept on disk nor drawn by a capture. One a sprite and size: none when
+  // asked for another part (a sprite on the move waits for its tiles instead).
+  SpriteTexture standIn(const Sprite& sprite, Vec2i size, const render::PixelBox& visible);
+  // True when every one of the parts has its raster ready (none is made).
+  bool partsReady(const Sprite& sprite, Vec2i size, const std::vector<render::PixelBox>& parts) const;
+  // True when every one of the parts is kept on disk from an earlier run (read back, not made).
+  bool partsKept(const Sprite& sprite, Vec2i size, const std::vector<render::PixelBox>& parts) const;
+  // Drops the sprite's stand-in once its tiles are drawn.
+  void dropStandIn(const Sprite& sprite, Vec2i size);
+  // False when nothing is made in the background (no workers): what is asked for there is made by
+  // the frame that draws it.
+  bool background() const { return pool_->workers() > 0; }
+  // Captures draw every sprite at its exact size, and from its own rasters.
+  bool exactSizes() const { return exactSizes_; }
   const TextTexture& text(const std::string& text, const TextStyle& style);
   // Measures without making a picture.
   Vec2i measureText(const std::string& text, const TextStyle& style);
@@ -132,6 +149,12 @@ class TextureCache {
     int count = 0;
   };
   std::unordered_map<std::string, NewSizes> newSizes_;
+  struct StandIn {
+    render::PixelBox part;
+    std::shared_ptr<render::Picture> picture;
+    std::uint64_t lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int, int>, StandIn> standIns_;  // by file and size
   struct TextEntry {
     TextTexture tex;
     std::uint64_t lastUsed = 0;
