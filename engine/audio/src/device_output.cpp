@@ -93,31 +93,42 @@ void DeviceOutput::pump(std::int64_t boundary, bool quiet) {
   if (stopped_) return;
   const std::int64_t now = steadyNanos();
   if (!sdl_) {
+    if (next_) {
+      // A device that came warms up on silence while the silent output paces the clock: a new
+      // stream's first callbacks come in a burst, which would render the music past the start of
+      // voices already timed. Once it runs steadily it goes on from the sample the clock reached.
+      if (next_->callbacks() < kWarmCallbacks) return;
+      backend_->stop();
+      backend_ = std::move(next_);
+      backend_->startMixing();
+      sdl_ = true;
+      bufferFrames_ = clock_.bufferFrames.load();
+      Log::info(str("Audio device found: ", backend_->describe()));
+      return;
+    }
     // A device may have come (a headset plugged in, the sound server back): try it now and then.
     if (now >= nextRetryNs_) {
       nextRetryNs_ = now + static_cast<std::int64_t>(kRetrySeconds * 1e9);
       std::string error = whyNoOutput();
       if (!error.empty()) return;
-      // The device opens quiet while the silent output still paces the clock; it takes over
-      // once that has stopped, so the two never render at once.
-      auto sdl = openSdlBackend(mixer_, clock_, bufferFrames_, error);
-      if (!sdl) return;
-      backend_->stop();
-      backend_ = std::move(sdl);
-      backend_->start();
-      sdl_ = true;
-      bufferFrames_ = clock_.bufferFrames.load();
-      Log::info(str("Audio device found: ", backend_->describe()));
+      next_ = openSdlBackend(mixer_, clock_, bufferFrames_, error, false);
+      if (next_) next_->start();
     }
     return;
   }
   if (backend_->lost()) {
-    // The callback ran on at the device's pace, so the clock is where it would be.
+    // The callback ran on at the device's pace, so the clock is where it would be. The silent
+    // output goes on from there at once, and the default device is tried again straight away.
     holdSample_ = -1;
     growthDue_ = false;
     if (next_) next_->stop();
     next_.reset();
-    openDevice(bufferFrames_, "Audio device lost; reopened the default device");
+    backend_->stop();
+    const std::string error = whyNoOutput();
+    if (error.empty()) Log::warning("Audio device lost; reopening the default device");
+    else Log::warning(str("Audio device lost (", error, "): sound is off, the audio clock runs silently"));
+    goSilent();
+    nextRetryNs_ = now;
     return;
   }
   countUnderruns(now);

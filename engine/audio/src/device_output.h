@@ -5,7 +5,10 @@
 //
 // Every change keeps the mixer's clock: the music goes on from the sample it had reached, so
 // voices already timed stay on their samples and the game clock, which follows the device, stays
-// in step. A growth opens the larger device first, playing silence until its stream runs, then
+// in step. A device that comes (found while there was none, or the default one again after a loss)
+// plays silence until its stream runs steadily while the silent output paces the clock, then takes
+// over from the sample the clock reached. A growth opens the larger device first, playing silence
+// until its stream runs, then
 // waits for a moment where the handover costs nothing: a loop boundary (the sample the next
 // voices start on: what sounded before it has ended) or a silent stage. The old device renders up
 // to that sample and no further, and the new one goes on from it.
@@ -51,7 +54,7 @@ class DeviceOutput {
   Mixer& mixer_;
   CallbackClock& clock_;
   std::unique_ptr<Backend> backend_;
-  std::unique_ptr<Backend> next_;  // the larger device, warming up to take over
+  std::unique_ptr<Backend> next_;  // a device warming up to take over (found, or larger)
   bool replace_ = false;           // the driver opens one device at a time: close, then open
   bool sdl_ = false;
   int bufferFrames_;
