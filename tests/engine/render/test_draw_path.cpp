@@ -1,7 +1,6 @@
 // Our own drawing path: the pixel loops against the blending they stand for, and frames drawn
 // only where they changed against the same frames drawn whole.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/ui/ui_fixture.h"
+#include "scratch_dir.h"
 #include "render/src/pixel_ops.h"
 #include "render/src/render_backend.h"
 #include "vrinko/render/sprite_renderer.h"
@@ -348,19 +348,11 @@ TEST_F(ScaledFrameTest, LooksLikeSdlsScaledCopyOnWholePixels) {
 // move, change colour, turn, disappear and appear, under an interface with a clipping mask.
 class PartialRedrawTest : public UiWorld {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("vrinko_partial_" + std::to_string(::getpid()));
+  std::filesystem::path dir = vrinko::testing::scratchDir("vrinko_partial");
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   std::shared_ptr<Sprite> svg(const char* name, const char* body, int w, int h) {
-    std::filesystem::create_directories(dir);
-    const auto file = dir / (std::string(name) + ".svg");
-    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w << "' height='" << h << "'>" << body
-                        << "</svg>";
-    auto s = Sprite::load(file);
-    if (!s) throw std::runtime_error("cannot load the test picture");
-    s->pixelsPerUnit = 64;
-    return s;
+    return writeSvgSprite(dir, name, body, w, h, 64);
   }
   SpriteRenderer* spriteAt(std::shared_ptr<Sprite> s, Vec3 pos, int order) {
     Object* o = world.createObject("Sprite");

@@ -26,14 +26,7 @@ class RasterCacheTest : public UiWorld {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   std::shared_ptr<Sprite> svg(const char* name, const char* body, int w, int h) {
-    std::filesystem::create_directories(dir);
-    const auto file = dir / (std::string(name) + ".svg");
-    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w << "' height='" << h << "'>" << body
-                        << "</svg>";
-    auto s = Sprite::load(file);
-    if (!s) throw std::runtime_error("cannot load the test picture");
-    s->pixelsPerUnit = 50;
-    return s;
+    return writeSvgSprite(dir, name, body, w, h, 50);
   }
   SpriteRenderer* spriteAt(std::shared_ptr<Sprite> s, Vec3 pos) {
     Object* o = world.createObject("Sprite");

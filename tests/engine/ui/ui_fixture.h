@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "vrinko/core/world.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
 #include "vrinko/render/renderer.h"
+#include "vrinko/render/sprite.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/event_system.h"
@@ -87,6 +91,19 @@ class UiWorld : public ::testing::Test {
  protected:
   // Screen centre of a rectangle.
   Vec2 centreOf(Object* o) { return renderer->screenRectOf(*o).center(); }
+
+  // A w x h SVG picture written as dir/name.svg with `body` inside, loaded as a sprite.
+  static std::shared_ptr<Sprite> writeSvgSprite(const std::filesystem::path& dir, const char* name, const char* body,
+                                                int w, int h, float pixelsPerUnit) {
+    std::filesystem::create_directories(dir);
+    const auto file = dir / (std::string(name) + ".svg");
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << w << "' height='" << h << "'>" << body
+                        << "</svg>";
+    auto s = Sprite::load(file);
+    if (!s) throw std::runtime_error("cannot load the test picture");
+    s->pixelsPerUnit = pixelsPerUnit;
+    return s;
+  }
 };
 
 }  // namespace vrinko::testing
