@@ -15,11 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "game/game_setup.h"
+#include "game/stage/character.h"
+#include "game/stage/vocel.h"
 #include "runtime/src/engine_host.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/random.h"
@@ -80,14 +83,46 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   renderer->setDrawOnDemand(false);
   double sessionMax = 0;
   int sessionWaited = 0;
+  // A drop frame is one at whose end a slot holds one more performer than before it; the frame
+  // after it is counted with it (the performer's start runs there).
+  auto performersOnStage = [] {
+    int n = 0;
+    for (const auto& h : game::Vocel::vocels)
+      if (const game::Vocel* v = h.get(); v && v->TempCharacter) ++n;
+    return n;
+  };
+  double dropMax = 0, afterDropMax = 0;
+  int dropWaited = 0, drops = 0;
+  bool lastWasDrop = false;
+  // VRINKO_BENCH_PACED=1: the session's frames start 1/60 s apart, as a window's display paces
+  // them, so what is made in the background has the time it has in play (a drag lasts 0.3 s);
+  // without it they follow each other as fast as they are made.
+  const char* pacedSetting = std::getenv("VRINKO_BENCH_PACED");
+  const bool paced = pacedSetting && *pacedSetting == '1';
+  auto due = std::chrono::steady_clock::now();
   for (int frame = 0; runner.advance() == ScriptRunner::Status::Running; ++frame) {
+    if (paced) {
+      std::this_thread::sleep_until(due);
+      due += std::chrono::microseconds(16667);
+    }
     const int waitedBefore = renderer->urgentRasterisations();
+    const int onStageBefore = performersOnStage();
     const auto t0 = std::chrono::steady_clock::now();
     world.step();
+    const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const bool waitedNow = renderer->urgentRasterisations() != waitedBefore;
+    const bool drop = performersOnStage() > onStageBefore;
+    if (drop) {
+      ++drops;
+      dropMax = std::max(dropMax, t);
+    } else if (lastWasDrop) {
+      afterDropMax = std::max(afterDropMax, t);
+    }
+    if (drop || lastWasDrop) dropWaited += waitedNow;
+    lastWasDrop = drop;
     if (frame == 0) continue;
-    sessionMax =
-        std::max(sessionMax, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    sessionWaited += renderer->urgentRasterisations() != waitedBefore;
+    sessionMax = std::max(sessionMax, t);
+    sessionWaited += waitedNow;
   }
   if (runner.status() == ScriptRunner::Status::Failed) {
     state.SkipWithError(runner.error().c_str());
@@ -119,6 +154,12 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   state.counters["waited_frames"] = waited;
   state.counters["session_max_ms"] = sessionMax;
   state.counters["session_waited_frames"] = sessionWaited;
+  if (drops > 0) {
+    state.counters["drop_max_ms"] = dropMax;
+    state.counters["after_drop_max_ms"] = afterDropMax;
+    // Drop frames and the frames right after them that waited for a raster.
+    state.counters["drop_waited_frames"] = dropWaited;
+  }
   state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
   state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);
   state.counters["draw_calls"] = renderer->lastDrawCount();
@@ -129,6 +170,7 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   std::string label = on("VRINKO_SDL_BLITS") ? "SDL blitters"
                                              : (on("VRINKO_FULL_REDRAW") ? "own pixels, whole frames" : "default path");
   if (on("VRINKO_SDL_SCALING")) label += ", SDL scaling";
+  if (paced) label += ", session paced";
   state.SetLabel(label);
   host->shutdown();
   std::filesystem::remove_all(data);

@@ -1,6 +1,7 @@
 #include "game/stage/darg_drop_ui.h"
 
 #include "game/stage/beat_manager.h"
+#include "game/stage/drop_preparation.h"
 #include "game/stage/vocel.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
@@ -30,6 +31,7 @@ void DargDropUI::awake() {
 }
 
 void DargDropUI::onDisable() {
+  ForgetDrop();
   onBeginDrag.removeAllListeners();
   onEndDrag.removeAllListeners();
 }
@@ -54,6 +56,7 @@ void DargDropUI::BeginDrag(Vec2 screen) {
   const Vec3 point = localPointOf(screen);
   offset = {originalPosition.x - point.x, originalPosition.y - point.y, originalPosition.z};
   SetVocels(templateForMode());
+  PrepareDrop();
   onBeginDrag.invoke();
 }
 
@@ -62,6 +65,7 @@ void DargDropUI::Drag(Vec2 screen) {
   const Vec3 point = localPointOf(screen);
   transform().setLocalPosition({point.x + offset.x, point.y + offset.y, 0});
   SetVocels(templateForMode());  // a switch during the drag is honoured
+  PrepareDrop();
   IsDragging = true;
   onDrag.invoke();
 }
@@ -73,9 +77,25 @@ void DargDropUI::EndDrag() {
   }
   transform().setLocalPosition(originalPosition);
   IsDragging = false;
+  ForgetDrop();
   onEndDrag.invoke();
   startRoutine(resetRoutine());
   IsDragEnd = true;
+}
+
+void DargDropUI::PrepareDrop() {
+  const std::shared_ptr<ObjectTemplate> performer = templateForMode();
+  if (dropKeeper_ && preparedFor_.lock() == performer) return;
+  // A new keeper: what was asked for another variant is let go.
+  dropKeeper_ = std::make_shared<int>(0);
+  preparedFor_ = performer;
+  if (performer) prepareDrop(world(), *performer, dropKeeper_);
+  if (Image* img = activeSprite.get(); img && Disaled_Icon) img->prepare(*Disaled_Icon, dropKeeper_, true);
+}
+
+void DargDropUI::ForgetDrop() {
+  dropKeeper_.reset();
+  preparedFor_.reset();
 }
 
 Routine DargDropUI::resetRoutine() {

@@ -58,6 +58,15 @@ class DargDropUI : public Component {
   void Drag(Vec2 screen);
   void EndDrag();
 
+  // While the icon is in hand (dragged, or taken with the keyboard) what its drop needs is made in
+  // the background: the performer's pictures at the free slots' size and its loops' samples
+  // (drop_preparation.h), and the icon's greyed picture. The pictures are kept until ForgetDrop, which the
+  // drag's end calls (a placed performer keeps its own poses from then on; pictures of a drag let
+  // go elsewhere are dropped by the renderer's cache once unused). Asking again for the same
+  // performer does nothing; a switch of variant asks for the other one.
+  void PrepareDrop();
+  void ForgetDrop();
+
   void awake() override;
   void onDisable() override;
 
@@ -68,6 +77,8 @@ class DargDropUI : public Component {
   // The finger's position as a point in the local space of the icon's parent.
   Vec3 localPointOf(Vec2 screen) const;
   Routine resetRoutine();
+  std::shared_ptr<const void> dropKeeper_;
+  std::weak_ptr<const ObjectTemplate> preparedFor_;
 };
 
 // Receives the interface's drag events for the DargDropUI on the same object.

@@ -197,10 +197,13 @@ void KeyboardPlay::activate() {
 }
 
 void KeyboardPlay::takeIcon(DargDropUI* icon) {
-  if (DargDropUI* before = inHand.get())
+  if (DargDropUI* before = inHand.get()) {
     if (CanvasGroup* g = before->canvasGroup.get()) g->alpha = 1.0f;
+    if (before != icon) before->ForgetDrop();
+  }
   inHand = icon;
   if (CanvasGroup* g = icon->canvasGroup.get()) g->alpha = 0.6f;  // in hand, as while dragged
+  icon->PrepareDrop();  // as a drag does: the drop finds its pictures made
   row = Row::Stage;
   chooseFreeSlot();
 }
@@ -212,7 +215,9 @@ void KeyboardPlay::placeOn(Vocel* slot) {
   if (CanvasGroup* g = icon->canvasGroup.get()) g->alpha = 1.0f;
   // What a drop does: the icon publishes its performer for the stage's variant, the slot takes it.
   icon->SetVocels(BeatManager::Horrormode ? icon->Template_Horror : icon->Template_Cute);
+  icon->PrepareDrop();  // the variant may have changed while the icon was in hand
   slot->ChangeCharacter();
+  icon->ForgetDrop();
   Vocel::CurrentCharacter.reset();
   row = Row::Tray;
   // The next icon that can still be placed.
@@ -288,6 +293,7 @@ bool KeyboardPlay::CloseTopmost() {
     }
   if (DargDropUI* icon = inHand.get()) {
     if (CanvasGroup* g = icon->canvasGroup.get()) g->alpha = 1.0f;
+    icon->ForgetDrop();
     inHand.reset();
     row = Row::Tray;
     return true;

@@ -77,6 +77,18 @@ Object* World::instantiate(const ObjectTemplate& tmpl, Object* parent) {
   return root;
 }
 
+void World::preview(const ObjectTemplate& tmpl, Object* parent, const std::function<void(Object&)>& look) {
+  Object* holder = createObject("(preview)", parent);
+  holder->setActive(false);
+  // The copy is gone before anything else runs, also when looking at it throws.
+  struct Remove {
+    World& world;
+    Object* holder;
+    ~Remove() { world.destroyImmediate(holder); }
+  } remove{*this, holder};
+  if (Object* root = instantiate(tmpl, holder)) look(*root);
+}
+
 void World::beginConstruction() { ++constructionDepth_; }
 
 void World::endConstruction() {

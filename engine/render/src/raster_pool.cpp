@@ -33,7 +33,7 @@ RasterPool::~RasterPool() {
   for (std::thread& t : workers_) t.join();
 }
 
-void RasterPool::submit(Picture& picture, RasterWork work, bool urgent) {
+void RasterPool::submit(Picture& picture, RasterWork work, Priority priority) {
   auto task = std::make_shared<RasterTask>(std::move(work));
   task->result_.width = picture.width;
   task->result_.height = picture.height;
@@ -41,7 +41,7 @@ void RasterPool::submit(Picture& picture, RasterWork work, bool urgent) {
   if (workers_.empty()) return;  // run when finished
   {
     std::lock_guard lock(mutex_);
-    (urgent ? urgent_ : background_).push_back(task);
+    (priority == Priority::Urgent ? urgent_ : priority == Priority::Soon ? soon_ : background_).push_back(task);
   }
   wake_.notify_one();
 }
@@ -117,10 +117,12 @@ void RasterPool::workerLoop() {
     Chore chore;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !urgent_.empty() || !background_.empty() || !chores_.empty(); });
+      wake_.wait(lock, [this] {
+        return stopping_ || !urgent_.empty() || !soon_.empty() || !background_.empty() || !chores_.empty();
+      });
       if (stopping_) return;
-      if (!urgent_.empty() || !background_.empty()) {
-        auto& queue = urgent_.empty() ? background_ : urgent_;
+      if (!urgent_.empty() || !soon_.empty() || !background_.empty()) {
+        auto& queue = !urgent_.empty() ? urgent_ : !soon_.empty() ? soon_ : background_;
         task = queue.front().lock();
         queue.pop_front();
       } else {

@@ -57,9 +57,15 @@ class RasterPool {
   RasterPool(const RasterPool&) = delete;
   RasterPool& operator=(const RasterPool&) = delete;
 
-  // Gives `picture` (its width and height set, no pixels yet) a task that rasterises it. Urgent
-  // tasks (a frame is about to draw the picture) go before background ones.
-  void submit(Picture& picture, RasterWork work, bool urgent);
+  // How soon a picture is wanted: a frame is about to draw it; a frame a moment away will show it
+  // (what a drop in progress places); some time later (a performer's poses for its loops).
+  enum class Priority { Background, Soon, Urgent };
+  // Gives `picture` (its width and height set, no pixels yet) a task that rasterises it. Tasks are
+  // taken urgent ones first, then soon ones, then background ones, each in the order asked.
+  void submit(Picture& picture, RasterWork work, Priority priority);
+  void submit(Picture& picture, RasterWork work, bool urgent) {
+    submit(picture, std::move(work), urgent ? Priority::Urgent : Priority::Background);
+  }
   // The same in `bands` bands of rows (at most the picture's height), urgent: the workers and the
   // thread that finishes the picture each take bands until none is left.
   void submitBands(Picture& picture, BandWork work, int bands);
@@ -89,7 +95,7 @@ class RasterPool {
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   // Weak: a picture dropped before its task ran takes the task with it, and nobody makes it.
-  std::deque<std::weak_ptr<RasterTask>> urgent_, background_;
+  std::deque<std::weak_ptr<RasterTask>> urgent_, soon_, background_;
   struct Chore {
     std::function<void()> work;
     std::size_t bytes;

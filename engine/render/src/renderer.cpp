@@ -62,6 +62,7 @@ Renderer::~Renderer() {
 Vec2i Renderer::measureText(const std::string& text, const TextStyle& style) { return textures_->measureText(text, style); }
 int Renderer::rasterisations() const { return textures_->rasterisations(); }
 int Renderer::urgentRasterisations() const { return textures_->urgentRasterisations(); }
+int Renderer::keptPictures() const { return textures_->keptEntries(); }
 void Renderer::setSdlBlits(bool on) { backend_->setSdlBlits(on); }
 void Renderer::setOwnScaling(bool on) {
   ownScaling_ = on;
@@ -235,13 +236,20 @@ void drawSprite(RenderBackend& backend, TextureCache& cache, const SpriteRendere
 }
 }  // namespace
 
-bool Renderer::prepare(const SpriteRenderer& on, const Sprite& pose, const std::weak_ptr<const void>& keepWhile) {
+bool Renderer::prepare(const SpriteRenderer& on, const Sprite& pose, const std::weak_ptr<const void>& keepWhile,
+                       bool soon) {
   const Camera* cam = Camera::main();
   if (!cam || pose.source == Sprite::Source::Solid) return false;
   const std::optional<Vec2> size = drawnSize(on, pose, *cam);
+  return size && prepare(pose, *size, keepWhile, soon);
+}
+
+bool Renderer::prepare(const Sprite& pose, Vec2 drawnSize, const std::weak_ptr<const void>& keepWhile, bool soon) {
   const Vec2i screen = backend_->size();
-  if (!size || size->x > static_cast<float>(screen.x) || size->y > static_cast<float>(screen.y)) return false;
-  return textures_->prepare(pose, *size, keepWhile);
+  if (pose.source == Sprite::Source::Solid || !(drawnSize.x >= 0.01f && drawnSize.y >= 0.01f) ||
+      drawnSize.x > static_cast<float>(screen.x) || drawnSize.y > static_cast<float>(screen.y))
+    return false;
+  return textures_->prepare(pose, drawnSize, keepWhile, soon);
 }
 
 bool Renderer::drawScene(bool force) {

@@ -139,7 +139,8 @@ void TextureCache::setRasterStore(std::shared_ptr<const render::RasterStore> sto
   if (store_) pool_->postChore([store = store_] { store->trim(); }, 0);
 }
 
-std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size, const PixelBox& part, bool urgent) {
+std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size, const PixelBox& part,
+                                                   Priority priority) {
   auto pic = std::make_shared<Picture>();
   pic->width = part.w;
   pic->height = part.h;
@@ -161,19 +162,19 @@ std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size,
         const std::size_t bytes = out.pixels.size() * sizeof(std::uint32_t);
         return {[store, key, pixels = out.pixels] { store->save(key, pixels); }, bytes};
       },
-      urgent);
+      priority);
   ++rasterisations_;
-  if (urgent) ++urgentRasterisations_;
+  if (priority == Priority::Urgent) ++urgentRasterisations_;
   return pic;
 }
 
 std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const PixelBox& part,
-                                              const std::weak_ptr<const void>& keeper, bool urgent) {
+                                              const std::weak_ptr<const void>& keeper, Priority priority) {
   const Key key{s.file.string(), size.x, size.y, part.x, part.y, part.w, part.h};
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
     std::shared_ptr<Picture> pic;
-    if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part, urgent);
+    if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part, priority);
     else pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
     if (!pic) return nullptr;
     it = sprites_.emplace(key, Entry{std::move(pic), frame_, {}}).first;
@@ -243,7 +244,7 @@ Vec2i TextureCache::rasterSize(const Sprite& s, int dw, int dh) {
   // A size on the move (or a new one next to a picture in hand) is drawn from a close raster;
   // once it has held, its exact raster is made in the background and used when ready.
   if (const std::optional<Vec2i> close = closeRaster(file, exact.x, exact.y, kMostUpscaled, kMostDownscaled)) {
-    if (settled && exactEntry == sprites_.end()) cached(s, exact, {0, 0, exact.x, exact.y}, {}, false);
+    if (settled && exactEntry == sprites_.end()) cached(s, exact, {0, 0, exact.x, exact.y}, {}, Priority::Background);
     return *close;
   }
   // A picture's first sizes are exact, later ones of a size on the move rounded up.
@@ -252,7 +253,7 @@ Vec2i TextureCache::rasterSize(const Sprite& s, int dw, int dh) {
   const auto wantedEntry = sprites_.find(Key{file, wanted.x, wanted.y, 0, 0, wanted.x, wanted.y});
   if (wantedEntry != sprites_.end() && ready(*wantedEntry->second.picture)) return wanted;
   if (const std::optional<Vec2i> far = closeRaster(file, exact.x, exact.y, kFarthestScaled, kFarthestScaled)) {
-    if (wantedEntry == sprites_.end()) cached(s, wanted, {0, 0, wanted.x, wanted.y}, {}, false);
+    if (wantedEntry == sprites_.end()) cached(s, wanted, {0, 0, wanted.x, wanted.y}, {}, Priority::Background);
     return *far;
   }
   return wanted;  // nothing in hand: made by this frame
@@ -275,7 +276,7 @@ SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
   return {std::move(pic), src};
 }
 
-bool TextureCache::prepare(const Sprite& s, Vec2 drawSize, const std::weak_ptr<const void>& keeper) {
+bool TextureCache::prepare(const Sprite& s, Vec2 drawSize, const std::weak_ptr<const void>& keeper, bool soon) {
   if (s.source == Sprite::Source::Solid || !s.decoded.mayHave() || s.rect.width <= 0 || s.rect.height <= 0)
     return false;
   const bool wasExact = exactSizes_;
@@ -285,13 +286,13 @@ bool TextureCache::prepare(const Sprite& s, Vec2 drawSize, const std::weak_ptr<c
     t = rasterSize(s, std::max(1, static_cast<int>(std::lround(std::abs(drawSize.x)))),
                    std::max(1, static_cast<int>(std::lround(std::abs(drawSize.y)))));
   exactSizes_ = wasExact;
-  return cached(s, t, {0, 0, t.x, t.y}, keeper, false) != nullptr;
+  return cached(s, t, {0, 0, t.x, t.y}, keeper, soon ? Priority::Soon : Priority::Background) != nullptr;
 }
 
 SpriteTexture TextureCache::spritePart(const Sprite& s, Vec2i size, const PixelBox& visible, bool urgent) {
   const bool whole = s.rect.x == 0 && s.rect.y == 0 && s.rect.width == s.textureSize.x && s.rect.height == s.textureSize.y;
   if (s.source != Sprite::Source::Svg || !s.decoded.mayHave() || !whole || visible.empty()) return {};
-  std::shared_ptr<Picture> pic = cached(s, size, visible, {}, urgent);
+  std::shared_ptr<Picture> pic = cached(s, size, visible, {}, urgent ? Priority::Urgent : Priority::Background);
   if (!pic) return {};
   return {std::move(pic), SDL_Rect{0, 0, visible.w, visible.h}};
 }
@@ -466,6 +467,13 @@ const TextTexture& TextureCache::text(const std::string& text, const TextStyle& 
 Vec2i TextureCache::measureText(const std::string& text, const TextStyle& style) {
   const TextTexture t = renderText(text, style, false);
   return {t.width, t.height};
+}
+
+int TextureCache::keptEntries() const {
+  return static_cast<int>(std::count_if(sprites_.begin(), sprites_.end(), [](const auto& entry) {
+    const auto& keepers = entry.second.keepers;
+    return std::any_of(keepers.begin(), keepers.end(), [](const std::weak_ptr<const void>& k) { return !k.expired(); });
+  }));
 }
 
 void TextureCache::endFrame(int keepFrames) {

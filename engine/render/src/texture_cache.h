@@ -56,7 +56,8 @@ class TextureCache {
   // Starts rasterising the sprite at exactly drawSize in the background, to be kept for as long
   // as the keeper lives even when not drawn (a performer's poses, asked for when it is placed and
   // shown some loops later). False when there is nothing to rasterise.
-  bool prepare(const Sprite& sprite, Vec2 drawSize, const std::weak_ptr<const void>& keeper);
+  // `soon`: a frame a moment away shows it (it goes before other pictures asked for ahead).
+  bool prepare(const Sprite& sprite, Vec2 drawSize, const std::weak_ptr<const void>& keeper, bool soon = false);
   // Makes the pictures ready (rasterising what has not been, waiting for what is being).
   void finish(const std::vector<render::Picture*>& pictures) { pool_->finish(pictures); }
   // On: every sprite gets its exact size at once (a screenshot shows what a still frame shows).
@@ -103,6 +104,8 @@ class TextureCache {
   // Of those, the ones asked for by the frame that draws them (made while it waits), not ahead of
   // being shown in the background.
   int urgentRasterisations() const { return urgentRasterisations_; }
+  // Entries a live keeper holds.
+  int keptEntries() const;
 
  private:
   using Key = std::tuple<std::string, int, int, int, int, int, int>;  // file, size, visible part
@@ -111,10 +114,12 @@ class TextureCache {
     std::uint64_t lastUsed = 0;
     std::vector<std::weak_ptr<const void>> keepers;
   };
+  using Priority = render::RasterPool::Priority;
   std::shared_ptr<render::Picture> rasteriseSvg(const Sprite& s, Vec2i size, const render::PixelBox& part,
-                                                bool urgent);
+                                                Priority priority);
   std::shared_ptr<render::Picture> cached(const Sprite& s, Vec2i size, const render::PixelBox& part,
-                                          const std::weak_ptr<const void>& keeper = {}, bool urgent = true);
+                                          const std::weak_ptr<const void>& keeper = {},
+                                          Priority priority = Priority::Urgent);
   // The raster size for drawing s at dw x dh pixels: exact, a close one in hand, or rounded up.
   Vec2i rasterSize(const Sprite& s, int dw, int dh);
   // The closest ready raster of the whole picture that may be scaled up to `mostUp` times or

@@ -1,8 +1,12 @@
 #include "vrinko/ui/graphic.h"
 
+#include <cmath>
+
 #include "ui_painter.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
+#include "vrinko/render/renderer.h"
 #include "vrinko/ui/rect_transform.h"
 #include "ui_enums.h"
 
@@ -27,6 +31,26 @@ void Image::setNativeSize() {
 }
 
 void Image::paint(UiPainter& painter) { painter.paintImage(*this); }
+
+Rect Image::spriteRect(const Sprite& s) const {
+  const RectTransform* rt = rectTransform();
+  Rect r = rt ? rt->rect() : Rect{};
+  if (preserveAspect && s.rect.width > 0 && s.rect.height > 0 && r.width > 0 && r.height > 0) {
+    const float sa = s.rect.width / s.rect.height, ra = r.width / r.height;
+    if (ra > sa) { const float w = r.height * sa; r.x += (r.width - w) / 2; r.width = w; }
+    else { const float h = r.width / sa; r.y += (r.height - h) / 2; r.height = h; }
+  }
+  return r;
+}
+
+bool Image::prepare(const Sprite& s, const std::weak_ptr<const void>& keepWhile, bool soon) const {
+  Renderer* renderer = world().services().get<Renderer>();
+  const Rect r = spriteRect(s);
+  if (!renderer || r.width <= 0 || r.height <= 0) return false;
+  // The size the painter asks the renderer for (ui_painter.cpp, paintImage).
+  const Vec3 ls = transform().lossyScale();
+  return renderer->prepare(s, {r.width * std::abs(ls.x), r.height * std::abs(ls.y)}, keepWhile, soon);
+}
 
 void Image::describe(TypeBuilder<Image>& b) {
   b.inherit<Graphic>();

@@ -115,11 +115,7 @@ void UiPainter::paintImage(Image& img) {
   PixelRect& src = part.src;
   if (img.sprite) {
     const Sprite& s = *img.sprite;
-    if (img.preserveAspect && s.rect.width > 0 && s.rect.height > 0) {
-      const float sa = s.rect.width / s.rect.height, ra = r.width / r.height;
-      if (ra > sa) { const float w = r.height * sa; r.x += (r.width - w) / 2; r.width = w; }
-      else { const float h = r.width / sa; r.y += (r.height - h) / 2; r.height = h; }
-    }
+    r = img.spriteRect(s);
     if (s.source == Sprite::Source::Solid) {
       c = c * s.solidColor;
     } else {

@@ -65,6 +65,10 @@ class World {
   Object* createObject(std::string name, Object* parent = nullptr);
   // Builds the template's tree, then runs awake/onEnable over it in hierarchy order.
   Object* instantiate(const ObjectTemplate& tmpl, Object* parent = nullptr);
+  // Builds the template's tree beneath parent where none of it wakes (under an inactive holder),
+  // lets `look` read it and removes it again before returning: how a copy placed there would
+  // look, asked ahead of placing one. Nothing in it runs awake, onEnable, start or onDestroy.
+  void preview(const ObjectTemplate& tmpl, Object* parent, const std::function<void(Object& root)>& look);
   // Deferred to the end of the frame; children included.
   void destroy(Object* obj);
   void destroy(Component* c);

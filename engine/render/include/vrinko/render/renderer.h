@@ -77,8 +77,14 @@ class Renderer {
   // Rasterises `pose` at the size it will have when shown on `on` as things stand (its
   // transform, the main camera), so the frame that first shows it finds it ready. The picture
   // is kept while `keepWhile` lives. False when nothing was made: no camera, a flat-colour
-  // sprite, or a sprite larger than the screen (drawn in tiles, as it becomes visible).
-  bool prepare(const SpriteRenderer& on, const Sprite& pose, const std::weak_ptr<const void>& keepWhile = {});
+  // sprite, or a sprite larger than the screen (drawn in tiles, as it becomes visible). `soon`:
+  // a frame a moment away shows it (a drop in progress), so it is made before the pictures asked
+  // for further ahead.
+  bool prepare(const SpriteRenderer& on, const Sprite& pose, const std::weak_ptr<const void>& keepWhile = {},
+               bool soon = false);
+  // The same for a picture that will be drawn drawnSize pixels large (an interface image).
+  bool prepare(const Sprite& pose, Vec2 drawnSize, const std::weak_ptr<const void>& keepWhile = {},
+               bool soon = false);
 
   // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
   std::uint64_t framesDrawn() const { return frames_; }
@@ -92,6 +98,8 @@ class Renderer {
   // Of those, the ones asked for by the frame that draws them (made while it waits); the others
   // are made in the background, ahead of being shown or while a close raster stands in.
   int urgentRasterisations() const;
+  // Pictures kept now because something asked for them ahead and still lives (see prepare).
+  int keptPictures() const;
   // Window frames not drawn again because they equalled the frame on screen.
   std::uint64_t framesUnchanged() const;
   // Draws everything with SDL's own software blitters, as frames were drawn before our pixel

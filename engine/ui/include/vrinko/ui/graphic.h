@@ -49,6 +49,14 @@ class Image : public Graphic {
   // Sizes the rectangle to the sprite's pixel size.
   void setNativeSize();
   void paint(UiPainter& painter) override;
+  // The local rectangle a sprite is drawn in here: the image's own, fitted to the sprite's
+  // proportions when preserveAspect is on.
+  Rect spriteRect(const Sprite& s) const;
+  // Has `s` rasterised in the background at the size this image would draw it as it is laid out
+  // now, kept while `keepWhile` lives: a picture the image is about to show (`soon`: in a moment,
+  // see Renderer::prepare). False when nothing was asked for (no renderer, nothing to
+  // rasterise, not laid out).
+  bool prepare(const Sprite& s, const std::weak_ptr<const void>& keepWhile = {}, bool soon = false) const;
 
   static void describe(TypeBuilder<Image>& b);
 };
