@@ -259,3 +259,39 @@ TEST(Lifecycle, OneFrameRunsEveryStepInTheDocumentedOrder) {
                         "post-frame system"}));
   EXPECT_EQ(w.activeScene().name, "Next");
 }
+
+// A preview is built where a copy would be placed (it sees the parent's transform) but nothing of
+// it wakes, and it is gone when the look returns: the parent's children and the world's objects
+// are as before, and no callback ever reaches its components.
+TEST(Lifecycle, APreviewIsBuiltInPlaceWithoutWakingAndLeavesNothing) {
+  Calls log;
+  World w;
+  Object* holder = w.createObject("Holder");
+  holder->transform().setLocalScale({2, 3, 1});
+  holder->addComponent<Recorder>(log, "holder");
+  CodeTemplate tmpl("T", [&](World& world, Object* parent) {
+    Object* root = world.createObject("Root", parent);
+    root->addComponent<Recorder>(log, "root");
+    Object* child = world.createObject("Child", root);
+    child->transform().setLocalScale({0.5f, 0.5f, 1});
+    child->addComponent<Recorder>(log, "child");
+    return root;
+  });
+  log.clear();
+  const std::size_t objects = w.objectCount();
+  Vec3 childScale;
+  bool looked = false;
+  w.preview(tmpl, holder, [&](Object& root) {
+    looked = true;
+    EXPECT_EQ(root.name(), "Root");
+    EXPECT_FALSE(root.activeInHierarchy());
+    childScale = root.transform().find("Child")->lossyScale();
+  });
+  EXPECT_TRUE(looked);
+  EXPECT_FLOAT_EQ(childScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(childScale.y, 1.5f);
+  EXPECT_TRUE(holder->children().empty());
+  EXPECT_EQ(w.objectCount(), objects);
+  w.step();
+  EXPECT_EQ(log, (Calls{"holder.start", "holder.update"}));
+}
