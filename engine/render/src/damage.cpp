@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace vrinko::render {
 
@@ -81,24 +83,80 @@ std::vector<PixelBox> commandBoxes(const DrawList& list) {
   return out;
 }
 
+namespace {
+// The clip in effect at each command of a list.
+std::vector<std::optional<SDL_Rect>> clipsOf(const DrawList& list) {
+  std::vector<std::optional<SDL_Rect>> out;
+  out.reserve(list.commands.size());
+  std::optional<SDL_Rect> clip;
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind == DrawCommand::Kind::Clip) clip = c.clip;
+    out.push_back(clip);
+  }
+  return out;
+}
+
+// Past this many pairs of differing commands the two middles are not aligned (drawn again whole).
+constexpr std::size_t kMostAlignedPairs = std::size_t{1} << 18;
+}  // namespace
+
 std::vector<PixelBox> damage(const DrawList& before, const std::vector<PixelBox>& beforeBoxes, const DrawList& after,
                              const std::vector<PixelBox>& afterBoxes) {
   std::vector<PixelBox> out;
   auto add = [&out](const PixelBox& b) {
     if (!b.empty()) out.push_back(b);
   };
-  std::optional<SDL_Rect> clipBefore, clipAfter;
-  const std::size_t n = std::max(before.commands.size(), after.commands.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const DrawCommand* a = i < before.commands.size() ? &before.commands[i] : nullptr;
-    const DrawCommand* b = i < after.commands.size() ? &after.commands[i] : nullptr;
-    if (a && a->kind == DrawCommand::Kind::Clip) clipBefore = a->clip;
-    if (b && b->kind == DrawCommand::Kind::Clip) clipAfter = b->clip;
-    // A clip command draws nothing; what it changes shows in the commands after it.
-    const bool same = a && b && *a == *b && sameClip(clipBefore, clipAfter);
-    if (same) continue;
-    if (a) add(beforeBoxes[i]);
-    if (b) add(afterBoxes[i]);
+  // Only drawing commands count; a clip command draws nothing, and what it changes shows in the
+  // clip in effect at the commands after it.
+  const std::vector<std::optional<SDL_Rect>> clipsBefore = clipsOf(before), clipsAfter = clipsOf(after);
+  std::vector<std::size_t> a, b;
+  for (std::size_t i = 0; i < before.commands.size(); ++i)
+    if (before.commands[i].kind != DrawCommand::Kind::Clip) a.push_back(i);
+  for (std::size_t i = 0; i < after.commands.size(); ++i)
+    if (after.commands[i].kind != DrawCommand::Kind::Clip) b.push_back(i);
+  auto same = [&](std::size_t i, std::size_t j) {
+    return before.commands[a[i]] == after.commands[b[j]] && sameClip(clipsBefore[a[i]], clipsAfter[b[j]]);
+  };
+  // Equal at the start and at the end ...
+  std::size_t head = 0;
+  while (head < a.size() && head < b.size() && same(head, head)) ++head;
+  std::size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head && same(a.size() - 1 - tail, b.size() - 1 - tail)) ++tail;
+  const std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
+  if (n == 0 || m == 0 || n * m > kMostAlignedPairs) {
+    // ... and in between command by command (what moved or changed is drawn again where it was
+    // and where it is).
+    for (std::size_t k = 0; k < std::max(n, m); ++k) {
+      const bool inA = k < n, inB = k < m;
+      if (inA && inB && same(head + k, head + k)) continue;
+      if (inA) add(beforeBoxes[a[head + k]]);
+      if (inB) add(afterBoxes[b[head + k]]);
+    }
+  } else {
+    // A command put in or taken out (a performer coming on stage) shifts all that follow it: the
+    // two middles are aligned on their longest common subsequence of commands, so only what is
+    // not in both is drawn again (a command that moved is in neither: drawn where it was and
+    // where it is). A pixel that only commands in both cover, in the same order, is the same in
+    // both frames.
+    std::vector<std::uint16_t> common((n + 1) * (m + 1), 0);  // of the middles' ends from (i, j)
+    auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& { return common[i * (m + 1) + j]; };
+    for (std::size_t i = n; i-- > 0;)
+      for (std::size_t j = m; j-- > 0;)
+        at(i, j) = same(head + i, head + j) ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
+                                            : std::max(at(i + 1, j), at(i, j + 1));
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m) {
+      if (same(head + i, head + j) && at(i, j) == at(i + 1, j + 1) + 1) {
+        ++i;
+        ++j;
+      } else if (at(i + 1, j) >= at(i, j + 1)) {
+        add(beforeBoxes[a[head + i++]]);
+      } else {
+        add(afterBoxes[b[head + j++]]);
+      }
+    }
+    for (; i < n; ++i) add(beforeBoxes[a[head + i]]);
+    for (; j < m; ++j) add(afterBoxes[b[head + j]]);
   }
   merge(out);
   return out;

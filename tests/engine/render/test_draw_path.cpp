@@ -441,5 +441,50 @@ TEST_F(PartialRedrawTest, EqualsTheFrameDrawnWhole) {
   }
 }
 
+// A sprite that comes on low in the drawing order shifts every command after it; only what came
+// and went is drawn again, not all that follows it, and the frame still equals the whole one.
+TEST_F(PartialRedrawTest, ASpriteComingOnMidOrderRedrawsOnlyWhatCameAndWent) {
+  makeCamera(2.5f, Color{0.2f, 0.3f, 0.4f, 1});
+  auto disc = svg("disc", "<circle cx='32' cy='32' r='30' fill='#e04060' fill-opacity='0.7'/>", 64, 64);
+  spriteAt(svg("back", "<rect width='400' height='300' fill='#f0e0c0'/>", 400, 300), {0, 0, 0}, -10)
+      ->transform()
+      .setLocalScale(1.2f);
+  for (int i = 0; i < 4; ++i) spriteAt(disc, {-2.0f + i, 0.8f, 0}, 2 * i);
+  SpriteRenderer* leaver = spriteAt(disc, {2, -1, 0}, 9);
+  Object* canvas = makeCanvas();
+  makeImage("Tray", makeRect("Panel", canvas, {0, -100}, {300, 60}), {0, 0}, {280, 50}, Color{1, 1, 1, 0.5f});
+  renderer->setDrawOnDemand(false);
+  world.step();
+  world.step();
+
+  auto boxArea = [&](const Object& o) {
+    const Rect r = renderer->screenRectOf(o);
+    return static_cast<long>(std::ceil(r.width) + 3) * static_cast<long>(std::ceil(r.height) + 3);
+  };
+  const struct {
+    const char* what;
+    bool alsoLeaves;
+  } cases[] = {{"one comes on", false}, {"one comes on while another leaves", true}};
+  for (const auto& c : cases) {
+    SpriteRenderer* comer = spriteAt(disc, {-1.5f, -1.0f, 0}, 3);  // between the second and third
+    long changed = boxArea(comer->object());
+    if (c.alsoLeaves) {
+      changed += boxArea(leaver->object());
+      leaver->object().setActive(false);
+    }
+    world.step();
+    const std::vector<std::uint32_t> partial = renderer->readPixels();
+    const long redrawn = renderer->lastRedrawnPixels();
+    const std::vector<std::uint32_t> whole = wholeFrame();
+    EXPECT_EQ(partial, whole) << c.what;
+    // Two boxes may be drawn as one a quarter larger than both (damage.cpp, merge).
+    EXPECT_LE(redrawn, changed * 5 / 4) << c.what;
+    EXPECT_GT(redrawn, 0) << c.what;
+    world.destroy(&comer->object());
+    leaver->object().setActive(true);
+    world.step();
+  }
+}
+
 }  // namespace
 }  // namespace vrinko::testing
