@@ -17,7 +17,8 @@ repeated runs of:
 Modes:
   headless        --headless --frames 300 (nothing is drawn: draw on demand)
   headless-draw   --headless with a session that takes screenshots while performers join
-  window          a window on an Xvfb server started here, --frames 300 (every frame drawn)
+  window          a 1920x1080 window on an Xvfb server started here (2560x1440, so that the window
+                  is not shrunk to fit the screen), --frames 300 (every frame drawn)
 
 Runs alternate between the binaries so both see the same machine load.
 
@@ -128,7 +129,9 @@ def run_once(binary, args, env, workdir, data=None, steady=None, breakdown=False
     sampler = threading.Thread(target=sample_steady, daemon=True) if steady else None
     if sampler:
         sampler.start()
+    tail = []
     for line in proc.stdout:
+        tail = (tail + [line])[-8:]
         if first is None and FIRST_FRAME.search(line):
             first = time.monotonic() - t0
             seen_first.set()
@@ -144,6 +147,9 @@ def run_once(binary, args, env, workdir, data=None, steady=None, breakdown=False
         sampler.join()
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.stderr.write(f"{binary} exited with {proc.returncode}; its last lines:\n")
+        sys.stderr.write(b"".join(tail).decode(errors="replace"))
     if fresh:
         shutil.rmtree(data, ignore_errors=True)
     return (first, load, window, usage.ru_maxrss / 1024.0, proc.returncode == 0, later.get("rss"),
@@ -168,8 +174,13 @@ def mode_args(mode, out):
     raise ValueError(mode)
 
 
+# A new window takes at most nine tenths of the screen, with room for a title bar: on a 1920x1080
+# screen a 1920x1080 window opens at 1677x943. A larger screen lets it open at the size asked for.
+SCREEN = "2560x1440x24"
+
+
 def start_xvfb(display):
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", SCREEN, "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     return xvfb
