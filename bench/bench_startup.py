@@ -11,6 +11,7 @@ repeated runs of:
     /proc/PID/status while the run goes on; the run must last that long), and with --breakdown
     where it is at that moment, by kind of mapping (/proc/PID/smaps: the heap, other anonymous
     memory, the window surface's shared memory, code and data of the program and its libraries);
+  - CPU time: user and system time of the whole run, all threads (ru_utime + ru_stime);
   - in a window, the first frame less the "window opened in N ms" line (starting video, making
     the window and finding out what draws it: the display's part).
 
@@ -153,7 +154,7 @@ def run_once(binary, args, env, workdir, data=None, steady=None, breakdown=False
     if fresh:
         shutil.rmtree(data, ignore_errors=True)
     return (first, load, window, usage.ru_maxrss / 1024.0, proc.returncode == 0, later.get("rss"),
-            later.get("kinds"), later.get("libs"))
+            later.get("kinds"), later.get("libs"), usage.ru_utime + usage.ru_stime)
 
 
 # The game itself opens on the main menu; the timing lines are info lines, printed with --verbose.
@@ -193,7 +194,7 @@ def spread(values, fmt):
 
 
 def empty_cell():
-    return {"first": [], "load": [], "rss": [], "ours": [], "steady": [], "kinds": [], "libs": []}
+    return {"first": [], "load": [], "rss": [], "ours": [], "steady": [], "kinds": [], "libs": [], "cpu": []}
 
 
 def main():
@@ -235,11 +236,12 @@ def main():
                     run_once(path, args, menv, work, kept[name])
             for _ in range(a.runs):
                 for name, path in bins:
-                    first, load, window, rss, ok, steady, kinds, libs = run_once(
+                    first, load, window, rss, ok, steady, kinds, libs, cpu = run_once(
                         path, args, menv, work, kept.get(name), a.steady, a.breakdown)
                     if not ok:
                         print(f"warning: {name} {mode} run failed", file=sys.stderr)
                     r = results.setdefault((mode, name), empty_cell())
+                    r["cpu"].append(cpu)
                     if steady is not None:
                         r["steady"].append(steady)
                     if kinds:
@@ -260,16 +262,17 @@ def main():
 
     print(f"runs per cell: {a.runs}; min / median / max")
     print("| mode | binary | start to first frame (s) | same, less opening the window (s) | first scene load (ms) "
-          f"| max RSS (MiB) | RSS {a.steady:g} s after the first frame (MiB) |")
-    print("|---|---|---|---|---|---|---|")
+          f"| max RSS (MiB) | RSS {a.steady:g} s after the first frame (MiB) | CPU time of the run (s) |")
+    print("|---|---|---|---|---|---|---|---|")
     for mode in modes:
         for name, _ in bins:
             r = results.get((mode, name), empty_cell())
-            print("| {} | {} | {} | {} | {} | {} | {} |".format(mode, name, spread(r["first"], lambda v: f"{v:.3f}"),
+            print("| {} | {} | {} | {} | {} | {} | {} | {} |".format(mode, name, spread(r["first"], lambda v: f"{v:.3f}"),
                                                           spread(r["ours"], lambda v: f"{v:.3f}"),
                                                           spread(r["load"], lambda v: f"{v:.0f}"),
                                                           spread(r["rss"], lambda v: f"{v:.0f}"),
-                                                          spread(r["steady"], lambda v: f"{v:.1f}")))
+                                                          spread(r["steady"], lambda v: f"{v:.1f}"),
+                                                          spread(r["cpu"], lambda v: f"{v:.2f}")))
     if not a.breakdown:
         return
     print(f"\nwhere the steady RSS is (MiB, {a.steady:g} s after the first frame), min / median / max")
