@@ -180,11 +180,16 @@ def mode_args(mode, out):
 SCREEN = "2560x1440x24"
 
 
-def start_xvfb(display):
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    return xvfb
+def start_xvfb():
+    """An Xvfb server on a free display number (it writes the number it took to a pipe), so runs
+    never meet another program's display."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        display = f.readline().strip()
+    return xvfb, ":" + display
 
 
 def spread(values, fmt):
@@ -202,7 +207,6 @@ def main():
     ap.add_argument("--bin", action="append", required=True, help="NAME=PATH of a vrinko binary (repeatable)")
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--modes", default="headless,headless-draw,window")
-    ap.add_argument("--display", default=":93")
     ap.add_argument("--keep-data", action="store_true",
                     help="one data folder per binary and mode, kept between its runs after one untimed run "
                          "(a player's later starts: rasters kept on disk are read back)")
@@ -217,14 +221,15 @@ def main():
     work = tempfile.mkdtemp(prefix="vrinko_bench_startup_")
     # The window's remembered place and the run log go to a state folder of the benchmark's own.
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=os.path.join(work, "state"))
-    xvfb = None
+    xvfb, display = None, None
     results = {}
     try:
         for mode in modes:
             menv = dict(env)
             if mode == "window":
-                xvfb = xvfb or start_xvfb(a.display)
-                menv["DISPLAY"] = a.display
+                if not xvfb:
+                    xvfb, display = start_xvfb()
+                menv["DISPLAY"] = display
                 menv.pop("SDL_VIDEODRIVER", None)
             else:
                 menv.pop("DISPLAY", None)
