@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What a window of the stage costs while it plays: CPU and resident memory, per binary.
 
-Runs `vrinko` in a window on an Xvfb server started here (1920x1080x24; no GPU, so the game draws
+Runs `vrinko` in a window on an Xvfb server started here (2560x1440x24, so that a 1920x1080 window
+fits whole: a window larger than its display is shrunk to fit; no GPU, so the game draws
 on the plain window surface), on the Original stage at 1920x1080, with a session script that drops
 seven performers in its first seconds and then lets them sing. It reads /proc/PID/stat at 10 s and
 20 s after start: the CPU time between the two, as a share of one core (the game paces its frames
@@ -49,7 +50,7 @@ def rss_mib(pid):
 
 def start_xvfb():
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
                             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as f:
