@@ -19,7 +19,9 @@ GraphicsDevices graphicsDevices(const std::filesystem::path& devices) {
     if (startsWith(it->path().filename().string(), "nvidia")) return GraphicsDevices::Some;
   if (ec) return GraphicsDevices::Unknown;
   const fs::path dri = devices / "dri";
-  if (!fs::exists(dri, ec)) return GraphicsDevices::None;
+  const bool hasDri = fs::exists(dri, ec);
+  if (ec) return GraphicsDevices::Unknown;
+  if (!hasDri) return GraphicsDevices::None;
   // by-path/ and the like only link to the nodes themselves.
   for (fs::directory_iterator it(dri, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
