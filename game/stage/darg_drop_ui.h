@@ -60,10 +60,10 @@ class DargDropUI : public Component {
 
   // While the icon is in hand (dragged, or taken with the keyboard) what its drop needs is made in
   // the background: the performer's pictures at the free slots' size and its loops' samples
-  // (drop_preparation.h), and the icon's greyed picture. The pictures are kept until ForgetDrop, which the
-  // drag's end calls (a placed performer keeps its own poses from then on; pictures of a drag let
-  // go elsewhere are dropped by the renderer's cache once unused). Asking again for the same
-  // performer does nothing; a switch of variant asks for the other one.
+  // (drop_preparation.h), and the icon's greyed picture. The pictures are kept until ForgetDrop,
+  // which the drag's end calls (a placed performer keeps its own poses from then on; pictures of
+  // a drag let go elsewhere are dropped by the renderer's cache once unused). Asking again for
+  // the same performer does nothing; a switch of variant asks for the other one.
   void PrepareDrop();
   void ForgetDrop();
 
