@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "backend_draw_context.h"
+#include "preparing_draw_context.h"
 #include "render_backend.h"
 #include "texture_cache.h"
 #include "vrinko/core/file_io.h"
@@ -242,6 +243,12 @@ bool Renderer::prepare(const SpriteRenderer& on, const Sprite& pose, const std::
   const Vec2i screen = backend_->size();
   if (!size || size->x > static_cast<float>(screen.x) || size->y > static_cast<float>(screen.y)) return false;
   return textures_->prepare(pose, *size, keepWhile);
+}
+
+int Renderer::prepareInterface(Object& root, const std::weak_ptr<const void>& keepWhile) {
+  PreparingDrawContext context(backend_->size(), *textures_, keepWhile);
+  for (const auto& prepare : Drawables::preparers()) prepare(root, context);
+  return context.asked();
 }
 
 bool Renderer::drawScene(bool force) {

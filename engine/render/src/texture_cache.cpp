@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "flat_svg.h"
 #include "rich_text.h"
 #include "vrinko/core/log.h"
 
@@ -167,26 +168,46 @@ std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size,
   return pic;
 }
 
+void TextureCache::addKeeper(std::vector<std::weak_ptr<const void>>& keepers, const std::weak_ptr<const void>& keeper) {
+  if (keeper.expired()) return;
+  std::erase_if(keepers, [](const std::weak_ptr<const void>& k) { return k.expired(); });
+  const bool known = std::any_of(keepers.begin(), keepers.end(), [&](const std::weak_ptr<const void>& k) {
+    return !k.owner_before(keeper) && !keeper.owner_before(k);
+  });
+  if (!known) keepers.push_back(keeper);
+}
+
+std::shared_ptr<Picture> TextureCache::flatPicture(const Sprite& s, const PixelBox& part) {
+  auto [it, isNew] = flatSvgs_.try_emplace(s.file.string());
+  if (isNew) it->second = render::flatSvgFileColour(s.file);
+  if (!it->second) return nullptr;
+  // Every part of a flat picture at every size is the one colour: drawn as a fill, never
+  // rasterised nor kept on disk.
+  auto pic = std::make_shared<Picture>();
+  pic->width = part.w;
+  pic->height = part.h;
+  pic->flat = *it->second;
+  pic->opaque = (*it->second >> 24) == 0xFF;
+  return pic;
+}
+
 std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const PixelBox& part,
                                               const std::weak_ptr<const void>& keeper, bool urgent) {
   const Key key{s.file.string(), size.x, size.y, part.x, part.y, part.w, part.h};
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
     std::shared_ptr<Picture> pic;
-    if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part, urgent);
-    else pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
+    if (s.source == Sprite::Source::Svg) {
+      pic = flatPicture(s, part);
+      if (!pic) pic = rasteriseSvg(s, size, part, urgent);
+    } else {
+      pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
+    }
     if (!pic) return nullptr;
     it = sprites_.emplace(key, Entry{std::move(pic), frame_, {}}).first;
   }
   it->second.lastUsed = frame_;
-  if (!keeper.expired()) {
-    auto& keepers = it->second.keepers;
-    std::erase_if(keepers, [](const std::weak_ptr<const void>& k) { return k.expired(); });
-    const bool known = std::any_of(keepers.begin(), keepers.end(), [&](const std::weak_ptr<const void>& k) {
-      return !k.owner_before(keeper) && !keeper.owner_before(k);
-    });
-    if (!known) keepers.push_back(keeper);
-  }
+  addKeeper(it->second.keepers, keeper);
   return it->second.picture;
 }
 
@@ -203,6 +224,10 @@ TextureCache::SizeSeen TextureCache::noteSize(const std::string& file, int w, in
 
 namespace {
 bool ready(const Picture& p) { return !p.pending || p.pending->done(); }
+
+bool keptBy(const std::vector<std::weak_ptr<const void>>& keepers) {
+  return std::any_of(keepers.begin(), keepers.end(), [](const std::weak_ptr<const void>& k) { return !k.expired(); });
+}
 }  // namespace
 
 std::optional<Vec2i> TextureCache::closeRaster(const std::string& file, int w, int h, double mostUp,
@@ -302,6 +327,7 @@ SpriteTexture TextureCache::standIn(const Sprite& s, Vec2i size, const PixelBox&
   const auto key = std::make_tuple(s.file.string(), size.x, size.y);
   auto it = standIns_.find(key);
   if (it == standIns_.end()) {
+    if (std::shared_ptr<Picture> flat = flatPicture(s, visible)) return {std::move(flat), SDL_Rect{0, 0, visible.w, visible.h}};
     auto pic = std::make_shared<Picture>();
     pic->width = visible.w;
     pic->height = visible.h;
@@ -456,10 +482,16 @@ std::string textKey(const std::string& text, const TextStyle& s) {
 }  // namespace
 
 const TextTexture& TextureCache::text(const std::string& text, const TextStyle& style) {
+  return prepareText(text, style, {});
+}
+
+const TextTexture& TextureCache::prepareText(const std::string& text, const TextStyle& style,
+                                             const std::weak_ptr<const void>& keeper) {
   const std::string key = textKey(text, style);
   auto it = texts_.find(key);
-  if (it == texts_.end()) it = texts_.emplace(key, TextEntry{renderText(text, style, true), frame_}).first;
+  if (it == texts_.end()) it = texts_.emplace(key, TextEntry{renderText(text, style, true), frame_, {}}).first;
   it->second.lastUsed = frame_;
+  addKeeper(it->second.keepers, keeper);
   return it->second.tex;
 }
 
@@ -472,11 +504,8 @@ void TextureCache::endFrame(int keepFrames) {
   ++frame_;
   const auto keep = static_cast<std::uint64_t>(keepFrames);
   if (frame_ % 60 != 0) return;
-  auto kept = [](const Entry& e) {
-    return std::any_of(e.keepers.begin(), e.keepers.end(), [](const std::weak_ptr<const void>& k) { return !k.expired(); });
-  };
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (frame_ - it->second.lastUsed > keep && !kept(it->second)) it = sprites_.erase(it);
+    if (frame_ - it->second.lastUsed > keep && !keptBy(it->second.keepers)) it = sprites_.erase(it);
     else ++it;
   }
   for (auto it = seen_.begin(); it != seen_.end();) {
@@ -488,7 +517,7 @@ void TextureCache::endFrame(int keepFrames) {
     else ++it;
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > keep) it = texts_.erase(it);
+    if (frame_ - it->second.lastUsed > keep && !keptBy(it->second.keepers)) it = texts_.erase(it);
     else ++it;
   }
   std::erase_if(standIns_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > keep; });

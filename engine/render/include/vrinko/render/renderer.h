@@ -79,6 +79,13 @@ class Renderer {
   // is kept while `keepWhile` lives. False when nothing was made: no camera, a flat-colour
   // sprite, or a sprite larger than the screen (drawn in tiles, as it becomes visible).
   bool prepare(const SpriteRenderer& on, const Sprite& pose, const std::weak_ptr<const void>& keepWhile = {});
+  // Rasterises in the background the pictures an interface object and the objects under it would
+  // draw if it were shown now (a popup still hidden: the object itself even while inactive, its
+  // active children, laid out as they would be once shown), and lays out their texts, so the
+  // frame that opens it waits for none of them. They are kept while `keepWhile` lives (asked for
+  // again after the screen changes size, they are made at the new sizes). The number of
+  // pictures and texts asked for (those already made included).
+  int prepareInterface(Object& root, const std::weak_ptr<const void>& keepWhile);
 
   // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
   std::uint64_t framesDrawn() const { return frames_; }
