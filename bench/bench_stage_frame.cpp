@@ -80,13 +80,22 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   renderer->setDrawOnDemand(false);
   double sessionMax = 0;
   int sessionWaited = 0;
+  // The frame that shows the settings panel opened: its time, and the rasters it waited for.
+  const Object* panel = world.findObject("SettingsPanel");
+  double openingMs = 0;
+  int openingWaited = 0;
   for (int frame = 0; runner.advance() == ScriptRunner::Status::Running; ++frame) {
     const int waitedBefore = renderer->urgentRasterisations();
+    const bool panelShown = panel && panel->activeSelf();
     const auto t0 = std::chrono::steady_clock::now();
     world.step();
+    const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (panel && !panelShown && panel->activeSelf()) {
+      openingMs = t;
+      openingWaited = renderer->urgentRasterisations() - waitedBefore;
+    }
     if (frame == 0) continue;
-    sessionMax =
-        std::max(sessionMax, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    sessionMax = std::max(sessionMax, t);
     sessionWaited += renderer->urgentRasterisations() != waitedBefore;
   }
   if (runner.status() == ScriptRunner::Status::Failed) {
@@ -119,6 +128,10 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   state.counters["waited_frames"] = waited;
   state.counters["session_max_ms"] = sessionMax;
   state.counters["session_waited_frames"] = sessionWaited;
+  if (settings) {
+    state.counters["opening_ms"] = openingMs;
+    state.counters["opening_waited_rasters"] = openingWaited;
+  }
   state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
   state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);
   state.counters["draw_calls"] = renderer->lastDrawCount();

@@ -100,7 +100,7 @@ namespace {
 // apart, cleared to transparent). Runs on any thread: the document is held for the whole drawing.
 // False when it could not be drawn.
 bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 textureSize, Vec2i size,
-                       const PixelBox& part, std::uint32_t* pixels) {
+                       const PixelBox& part, std::uint32_t* pixels, bool clipped = false) {
   bool drawn = false;
   const DecodedPicture::Use use = doc.use();
   if (auto* handle = static_cast<RsvgHandle*>(use.get())) {
@@ -108,6 +108,13 @@ bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 
     cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                                               CAIRO_FORMAT_ARGB32, part.w, part.h, part.w * 4);
     cairo_t* cr = cairo_create(cs);
+    if (clipped) {
+      // librsvg sizes the layers of see-through elements by the clip: without one each layer is
+      // the whole drawn picture, cleared and composited however small the part, so a band of a
+      // background cost nearly what the whole did.
+      cairo_rectangle(cr, 0, 0, part.w, part.h);
+      cairo_clip(cr);
+    }
     cairo_translate(cr, -part.x, -part.y);
     // Scaled on each axis, so a stretched sprite is rasterised stretched.
     cairo_scale(cr, size.x / static_cast<double>(textureSize.x), size.y / static_cast<double>(textureSize.y));
@@ -283,6 +290,24 @@ Vec2i TextureCache::rasterSize(const Sprite& s, int dw, int dh) {
   return wanted;  // nothing in hand: made by this frame
 }
 
+SpriteTexture TextureCache::bigStandIn(const Sprite& s, Vec2i t) {
+  const bool whole = s.rect.x == 0 && s.rect.y == 0 && s.rect.width == s.textureSize.x && s.rect.height == s.textureSize.y;
+  if (exactSizes_ || !background() || !whole || pool_->bandsFor(t.x, t.y) < 2) return {};
+  const PixelBox all{0, 0, t.x, t.y};
+  const auto exact = sprites_.find(Key{s.file.string(), t.x, t.y, 0, 0, t.x, t.y});
+  if (exact != sprites_.end() && ready(*exact->second.picture)) {
+    dropStandIn(s, t);
+    return {};
+  }
+  if (exact != sprites_.end() ? !standIns_.count(std::make_tuple(s.file.string(), t.x, t.y))  // asked for ahead
+                               : flatPicture(s, all) || partsKept(s, t, {all}))
+    return {};
+  // The stand-in first, so its bands are queued before the picture itself.
+  SpriteTexture st = standIn(s, t, all);
+  if (st.picture) cached(s, t, all, {}, false);
+  return st;
+}
+
 SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
   if (s.source == Sprite::Source::Solid || !s.decoded.mayHave() || s.rect.width <= 0 || s.rect.height <= 0) return {};
   Vec2i t{static_cast<int>(s.textureSize.x), static_cast<int>(s.textureSize.y)};
@@ -290,6 +315,7 @@ SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
     const int dw = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.x))));
     const int dh = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.y))));
     t = rasterSize(s, dw, dh);
+    if (SpriteTexture st = bigStandIn(s, t); st.picture) return st;
   }
   std::shared_ptr<Picture> pic = cached(s, t, {0, 0, t.x, t.y});
   if (!pic) return {};
@@ -335,7 +361,7 @@ SpriteTexture TextureCache::standIn(const Sprite& s, Vec2i size, const PixelBox&
         *pic,
         [doc = s.decoded, file = s.file.string(), textureSize = s.textureSize, size, visible](std::uint32_t* pixels,
                                                                                             int y0, int rows) {
-          rasteriseDocument(doc, file, textureSize, size, {visible.x, visible.y + y0, visible.w, rows}, pixels);
+          rasteriseDocument(doc, file, textureSize, size, {visible.x, visible.y + y0, visible.w, rows}, pixels, true);
         },
         pool_->bandsFor(visible.w, visible.h));
     ++rasterisations_;

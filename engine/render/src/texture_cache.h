@@ -116,6 +116,11 @@ class TextureCache {
   };
   std::shared_ptr<render::Picture> rasteriseSvg(const Sprite& s, Vec2i size, const render::PixelBox& part,
                                                 bool urgent);
+  // A picture of the screen's size or more (a menu's background) met for the first time is
+  // drawn from a stand-in made in bands on every thread at once while it is rasterised whole in
+  // the background, as the tiles of a sprite larger than the screen are (none for captures, nor
+  // without workers, for flat pictures or for pictures kept on disk).
+  SpriteTexture bigStandIn(const Sprite& s, Vec2i size);
   static void addKeeper(std::vector<std::weak_ptr<const void>>& keepers, const std::weak_ptr<const void>& keeper);
   // The picture of a flat SVG (one colour from edge to edge), made without rasterising; null for
   // any other picture.
