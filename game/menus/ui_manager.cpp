@@ -74,9 +74,11 @@ void UiManager::update() { preparePanelPictures(); }
 
 void UiManager::preparePanelPictures() {
   // Opening the panel used to rasterise its popup and buttons in that very frame. They are made
-  // in the background instead, after the stage's own first pictures (which the first frames
-  // wait for), at the size the panel shows them at on this screen, and kept while the stage is.
-  constexpr int kAfterFrames = 10;
+  // in the background instead, at the size the panel shows them at on this screen, and kept
+  // while the stage is: asked for some two seconds in, once a first start's background tiles
+  // and their stand-in are done with, so they neither slow the first frames nor add to the
+  // memory those take.
+  constexpr int kAfterFrames = 120;
   if (framesSeen_ < kAfterFrames) {
     ++framesSeen_;
     return;
