@@ -75,10 +75,9 @@ void UiManager::update() { preparePanelPictures(); }
 void UiManager::preparePanelPictures() {
   // Opening the panel used to rasterise its popup and buttons in that very frame. They are made
   // in the background instead, at the size the panel shows them at on this screen, and kept
-  // while the stage is: asked for some two seconds in, once a first start's background tiles
-  // and their stand-in are done with, so they neither slow the first frames nor add to the
-  // memory those take.
-  constexpr int kAfterFrames = 120;
+  // while the stage is: asked for once the first frames are out (those wait for the stage's
+  // own pictures), and before performers come on, whose poses would queue ahead of them.
+  constexpr int kAfterFrames = 10;
   if (framesSeen_ < kAfterFrames) {
     ++framesSeen_;
     return;
