@@ -99,8 +99,8 @@ def mode_args(mode, out, scene):
     raise ValueError(mode)
 
 
-def start_xvfb(display):
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+def start_xvfb(display, screen):
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     return xvfb
@@ -122,6 +122,9 @@ def main():
                     help="one data folder per binary and mode, kept between its runs after one untimed run "
                          "(a player's later starts: rasters kept on disk are read back)")
     ap.add_argument("--scene", default="scenes/stage_original.json", help="the scene to start in")
+    # On a display of 1920x1080 the window is scaled down to fit with its frame (its stage is
+    # about 1677x943); a larger display gives a window really 1920x1080.
+    ap.add_argument("--screen", default="1920x1080x24", help="the Xvfb screen (WxHxDEPTH)")
     a = ap.parse_args()
     bins = [b.split("=", 1) for b in a.bin]
     modes = a.modes.split(",")
@@ -134,7 +137,7 @@ def main():
         for mode in modes:
             menv = dict(env)
             if mode == "window":
-                xvfb = xvfb or start_xvfb(a.display)
+                xvfb = xvfb or start_xvfb(a.display, a.screen)
                 menv["DISPLAY"] = a.display
                 menv.pop("SDL_VIDEODRIVER", None)
             else:
