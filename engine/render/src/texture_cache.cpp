@@ -299,9 +299,11 @@ SpriteTexture TextureCache::bigStandIn(const Sprite& s, Vec2i t) {
     dropStandIn(s, t);
     return {};
   }
-  if (exact != sprites_.end() ? !standIns_.count(std::make_tuple(s.file.string(), t.x, t.y))  // asked for ahead
-                               : flatPicture(s, all) || partsKept(s, t, {all}))
-    return {};
+  // A picture already on its way (asked for ahead) is waited for as before; a flat one needs no
+  // raster, and one kept on disk is read back sooner than a stand-in is made.
+  const bool onItsWay = exact != sprites_.end();
+  const bool standingIn = standIns_.count(std::make_tuple(s.file.string(), t.x, t.y)) > 0;
+  if (onItsWay ? !standingIn : flatPicture(s, all) || partsKept(s, t, {all})) return {};
   // The stand-in first, so its bands are queued before the picture itself.
   SpriteTexture st = standIn(s, t, all);
   if (st.picture) cached(s, t, all, {}, false);
@@ -353,7 +355,8 @@ SpriteTexture TextureCache::standIn(const Sprite& s, Vec2i size, const PixelBox&
   const auto key = std::make_tuple(s.file.string(), size.x, size.y);
   auto it = standIns_.find(key);
   if (it == standIns_.end()) {
-    if (std::shared_ptr<Picture> flat = flatPicture(s, visible)) return {std::move(flat), SDL_Rect{0, 0, visible.w, visible.h}};
+    if (std::shared_ptr<Picture> flat = flatPicture(s, visible))
+      return {std::move(flat), SDL_Rect{0, 0, visible.w, visible.h}};
     auto pic = std::make_shared<Picture>();
     pic->width = visible.w;
     pic->height = visible.h;

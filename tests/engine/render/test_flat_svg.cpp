@@ -40,8 +40,8 @@ std::vector<std::uint32_t> rasterise(const std::string& svg, int w, int h) {
   }
   gdouble iw = 0, ih = 0;
   rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih);
-  cairo_surface_t* cs =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()),
+                                                            CAIRO_FORMAT_ARGB32, w, h, w * 4);
   cairo_t* cr = cairo_create(cs);
   cairo_scale(cr, w / iw, h / ih);
   const RsvgRectangle viewport{0, 0, iw, ih};
@@ -68,16 +68,19 @@ struct FlatCase {
 const std::vector<FlatCase>& cases() {
   static const std::vector<FlatCase> all = {
       // One rectangle covering the view box with a solid fill: flat.
-      {"the interface's white", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n"
-                                "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#ffffff\"/>\n</svg>\n",
+      {"the interface's white",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n"
+       "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#ffffff\"/>\n</svg>\n",
        0xFFFFFFFFu},
-      {"a black panel", doc("<rect x='0' y='0' width='1920' height='1080' fill='#000000'/>",
-                            "<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080' viewBox='0 0 1920 1080'>"),
+      {"a black panel",
+       doc("<rect x='0' y='0' width='1920' height='1080' fill='#000000'/>",
+           "<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080' viewBox='0 0 1920 1080'>"),
        0xFF000000u},
       {"short hex, no corner, prolog",
        "<?xml version='1.0' encoding='UTF-8'?>\n" + doc("<rect width='16' height='16' fill='#a3C'/>"), 0xFFAA33CCu},
-      {"no view box, sizes in px", doc("<rect width='16px' height='16' fill='#102030'/>",
-                                       "<svg xmlns='http://www.w3.org/2000/svg' width='16px' height='16' version='1.1'>"),
+      {"no view box, sizes in px",
+       doc("<rect width='16px' height='16' fill='#102030'/>",
+           "<svg xmlns='http://www.w3.org/2000/svg' width='16px' height='16' version='1.1'>"),
        0xFF102030u},
       {"fractional size, commas in the view box",
        doc("<rect width='12.5' height='40' fill='#808080' />",
@@ -91,8 +94,9 @@ const std::vector<FlatCase>& cases() {
       {"with fill opacity", doc("<rect width='16' height='16' fill='#ffffff' fill-opacity='0.5'/>"), std::nullopt},
       {"two rects", doc("<rect width='16' height='16' fill='#ffffff'/><rect width='8' height='8' fill='#ff0000'/>"),
        std::nullopt},
-      {"a gradient", doc("<defs><linearGradient id='g'><stop offset='0' stop-color='#fff'/></linearGradient></defs>"
-                         "<rect width='16' height='16' fill='url(#g)'/>"),
+      {"a gradient",
+       doc("<defs><linearGradient id='g'><stop offset='0' stop-color='#fff'/></linearGradient></defs>"
+           "<rect width='16' height='16' fill='url(#g)'/>"),
        std::nullopt},
       {"a gradient by url alone", doc("<rect width='16' height='16' fill='url(#g)'/>"), std::nullopt},
       {"rounded corners", doc("<rect width='16' height='16' rx='2' fill='#ffffff'/>"), std::nullopt},
@@ -111,13 +115,15 @@ const std::vector<FlatCase>& cases() {
        doc("<rect width='16' height='16' fill='#ffffff'/>",
            "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='16' viewBox='0 0 16 16'>"),
        std::nullopt},
-      {"an aspect rule", doc("<rect width='16' height='16' fill='#ffffff'/>",
-                             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' preserveAspectRatio='none'>"),
+      {"an aspect rule",
+       doc("<rect width='16' height='16' fill='#ffffff'/>",
+           "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' preserveAspectRatio='none'>"),
        std::nullopt},
       {"no SVG namespace", doc("<rect width='16' height='16' fill='#ffffff'/>", "<svg width='16' height='16'>"),
        std::nullopt},
-      {"sizes in other units", doc("<rect width='16' height='16' fill='#ffffff'/>",
-                                   "<svg xmlns='http://www.w3.org/2000/svg' width='16mm' height='16mm'>"),
+      {"sizes in other units",
+       doc("<rect width='16' height='16' fill='#ffffff'/>",
+           "<svg xmlns='http://www.w3.org/2000/svg' width='16mm' height='16mm'>"),
        std::nullopt},
       {"a clip", doc("<rect width='16' height='16' fill='#ffffff' clip-path='url(#c)'/>"), std::nullopt},
       {"a filter", doc("<rect width='16' height='16' fill='#ffffff' filter='url(#f)'/>"), std::nullopt},
@@ -137,9 +143,7 @@ TEST(FlatSvg, OnlyOneOpaqueRectangleCoveringTheViewBoxIsFlat) {
 
 TEST(FlatSvg, WhatIsTakenForFlatRastersToThatColourAtAnySize) {
   // Odd sizes, a stretched one and a single pixel: cairo covers every pixel fully.
-  const struct {
-    int w, h;
-  } sizes[] = {{1, 1}, {3, 2}, {33, 17}, {1000, 7}};
+  const struct { int w, h; } sizes[] = {{1, 1}, {3, 2}, {33, 17}, {1000, 7}};
   for (const FlatCase& c : cases()) {
     if (!c.colour) continue;
     for (const auto& size : sizes) {

@@ -44,7 +44,8 @@ class PreparedInterfaceTest : public UiWorld {
     Object* row = makeRect("Row", &panel->object(), {0, -20}, {200, 60});
     auto* grid = row->addComponent<GridLayoutGroup>();
     grid->cellSize = {44, 44};  // the buttons' sizes before layout (20 x 20) are not what is shown
-    for (const char* b : {"A", "B"}) makeImage(b, row, {0, 0}, {20, 20}, Color::white())->sprite = disc(name + "_button");
+    for (const char* b : {"A", "B"})
+      makeImage(b, row, {0, 0}, {20, 20}, Color::white())->sprite = disc(name + "_button");
     Image* other = makeImage("OtherMode", &panel->object(), {0, 0}, {30, 30}, Color::white());
     other->sprite = disc(name + "_other");
     other->object().setActive(false);
@@ -82,7 +83,7 @@ TEST_F(PreparedInterfaceTest, APopupAskedForAheadOpensWithoutRasterising) {
   asked.root->setActive(true);
   const std::vector<std::uint32_t> shown = frame();
   EXPECT_EQ(renderer->urgentRasterisations(), 0);
-  EXPECT_EQ(renderer->rasterisations(), before + 2);  // nothing new, at the sizes it is drawn at
+  EXPECT_EQ(renderer->rasterisations(), before + 2);        // nothing new, at the sizes it is drawn at
   EXPECT_EQ(pixel(shown, kW / 2, kH / 2 - 20), 0xE08030u);  // the panel's disc is drawn
 
   // The same popup not asked for: its opening frame rasterises and waits.
