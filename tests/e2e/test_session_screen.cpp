@@ -9,6 +9,7 @@
 #include <set>
 
 #include "e2e/session_process.h"
+#include "vrinko/platform/graphics_devices.h"
 
 namespace vrinko::e2e {
 namespace {
@@ -107,6 +108,12 @@ TEST_F(ScreenSessionTest, RealWindowUnderXvfbRendersAndScreenshots) {
   // Xvfb has no graphics card: its OpenGL is a software rasteriser, so the window is drawn by our
   // own loops on the plain window surface.
   EXPECT_NE(r.output.find("Drawing path: own pixels, window surface"), std::string::npos) << r.output;
+  // With no graphics device at all, OpenGL is not even asked: loading its software rasteriser
+  // to find out it is one kept some 55 MiB resident for the whole run.
+  if (graphicsDevices() == GraphicsDevices::None) {
+    EXPECT_NE(r.output.find("no graphics card: no graphics device"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("llvmpipe"), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "vrinko/core/log.h"
+#include "vrinko/platform/graphics_devices.h"
 
 namespace vrinko {
 
@@ -98,7 +99,14 @@ std::unique_ptr<RenderBackend> RenderBackend::createWindow(Vec2i size, const std
   if (!b->window_) return nullptr;
   SDL_Window* window = SDL_GetWindowFromID(b->window_->id());
   const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  b->renderer_ = SDL_CreateRenderer(window, -1, flags);
+  // With no graphics device, an accelerated renderer could only be OpenGL on a software
+  // rasteriser, which we would put aside below: not loading it at all keeps its libraries (some
+  // 55 MiB resident) out of the process. A renderer the player asked SDL for is still tried.
+  const bool askedForRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!askedForRenderer && graphicsDevices() == GraphicsDevices::None)
+    Log::info("Drawing on the window surface (no graphics card: no graphics device in /dev)");
+  else
+    b->renderer_ = SDL_CreateRenderer(window, -1, flags);
   if (b->renderer_) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(b->renderer_, &info);
