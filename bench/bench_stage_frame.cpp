@@ -100,6 +100,10 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   const char* pacedSetting = std::getenv("VRINKO_BENCH_PACED");
   const bool paced = pacedSetting && *pacedSetting == '1';
   auto due = std::chrono::steady_clock::now();
+  // The frame that shows the settings panel opened: its time, and the rasters it waited for.
+  const Object* panel = world.findObject("SettingsPanel");
+  double openingMs = 0;
+  int openingWaited = 0;
   for (int frame = 0; runner.advance() == ScriptRunner::Status::Running; ++frame) {
     if (paced) {
       std::this_thread::sleep_until(due);
@@ -107,10 +111,15 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
     }
     const int waitedBefore = renderer->urgentRasterisations();
     const int onStageBefore = performersOnStage();
+    const bool panelShown = panel && panel->activeSelf();
     const auto t0 = std::chrono::steady_clock::now();
     world.step();
     const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const bool waitedNow = renderer->urgentRasterisations() != waitedBefore;
+    if (panel && !panelShown && panel->activeSelf()) {
+      openingMs = t;
+      openingWaited = renderer->urgentRasterisations() - waitedBefore;
+    }
     const bool drop = performersOnStage() > onStageBefore;
     if (drop) {
       ++drops;
@@ -159,6 +168,10 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
     state.counters["after_drop_max_ms"] = afterDropMax;
     // Drop frames and the frames right after them that waited for a raster.
     state.counters["drop_waited_frames"] = dropWaited;
+  }
+  if (settings) {
+    state.counters["opening_ms"] = openingMs;
+    state.counters["opening_waited_rasters"] = openingWaited;
   }
   state.counters["max_ms_no_raster"] = steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end());
   state.counters["redrawn_share"] = redrawn / static_cast<double>(ms.size()) / (static_cast<double>(size.x) * size.y);

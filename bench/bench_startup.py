@@ -21,7 +21,9 @@ Modes:
   window          a 1920x1080 window on an Xvfb server started here (2560x1440, so that the window
                   is not shrunk to fit the screen), --frames 300 (every frame drawn)
 
-Runs alternate between the binaries so both see the same machine load.
+Runs alternate between the binaries so both see the same machine load. --scene starts another
+scene instead (the window mode only makes sense for scenes without a session: the main menu,
+--scene scenes/main_menu.json --modes window).
 
   bench/bench_startup.py --bin after=build-rel/app/vrinko --bin before=/tmp/before/build-rel/app/vrinko
 """
@@ -158,20 +160,23 @@ def run_once(binary, args, env, workdir, data=None, steady=None, breakdown=False
 
 
 # The game itself opens on the main menu; the timing lines are info lines, printed with --verbose.
-STAGE = ["--scene", "scenes/stage_original.json", "--verbose"]
+# The stage is started unless --scene names another.
+def scene_args(scene):
+    return ["--scene", scene, "--verbose"]
 
 
-def mode_args(mode, out):
+def mode_args(mode, out, scene):
+    start = scene_args(scene)
     if mode == "headless":
-        return STAGE + ["--headless", "--frames", "300"]
+        return start + ["--headless", "--frames", "300"]
     if mode == "headless-draw":
         script = os.path.join(out, "draw.txt")
         with open(script, "w") as f:
             f.write(DRAW_SESSION.format(out=out))
-        return STAGE + ["--headless", "--script", script]
+        return start + ["--headless", "--script", script]
     if mode == "window":
         # The size is given: a window otherwise opens at the size the last run on this machine left.
-        return STAGE + ["--frames", "300", "--size", "1920x1080"]
+        return start + ["--frames", "300", "--size", "1920x1080"]
     raise ValueError(mode)
 
 
@@ -210,6 +215,7 @@ def main():
     ap.add_argument("--keep-data", action="store_true",
                     help="one data folder per binary and mode, kept between its runs after one untimed run "
                          "(a player's later starts: rasters kept on disk are read back)")
+    ap.add_argument("--scene", default="scenes/stage_original.json", help="the scene to start in")
     ap.add_argument("--steady", type=float, default=4.0,
                     help="seconds after the first frame at which the steady RSS is read (0: not read; a window "
                          "runs 300 frames, about 5 s)")
@@ -233,7 +239,7 @@ def main():
                 menv.pop("SDL_VIDEODRIVER", None)
             else:
                 menv.pop("DISPLAY", None)
-            args = mode_args(mode, work)
+            args = mode_args(mode, work, a.scene)
             kept = {}
             if a.keep_data:
                 for name, path in bins:

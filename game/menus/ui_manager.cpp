@@ -13,6 +13,7 @@
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
 #include "vrinko/render/camera.h"
+#include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/services/haptics.h"
@@ -67,6 +68,28 @@ void UiManager::awake() {
 void UiManager::start() {
   // With forced colours this is already the forced cute colour: awake applied it.
   if (Camera* cam = Camera::main()) _colorCameraDefault = cam->backgroundColor;
+}
+
+void UiManager::update() { preparePanelPictures(); }
+
+void UiManager::preparePanelPictures() {
+  // Opening the panel used to rasterise its popup and buttons in that very frame. They are made
+  // in the background instead, at the size the panel shows them at on this screen, and kept
+  // while the stage is: asked for once the first frames are out (those wait for the stage's
+  // own pictures), and before performers come on, whose poses would queue ahead of them.
+  constexpr int kAfterFrames = 10;
+  if (framesSeen_ < kAfterFrames) {
+    ++framesSeen_;
+    return;
+  }
+  Renderer* renderer = world().services().get<Renderer>();
+  Object* panel = SettingsPanel.get();
+  if (!renderer || !panel) return;
+  const Vec2i screen = renderer->screenSize();
+  if (screen == panelPreparedFor_) return;
+  panelPreparedFor_ = screen;
+  panelPicturesKeeper_ = std::make_shared<int>(0);  // what was asked for at the old size goes
+  renderer->prepareInterface(*panel, panelPicturesKeeper_);
 }
 
 void UiManager::onDestroy() {
@@ -204,6 +227,7 @@ void UiManager::EnableAccent() {
 // ---------------------------------------------------------------- horror
 
 void UiManager::HorrorMode_UI(bool horror) {
+  panelPreparedFor_ = {};  // the panel shows other buttons now: asked for again
   if (horror) {
     haptic(true);
     ClickDarkMode_Off(false);  // the dark scheme on screen, nothing stored

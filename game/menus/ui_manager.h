@@ -104,6 +104,7 @@ class UiManager : public Component {
 
   void awake() override;
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   static void describe(TypeBuilder<UiManager>& b);
@@ -120,6 +121,12 @@ class UiManager : public Component {
   void haptic(bool warning);
   // True when the recorder took the exit over (a recording is active).
   bool handExitToRecorder(bool exitToModSelect);
+  // Asks the renderer for the hidden settings panel's pictures once the stage's first frames are
+  // out, and again after the screen changed size or the panel's contents changed (horror).
+  void preparePanelPictures();
+  std::shared_ptr<const void> panelPicturesKeeper_;
+  Vec2i panelPreparedFor_{};
+  int framesSeen_ = 0;
 };
 
 }  // namespace vrinko::game

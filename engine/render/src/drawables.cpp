@@ -19,6 +19,10 @@ std::vector<std::function<std::optional<Rect>(const Object&)>>& finderList() {
   static std::vector<std::function<std::optional<Rect>(const Object&)>> list;
   return list;
 }
+std::vector<std::function<void(Object&, DrawContext&)>>& preparerList() {
+  static std::vector<std::function<void(Object&, DrawContext&)>> list;
+  return list;
+}
 }  // namespace
 
 void Drawables::addType(std::function<std::optional<DrawSlot>(Component&)> slot,
@@ -29,6 +33,8 @@ void Drawables::addBeforeDraw(std::function<void(World&, Vec2i)> fn) { beforeDra
 void Drawables::addScreenRectFinder(std::function<std::optional<Rect>(const Object&)> fn) {
   finderList().push_back(std::move(fn));
 }
+void Drawables::addPreparer(std::function<void(Object&, DrawContext&)> fn) { preparerList().push_back(std::move(fn)); }
+const std::vector<std::function<void(Object&, DrawContext&)>>& Drawables::preparers() { return preparerList(); }
 const std::vector<Drawables::Type>& Drawables::types() { return typeList(); }
 const std::vector<std::function<void(World&, Vec2i)>>& Drawables::beforeDraw() { return beforeDrawList(); }
 const std::vector<std::function<std::optional<Rect>(const Object&)>>& Drawables::screenRectFinders() {

@@ -18,6 +18,8 @@ struct Picture : std::enable_shared_from_this<Picture> {
   std::vector<std::uint32_t> pixels;  // premultiplied, row by row
   bool white = false;                 // the flat-colour picture: drawn as a fill
   // Set when every pixel is the same (a plain panel or a full-screen dim): drawn as a fill too.
+  // A picture known to be flat before it was rasterised (flat_svg.h) has no pixels until SDL
+  // needs a copy of it (withPixels).
   std::optional<std::uint32_t> flat;
   SDL_Texture* texture = nullptr;  // SDL's copy, made on first use by SDL
 
@@ -43,6 +45,13 @@ struct Picture : std::enable_shared_from_this<Picture> {
     }
     opaque = alphaAll == 0xFF000000u;
     if (same) flat = first;
+  }
+
+  // The pixels, made from the flat colour if they were never rasterised.
+  const std::vector<std::uint32_t>& withPixels() {
+    if (pixels.empty() && flat && width > 0 && height > 0)
+      pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), *flat);
+    return pixels;
   }
 
   Picture() = default;

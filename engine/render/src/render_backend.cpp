@@ -188,6 +188,7 @@ Vec2i RenderBackend::outputSize() const {
 SDL_Texture* RenderBackend::sdlTexture(Picture& p) {
   if (p.texture) return p.texture;
   // SDL blends straight alpha: undo the premultiplication for its copy.
+  p.withPixels();
   std::vector<std::uint32_t> straight(p.pixels.size());
   for (std::size_t i = 0; i < p.pixels.size(); ++i) {
     const std::uint32_t c = p.pixels[i];

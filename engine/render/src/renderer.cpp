@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "backend_draw_context.h"
+#include "preparing_draw_context.h"
 #include "render_backend.h"
 #include "texture_cache.h"
 #include "vrinko/core/file_io.h"
@@ -250,6 +251,12 @@ bool Renderer::prepare(const Sprite& pose, Vec2 drawnSize, const std::weak_ptr<c
       drawnSize.x > static_cast<float>(screen.x) || drawnSize.y > static_cast<float>(screen.y))
     return false;
   return textures_->prepare(pose, drawnSize, keepWhile, soon);
+}
+
+int Renderer::prepareInterface(Object& root, const std::weak_ptr<const void>& keepWhile) {
+  PreparingDrawContext context(backend_->size(), *textures_, keepWhile);
+  for (const auto& prepare : Drawables::preparers()) prepare(root, context);
+  return context.asked();
 }
 
 bool Renderer::drawScene(bool force) {

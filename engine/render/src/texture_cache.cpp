@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "flat_svg.h"
 #include "rich_text.h"
 #include "vrinko/core/log.h"
 
@@ -99,7 +100,7 @@ namespace {
 // apart, cleared to transparent). Runs on any thread: the document is held for the whole drawing.
 // False when it could not be drawn.
 bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 textureSize, Vec2i size,
-                       const PixelBox& part, std::uint32_t* pixels) {
+                       const PixelBox& part, std::uint32_t* pixels, bool clipped = false) {
   bool drawn = false;
   const DecodedPicture::Use use = doc.use();
   if (auto* handle = static_cast<RsvgHandle*>(use.get())) {
@@ -107,6 +108,13 @@ bool rasteriseDocument(const DecodedPicture& doc, const std::string& file, Vec2 
     cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                                               CAIRO_FORMAT_ARGB32, part.w, part.h, part.w * 4);
     cairo_t* cr = cairo_create(cs);
+    if (clipped) {
+      // librsvg sizes the layers of see-through elements by the clip: without one each layer is
+      // the whole drawn picture, cleared and composited however small the part, so a band of a
+      // background cost nearly what the whole did.
+      cairo_rectangle(cr, 0, 0, part.w, part.h);
+      cairo_clip(cr);
+    }
     cairo_translate(cr, -part.x, -part.y);
     // Scaled on each axis, so a stretched sprite is rasterised stretched.
     cairo_scale(cr, size.x / static_cast<double>(textureSize.x), size.y / static_cast<double>(textureSize.y));
@@ -168,26 +176,46 @@ std::shared_ptr<Picture> TextureCache::rasteriseSvg(const Sprite& s, Vec2i size,
   return pic;
 }
 
+void TextureCache::addKeeper(std::vector<std::weak_ptr<const void>>& keepers, const std::weak_ptr<const void>& keeper) {
+  if (keeper.expired()) return;
+  std::erase_if(keepers, [](const std::weak_ptr<const void>& k) { return k.expired(); });
+  const bool known = std::any_of(keepers.begin(), keepers.end(), [&](const std::weak_ptr<const void>& k) {
+    return !k.owner_before(keeper) && !keeper.owner_before(k);
+  });
+  if (!known) keepers.push_back(keeper);
+}
+
+std::shared_ptr<Picture> TextureCache::flatPicture(const Sprite& s, const PixelBox& part) {
+  auto [it, isNew] = flatSvgs_.try_emplace(s.file.string());
+  if (isNew) it->second = render::flatSvgFileColour(s.file);
+  if (!it->second) return nullptr;
+  // Every part of a flat picture at every size is the one colour: drawn as a fill, never
+  // rasterised nor kept on disk.
+  auto pic = std::make_shared<Picture>();
+  pic->width = part.w;
+  pic->height = part.h;
+  pic->flat = *it->second;
+  pic->opaque = (*it->second >> 24) == 0xFF;
+  return pic;
+}
+
 std::shared_ptr<Picture> TextureCache::cached(const Sprite& s, Vec2i size, const PixelBox& part,
                                               const std::weak_ptr<const void>& keeper, Priority priority) {
   const Key key{s.file.string(), size.x, size.y, part.x, part.y, part.w, part.h};
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
     std::shared_ptr<Picture> pic;
-    if (s.source == Sprite::Source::Svg) pic = rasteriseSvg(s, size, part, priority);
-    else pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
+    if (s.source == Sprite::Source::Svg) {
+      pic = flatPicture(s, part);
+      if (!pic) pic = rasteriseSvg(s, size, part, priority);
+    } else {
+      pic = pictureFromSurface(static_cast<SDL_Surface*>(s.decoded.get()));
+    }
     if (!pic) return nullptr;
     it = sprites_.emplace(key, Entry{std::move(pic), frame_, {}}).first;
   }
   it->second.lastUsed = frame_;
-  if (!keeper.expired()) {
-    auto& keepers = it->second.keepers;
-    std::erase_if(keepers, [](const std::weak_ptr<const void>& k) { return k.expired(); });
-    const bool known = std::any_of(keepers.begin(), keepers.end(), [&](const std::weak_ptr<const void>& k) {
-      return !k.owner_before(keeper) && !keeper.owner_before(k);
-    });
-    if (!known) keepers.push_back(keeper);
-  }
+  addKeeper(it->second.keepers, keeper);
   return it->second.picture;
 }
 
@@ -204,6 +232,10 @@ TextureCache::SizeSeen TextureCache::noteSize(const std::string& file, int w, in
 
 namespace {
 bool ready(const Picture& p) { return !p.pending || p.pending->done(); }
+
+bool keptBy(const std::vector<std::weak_ptr<const void>>& keepers) {
+  return std::any_of(keepers.begin(), keepers.end(), [](const std::weak_ptr<const void>& k) { return !k.expired(); });
+}
 }  // namespace
 
 std::optional<Vec2i> TextureCache::closeRaster(const std::string& file, int w, int h, double mostUp,
@@ -259,6 +291,26 @@ Vec2i TextureCache::rasterSize(const Sprite& s, int dw, int dh) {
   return wanted;  // nothing in hand: made by this frame
 }
 
+SpriteTexture TextureCache::bigStandIn(const Sprite& s, Vec2i t) {
+  const bool whole = s.rect.x == 0 && s.rect.y == 0 && s.rect.width == s.textureSize.x && s.rect.height == s.textureSize.y;
+  if (exactSizes_ || !background() || !whole || pool_->bandsFor(t.x, t.y) < 2) return {};
+  const PixelBox all{0, 0, t.x, t.y};
+  const auto exact = sprites_.find(Key{s.file.string(), t.x, t.y, 0, 0, t.x, t.y});
+  if (exact != sprites_.end() && ready(*exact->second.picture)) {
+    dropStandIn(s, t);
+    return {};
+  }
+  // A picture already on its way (asked for ahead) is waited for as before; a flat one needs no
+  // raster, and one kept on disk is read back sooner than a stand-in is made.
+  const bool onItsWay = exact != sprites_.end();
+  const bool standingIn = standIns_.count(std::make_tuple(s.file.string(), t.x, t.y)) > 0;
+  if (onItsWay ? !standingIn : flatPicture(s, all) || partsKept(s, t, {all})) return {};
+  // The stand-in first, so its bands are queued before the picture itself.
+  SpriteTexture st = standIn(s, t, all);
+  if (st.picture) cached(s, t, all, {}, Priority::Background);
+  return st;
+}
+
 SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
   if (s.source == Sprite::Source::Solid || !s.decoded.mayHave() || s.rect.width <= 0 || s.rect.height <= 0) return {};
   Vec2i t{static_cast<int>(s.textureSize.x), static_cast<int>(s.textureSize.y)};
@@ -266,6 +318,7 @@ SpriteTexture TextureCache::sprite(const Sprite& s, Vec2 drawSize) {
     const int dw = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.x))));
     const int dh = std::max(1, static_cast<int>(std::lround(std::abs(drawSize.y))));
     t = rasterSize(s, dw, dh);
+    if (SpriteTexture st = bigStandIn(s, t); st.picture) return st;
   }
   std::shared_ptr<Picture> pic = cached(s, t, {0, 0, t.x, t.y});
   if (!pic) return {};
@@ -303,6 +356,8 @@ SpriteTexture TextureCache::standIn(const Sprite& s, Vec2i size, const PixelBox&
   const auto key = std::make_tuple(s.file.string(), size.x, size.y);
   auto it = standIns_.find(key);
   if (it == standIns_.end()) {
+    if (std::shared_ptr<Picture> flat = flatPicture(s, visible))
+      return {std::move(flat), SDL_Rect{0, 0, visible.w, visible.h}};
     auto pic = std::make_shared<Picture>();
     pic->width = visible.w;
     pic->height = visible.h;
@@ -310,7 +365,7 @@ SpriteTexture TextureCache::standIn(const Sprite& s, Vec2i size, const PixelBox&
         *pic,
         [doc = s.decoded, file = s.file.string(), textureSize = s.textureSize, size, visible](std::uint32_t* pixels,
                                                                                             int y0, int rows) {
-          rasteriseDocument(doc, file, textureSize, size, {visible.x, visible.y + y0, visible.w, rows}, pixels);
+          rasteriseDocument(doc, file, textureSize, size, {visible.x, visible.y + y0, visible.w, rows}, pixels, true);
         },
         pool_->bandsFor(visible.w, visible.h));
     ++rasterisations_;
@@ -457,10 +512,16 @@ std::string textKey(const std::string& text, const TextStyle& s) {
 }  // namespace
 
 const TextTexture& TextureCache::text(const std::string& text, const TextStyle& style) {
+  return prepareText(text, style, {});
+}
+
+const TextTexture& TextureCache::prepareText(const std::string& text, const TextStyle& style,
+                                             const std::weak_ptr<const void>& keeper) {
   const std::string key = textKey(text, style);
   auto it = texts_.find(key);
-  if (it == texts_.end()) it = texts_.emplace(key, TextEntry{renderText(text, style, true), frame_}).first;
+  if (it == texts_.end()) it = texts_.emplace(key, TextEntry{renderText(text, style, true), frame_, {}}).first;
   it->second.lastUsed = frame_;
+  addKeeper(it->second.keepers, keeper);
   return it->second.tex;
 }
 
@@ -480,11 +541,8 @@ void TextureCache::endFrame(int keepFrames) {
   ++frame_;
   const auto keep = static_cast<std::uint64_t>(keepFrames);
   if (frame_ % 60 != 0) return;
-  auto kept = [](const Entry& e) {
-    return std::any_of(e.keepers.begin(), e.keepers.end(), [](const std::weak_ptr<const void>& k) { return !k.expired(); });
-  };
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (frame_ - it->second.lastUsed > keep && !kept(it->second)) it = sprites_.erase(it);
+    if (frame_ - it->second.lastUsed > keep && !keptBy(it->second.keepers)) it = sprites_.erase(it);
     else ++it;
   }
   for (auto it = seen_.begin(); it != seen_.end();) {
@@ -496,7 +554,7 @@ void TextureCache::endFrame(int keepFrames) {
     else ++it;
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > keep) it = texts_.erase(it);
+    if (frame_ - it->second.lastUsed > keep && !keptBy(it->second.keepers)) it = texts_.erase(it);
     else ++it;
   }
   std::erase_if(standIns_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > keep; });

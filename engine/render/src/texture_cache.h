@@ -91,6 +91,9 @@ class TextureCache {
   // Captures draw every sprite at its exact size, and from its own rasters.
   bool exactSizes() const { return exactSizes_; }
   const TextTexture& text(const std::string& text, const TextStyle& style);
+  // The same, kept for as long as the keeper lives even when not drawn (a hidden popup's texts).
+  const TextTexture& prepareText(const std::string& text, const TextStyle& style,
+                                 const std::weak_ptr<const void>& keeper);
   // Measures without making a picture.
   Vec2i measureText(const std::string& text, const TextStyle& style);
   TTF_Font* font(const std::string& family, bool bold, int pixelSize);
@@ -117,6 +120,15 @@ class TextureCache {
   using Priority = render::RasterPool::Priority;
   std::shared_ptr<render::Picture> rasteriseSvg(const Sprite& s, Vec2i size, const render::PixelBox& part,
                                                 Priority priority);
+  // A picture of the screen's size or more (a menu's background) met for the first time is
+  // drawn from a stand-in made in bands on every thread at once while it is rasterised whole in
+  // the background, as the tiles of a sprite larger than the screen are (none for captures, nor
+  // without workers, for flat pictures or for pictures kept on disk).
+  SpriteTexture bigStandIn(const Sprite& s, Vec2i size);
+  static void addKeeper(std::vector<std::weak_ptr<const void>>& keepers, const std::weak_ptr<const void>& keeper);
+  // The picture of a flat SVG (one colour from edge to edge), made without rasterising; null for
+  // any other picture.
+  std::shared_ptr<render::Picture> flatPicture(const Sprite& s, const render::PixelBox& part);
   std::shared_ptr<render::Picture> cached(const Sprite& s, Vec2i size, const render::PixelBox& part,
                                           const std::weak_ptr<const void>& keeper = {},
                                           Priority priority = Priority::Urgent);
@@ -141,6 +153,7 @@ class TextureCache {
   std::unique_ptr<render::RasterPool> pool_;
   std::shared_ptr<const render::RasterStore> store_;
   std::map<Key, Entry> sprites_;
+  std::unordered_map<std::string, std::optional<std::uint32_t>> flatSvgs_;  // by file: its colour if flat
   // Since when each exact drawn size has been asked for on every frame, and how many new sizes
   // each picture was asked for lately: a picture asked for a new size on many recent frames is
   // being scaled by a tween.
@@ -163,6 +176,7 @@ class TextureCache {
   struct TextEntry {
     TextTexture tex;
     std::uint64_t lastUsed = 0;
+    std::vector<std::weak_ptr<const void>> keepers;
   };
   std::unordered_map<std::string, TextEntry> texts_;
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;

@@ -19,6 +19,9 @@ const bool registered [[maybe_unused]] = [] {
       },
       [](Canvas& c, DrawContext& draw) { UiPainter(draw).paintCanvas(c); });
   Drawables::addBeforeDraw([](World& world, Vec2i screen) { layoutAllCanvases(world, screen); });
+  Drawables::addPreparer([](Object& root, DrawContext& draw) {
+    if (layoutHidden(root, draw.screenSize())) UiPainter(draw).paintHidden(root);
+  });
   Drawables::addScreenRectFinder([](const Object& o) -> std::optional<Rect> {
     if (auto* rt = o.getComponent<RectTransform>()) return rt->worldRect();
     return std::nullopt;

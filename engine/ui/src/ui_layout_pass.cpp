@@ -8,8 +8,14 @@
 namespace vrinko {
 
 namespace {
+void layOut(Object& o, Vec2i screen, bool underCanvas);
+
 void visit(Object& o, Vec2i screen, bool underCanvas) {
   if (!o.activeSelf()) return;
+  layOut(o, screen, underCanvas);
+}
+
+void layOut(Object& o, Vec2i screen, bool underCanvas) {
   bool inCanvas = underCanvas;
   if (auto* c = o.getComponent<Canvas>()) {
     if (!underCanvas) c->fitToScreen(screen);
@@ -25,6 +31,14 @@ void visit(Object& o, Vec2i screen, bool underCanvas) {
 
 void layoutAllCanvases(World& world, Vec2i screen) {
   for (Object* root : world.rootsInOrder()) visit(*root, screen, false);
+}
+
+bool layoutHidden(Object& root, Vec2i screen) {
+  bool underCanvas = false;
+  for (const Object* p = root.parent(); p && !underCanvas; p = p->parent()) underCanvas = p->getComponent<Canvas>();
+  if (!underCanvas && !root.getComponent<Canvas>()) return false;
+  layOut(root, screen, underCanvas);
+  return true;
 }
 
 }  // namespace vrinko

@@ -49,8 +49,24 @@ void UiPainter::paintCanvas(Canvas& canvas) {
   clipSet_ = false;
 }
 
+void UiPainter::paintHidden(Object& root) {
+  screenH_ = static_cast<float>(draw_.screenSize().y);
+  // The groups above it fade it as they will when it is shown.
+  State st;
+  if (const Object* parent = root.parent()) st.alpha = groupStateOf(*parent).alpha;
+  cur_ = st;
+  paintContents(root, st);
+  draw_.setClip(std::nullopt);
+  appliedClip_.reset();
+  clipSet_ = false;
+}
+
 void UiPainter::paintObject(Object& obj, State st) {
   if (!obj.activeSelf()) return;
+  paintContents(obj, st);
+}
+
+void UiPainter::paintContents(Object& obj, State st) {
   for (CanvasGroup* g : obj.getComponents<CanvasGroup>()) {
     if (!g->enabled()) continue;
     st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;

@@ -18,6 +18,9 @@ class UiPainter {
   explicit UiPainter(DrawContext& draw) : draw_(draw) {}
 
   void paintCanvas(Canvas& canvas);
+  // Paints an object under a canvas and its active children even while the object itself is
+  // hidden, as they would be painted once it is shown (a popup's pictures asked for ahead).
+  void paintHidden(Object& root);
   void paintImage(Image& image);
   void paintText(Text& text);
   // A text's laid-out size in its local units (through the current world's renderer).
@@ -34,6 +37,7 @@ class UiPainter {
     std::optional<PixelRect> clip;
   };
   void paintObject(Object& obj, State st);
+  void paintContents(Object& obj, State st);
   void applyClip(bool maskable);
   void paintRadial(const Image& image, const Transform& t, Rect r, const TexturePart& part, Color c);
   void paintGradient(const Transform& t, Rect r, const TexturePart& part, Color c, Color top, Color bottom,

@@ -188,5 +188,49 @@ TEST_F(StandInFrameTest, AFrameShowsTheStandInAsTheTilesWouldAndACaptureDrawsThe
   EXPECT_EQ(renderer->readPixels(), moved);
 }
 
+// A picture of the screen's size met for the first time (a menu's background image) is drawn
+// from a stand-in made in bands while it is rasterised whole in the background: the frame waits
+// for no whole raster, looks as the capture does, and keeps looking so once the raster is in.
+TEST_F(StandInFrameTest, AScreenSizedInterfacePictureIsFirstDrawnFromItsStandIn) {
+  fs::create_directories(dir);
+  std::string error;
+  ASSERT_TRUE(renderer->resize({1600, 1000}, error)) << error;  // two bands' worth of pixels
+  renderer->setDrawOnDemand(false);
+  Object* canvas = makeCanvas();
+  struct Case {
+    const char* file;
+    int workers;
+    int rasters;  // the picture, and its stand-in when workers make the picture meanwhile
+  };
+  for (const Case& c : {Case{"backdrop_alone", 0, 1}, Case{"backdrop", 3, 2}}) {
+    SCOPED_TRACE(c.file);
+    const fs::path file = dir / (std::string(c.file) + ".svg");
+    std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='100'>"
+                           "<rect width='160' height='100' fill='#203040'/>"
+                           "<circle cx='80' cy='50' r='40' fill='#e08030' opacity='0.7'/>"
+                           "<rect x='20' y='30' width='120' height='8' fill='#40c060'/></svg>";
+    renderer->setRasterThreads(c.workers);
+    Object* o = world.createObject(c.file, canvas);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    o->addComponent<Image>()->sprite = Sprite::load(file);
+    const int before = renderer->rasterisations(), urgentBefore = renderer->urgentRasterisations();
+    world.step();
+    const std::vector<std::uint32_t> shown = renderer->readPixels();
+    EXPECT_EQ(renderer->rasterisations(), before + c.rasters);
+    EXPECT_EQ(renderer->urgentRasterisations(), urgentBefore + (c.workers == 0 ? 1 : 0));
+    renderer->setDrawOnDemand(true);
+    const std::vector<std::uint32_t> captured = renderer->readPixels();
+    renderer->setDrawOnDemand(false);
+    EXPECT_EQ(shown, captured);
+    for (int i = 0; i < 5; ++i) world.step();
+    EXPECT_EQ(renderer->readPixels(), captured);
+    EXPECT_EQ(renderer->rasterisations(), before + c.rasters);
+    o->setActive(false);
+  }
+}
+
 }  // namespace
 }  // namespace vrinko::testing

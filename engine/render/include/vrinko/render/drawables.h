@@ -40,6 +40,10 @@ class Drawables {
   // Finds where an object is on screen before the renderer's own sprite and collider rules
   // (the interface: an object's RectTransform); nullopt when it does not know the object.
   static void addScreenRectFinder(std::function<std::optional<Rect>(const Object&)> fn);
+  // Draws what an object and the objects under it would show if the object were shown now, even
+  // while it is hidden, into a context that only asks for the pictures (Renderer::
+  // prepareInterface): a popup's pictures made before it opens.
+  static void addPreparer(std::function<void(Object&, DrawContext&)> fn);
 
   struct Type {
     std::function<std::optional<DrawSlot>(Component&)> slot;
@@ -50,6 +54,7 @@ class Drawables {
   static const std::vector<Type>& types();
   static const std::vector<std::function<void(World&, Vec2i)>>& beforeDraw();
   static const std::vector<std::function<std::optional<Rect>(const Object&)>>& screenRectFinders();
+  static const std::vector<std::function<void(Object&, DrawContext&)>>& preparers();
 };
 
 }  // namespace vrinko

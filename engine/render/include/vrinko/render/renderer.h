@@ -85,6 +85,13 @@ class Renderer {
   // The same for a picture that will be drawn drawnSize pixels large (an interface image).
   bool prepare(const Sprite& pose, Vec2 drawnSize, const std::weak_ptr<const void>& keepWhile = {},
                bool soon = false);
+  // Rasterises in the background the pictures an interface object and the objects under it would
+  // draw if it were shown now (a popup still hidden: the object itself even while inactive, its
+  // active children, laid out as they would be once shown), and lays out their texts, so the
+  // frame that opens it waits for none of them. They are kept while `keepWhile` lives (asked for
+  // again after the screen changes size, they are made at the new sizes). The number of
+  // pictures and texts asked for (those already made included).
+  int prepareInterface(Object& root, const std::weak_ptr<const void>& keepWhile);
 
   // Frames drawn so far, and draw calls of the last frame (tests, benchmarks).
   std::uint64_t framesDrawn() const { return frames_; }

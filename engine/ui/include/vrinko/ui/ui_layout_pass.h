@@ -5,6 +5,11 @@
 #include "vrinko/core/math.h"
 
 namespace vrinko {
+class Object;
 class World;
 void layoutAllCanvases(World& world, Vec2i screen);
+// Lays out an object and its active children as the pass will once the object is shown, even
+// while it is hidden (a popup whose pictures are asked for ahead). False when it is not part of
+// a canvas.
+bool layoutHidden(Object& root, Vec2i screen);
 }  // namespace vrinko
