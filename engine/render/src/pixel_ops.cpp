@@ -40,25 +40,35 @@ inline std::uint32_t tinted(std::uint32_t p, const std::uint32_t* k) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// "over" on a block of pixels. With SSE2, four pixels at a time in 16-bit lanes: the same
-// arithmetic as over() channel by channel (d * ia + 128 and its rounding stay below 65536), so
-// the result is the same to the bit; compilers do not find this form from the 32-bit one.
+#if defined(__SSE2__)
+// "over" on four pixels in 16-bit lanes: the same arithmetic as over() channel by channel
+// (d * ia + 128 and its rounding stay below 65536), so the result is the same to the bit for
+// premultiplied pixels; compilers do not find this form from the 32-bit one. iaLo and iaHi are
+// 255 - alpha of pixels 0-1 and 2-3, spread over their channels' lanes.
+inline __m128i overFour(__m128i sp, __m128i dp, __m128i iaLo, __m128i iaHi) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  auto scaled = [&](__m128i channels, __m128i weights) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, weights), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  const __m128i lo = scaled(_mm_unpacklo_epi8(dp, zero), iaLo);
+  const __m128i hi = scaled(_mm_unpackhi_epi8(dp, zero), iaHi);
+  return _mm_add_epi8(sp, _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// "over" on a block of pixels, four at a time with SSE2.
 inline void overBlock(std::uint32_t* d, const std::uint32_t* s) {
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
+  const __m128i full = _mm_set1_epi32(255);
   for (int j = 0; j < kBlock; j += 4) {
     const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
     const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
     // 255 - alpha of each pixel, then spread over its four channels' lanes.
     __m128i ia = _mm_sub_epi32(full, _mm_srli_epi32(sp, 24));
     ia = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ia, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
-    auto scaled = [&](__m128i channels, __m128i weights) {
-      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, weights), half);
-      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    const __m128i lo = scaled(_mm_unpacklo_epi8(dp, zero), _mm_unpacklo_epi32(ia, ia));
-    const __m128i hi = scaled(_mm_unpackhi_epi8(dp, zero), _mm_unpackhi_epi32(ia, ia));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_add_epi8(sp, _mm_packus_epi16(lo, hi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                     overFour(sp, dp, _mm_unpacklo_epi32(ia, ia), _mm_unpackhi_epi32(ia, ia)));
   }
 #else
   for (int j = 0; j < kBlock; ++j) d[j] = over(s[j], d[j]);
@@ -98,7 +108,17 @@ void fillRow(std::uint32_t* d, int n, std::uint32_t colour) {
     return;
   }
   if (colour == 0) return;
-  for (int i = 0; i < n; ++i) d[i] = over(colour, d[i]);
+  int i = 0;
+#if defined(__SSE2__)
+  // A full-screen dim is two million of these a frame: four at a time.
+  const __m128i sp = _mm_set1_epi32(static_cast<int>(colour));
+  const __m128i ia = _mm_set1_epi16(static_cast<short>(255 - (colour >> 24)));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), overFour(sp, dp, ia, ia));
+  }
+#endif
+  for (; i < n; ++i) d[i] = over(colour, d[i]);
 }
 }  // namespace
 

@@ -120,6 +120,33 @@ TEST(PixelOps, BlocksBlendToTheSameBitsAsSinglePixels) {
   }
 }
 
+// A fill (a full-screen dim) is blended four pixels at a time, its run's end one by one: every
+// alpha level over varied pixels gives the same bits both ways.
+TEST(PixelOps, FillsBlendToTheSameBitsAsSinglePixels) {
+  std::uint32_t seed = 11;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  for (std::uint32_t alpha = 1; alpha < 255; ++alpha) {
+    const std::uint32_t colour =
+        alpha << 24 | (next() * alpha / 255) << 16 | (next() * alpha / 255) << 8 | next() * alpha / 255;
+    std::vector<std::uint32_t> filled(11), single(11);
+    for (int j = 0; j < 11; ++j)
+      single[static_cast<std::size_t>(j)] = filled[static_cast<std::size_t>(j)] =
+          (j % 3 == 0 ? 0xFF000000u : next() << 24) | next() << 16 | next() << 8 | next();
+    for (std::uint32_t& p : single) {  // a translucent frame pixel is premultiplied too
+      const std::uint32_t a = p >> 24;
+      p = a << 24 | (((p >> 16) & 0xFF) * a / 255) << 16 | (((p >> 8) & 0xFF) * a / 255) << 8 | (p & 0xFF) * a / 255;
+    }
+    filled = single;
+    render::fillBlend({filled.data(), 11, 1, 11}, {0, 0, 11, 1}, {0, 0, 11, 1}, colour);
+    for (int j = 0; j < 11; ++j)
+      render::fillBlend({single.data(), 11, 1, 11}, {j, 0, 1, 1}, {0, 0, 11, 1}, colour);
+    EXPECT_EQ(filled, single) << "alpha " << alpha;
+  }
+}
+
 TEST(PixelOps, ClipsToTheClipAndTheTarget) {
   std::vector<std::uint32_t> frame(8 * 8, 0xFF000000u);
   std::vector<std::uint32_t> pic(6 * 6, 0xFFFFFFFFu);
