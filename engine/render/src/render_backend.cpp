@@ -435,12 +435,15 @@ void RenderBackend::draw(const DrawCommand& c, const PixelTarget& t, const Pixel
   drawWithSdl(c);
 }
 
-bool RenderBackend::drawInBands(const PixelTarget& t, const PixelBox& region, const std::vector<PixelBox>& boxes) {
+bool RenderBackend::drawInBands(const PixelTarget& t, const PixelBox& region, const std::vector<PixelBox>& boxes,
+                                std::size_t first, std::size_t last, std::optional<SDL_Rect> clipAtFirst,
+                                bool clearFirst) {
+  last = std::min(last, list_.commands.size());
   const long pixels = static_cast<long>(region.w) * region.h;
   const int bands = static_cast<int>(std::min<long>(drawThreads_, pixels / bandPixels_));
   if (!t.pixels || sdlBlits_ || bands < 2) return false;
   int calls = 0;
-  for (std::size_t i = 0; i < list_.commands.size(); ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     const DrawCommand& c = list_.commands[i];
     if (c.kind == DrawCommand::Kind::Clip || render::intersect(boxes[i], region).empty()) continue;
     if (!drawnByOwnLoops(c, ownScaling_)) return false;  // SDL's renderer draws on one thread
@@ -451,9 +454,9 @@ bool RenderBackend::drawInBands(const PixelTarget& t, const PixelBox& region, co
   const std::uint32_t background = 0xFF000000u | (static_cast<std::uint32_t>(byteOf(bg.r)) << 16) |
                                    (static_cast<std::uint32_t>(byteOf(bg.g)) << 8) | byteOf(bg.b);
   auto drawBand = [&](PixelBox band) {
-    if (!coveredByOpaqueDraws(list_, band)) render::fillBlend(t, band, band, background);
-    std::optional<SDL_Rect> clip;
-    for (std::size_t i = 0; i < list_.commands.size(); ++i) {
+    if (clearFirst && !coveredByOpaqueDraws(list_, band)) render::fillBlend(t, band, band, background);
+    std::optional<SDL_Rect> clip = clipAtFirst;
+    for (std::size_t i = first; i < last; ++i) {
       const DrawCommand& c = list_.commands[i];
       if (c.kind == DrawCommand::Kind::Clip) clip = c.clip;
       else if (!render::intersect(boxes[i], band).empty()) drawWithOwnLoops(c, t, clipBox(clip, band));
@@ -496,27 +499,15 @@ bool RenderBackend::endFrame(bool force) {
   // Our own pixels stay as they were drawn: only what changed is drawn again.
   const bool partial = partialRedraw_ && !force && t.pixels && !sdlBlits_ && shownValid_ && shownPixels_ == t.pixels &&
                        shown_.size == list_.size && shown_.clear == list_.clear;
-  redrawn_ = partial ? render::damage(shown_, shownBoxes_, list_, boxes) : std::vector<PixelBox>{screen};
+  const std::optional<OnTop> onTop = partial ? addedOnTop(boxes) : std::nullopt;
   redrawnAll_ = !partial;
   redrawnPixels_ = 0;
   drawCalls_ = 0;
-  for (const PixelBox& region : redrawn_) {
-    redrawnPixels_ += static_cast<long>(region.w) * region.h;
-    if (drawInBands(t, region, boxes)) continue;
-    clip_.reset();
-    sdlClipStale_ = true;
-    sdlClipBox_ = {-1, -1, -1, -1};
-    if (!t.pixels || sdlBlits_ || !coveredByOpaqueDraws(list_, region)) clearRegion(t, region);
-    for (std::size_t i = 0; i < list_.commands.size(); ++i) {
-      const DrawCommand& c = list_.commands[i];
-      if (c.kind == DrawCommand::Kind::Clip) {
-        clip_ = c.clip;
-        continue;
-      }
-      if (render::intersect(boxes[i], region).empty()) continue;
-      draw(c, t, region);
-      ++drawCalls_;
-    }
+  if (onTop) {
+    drawAddedOnTop(t, boxes, *onTop);
+  } else {
+    redrawn_ = partial ? render::damage(shown_, shownBoxes_, list_, boxes) : std::vector<PixelBox>{screen};
+    for (const PixelBox& region : redrawn_) drawRegion(t, region, boxes);
   }
   flushSdl();
   std::swap(shown_, list_);
@@ -524,6 +515,97 @@ bool RenderBackend::endFrame(bool force) {
   shownPixels_ = t.pixels;
   shownValid_ = true;
   return true;
+}
+
+void RenderBackend::drawRegion(const PixelTarget& t, const PixelBox& region, const std::vector<PixelBox>& boxes) {
+  redrawnPixels_ += static_cast<long>(region.w) * region.h;
+  if (drawInBands(t, region, boxes)) return;
+  clip_.reset();
+  sdlClipStale_ = true;
+  sdlClipBox_ = {-1, -1, -1, -1};
+  if (!t.pixels || sdlBlits_ || !coveredByOpaqueDraws(list_, region)) clearRegion(t, region);
+  drawCommands(t, region, boxes, 0, list_.commands.size());
+}
+
+void RenderBackend::drawCommands(const PixelTarget& t, const PixelBox& region, const std::vector<PixelBox>& boxes,
+                                 std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < std::min(last, list_.commands.size()); ++i) {
+    const DrawCommand& c = list_.commands[i];
+    if (c.kind == DrawCommand::Kind::Clip) {
+      clip_ = c.clip;
+      continue;
+    }
+    if (render::intersect(boxes[i], region).empty()) continue;
+    draw(c, t, region);
+    ++drawCalls_;
+  }
+}
+
+std::optional<RenderBackend::OnTop> RenderBackend::addedOnTop(const std::vector<PixelBox>& boxes) const {
+  const std::size_t before = shown_.commands.size(), now = list_.commands.size();
+  if (before == 0 || now <= before) return std::nullopt;
+  // The draws after the added ones, the same as the last ones on screen (what is drawn last of
+  // all, such as an empty text), must not touch the added ones' box: they would be drawn over.
+  std::size_t tail = 0;
+  while (tail < before && shown_.commands[before - 1 - tail] == list_.commands[now - 1 - tail]) ++tail;
+  OnTop out;
+  out.first = before - tail;
+  out.last = now - tail;
+  out.around = boxAround(boxes, out.first, out.last);
+  if (out.around.empty()) return std::nullopt;
+  for (std::size_t i = out.last; i < now; ++i)
+    if (!render::intersect(boxes[i], out.around).empty()) return std::nullopt;
+  // A few draws below may change in the same frame (the button that opened a popup lets go):
+  // their boxes, in the frame before and now, are drawn again whole.
+  constexpr std::size_t kMostChangedBelow = 4;
+  for (std::size_t i = 0; i < out.first; ++i) {
+    const DrawCommand& was = shown_.commands[i];
+    const DrawCommand& is = list_.commands[i];
+    if (was == is) continue;
+    // A clip that changes changes every draw after it.
+    if (was.kind == DrawCommand::Kind::Clip || is.kind == DrawCommand::Kind::Clip) return std::nullopt;
+    if (out.changedBelow.size() + 2 > 2 * kMostChangedBelow) return std::nullopt;
+    for (const PixelBox& b : {shownBoxes_[i], boxes[i]})
+      if (!b.empty()) out.changedBelow.push_back(b);
+  }
+  return out;
+}
+
+PixelBox RenderBackend::boxAround(const std::vector<PixelBox>& boxes, std::size_t first, std::size_t last) {
+  PixelBox around{};
+  for (std::size_t i = first; i < last; ++i) {
+    const PixelBox& b = boxes[i];
+    if (b.empty()) continue;
+    if (around.empty()) {
+      around = b;
+      continue;
+    }
+    const int x0 = std::min(around.x, b.x), y0 = std::min(around.y, b.y);
+    const int x1 = std::max(around.x + around.w, b.x + b.w), y1 = std::max(around.y + around.h, b.y + b.h);
+    around = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return around;
+}
+
+void RenderBackend::drawAddedOnTop(const PixelTarget& t, const std::vector<PixelBox>& boxes, const OnTop& onTop) {
+  // The frame on screen is what the draws before the added ones make, so the added draws go
+  // over its pixels in their order, within one box round them all, from the clip in force.
+  std::optional<SDL_Rect> clip;
+  for (std::size_t i = 0; i < onTop.first; ++i)
+    if (list_.commands[i].kind == DrawCommand::Kind::Clip) clip = list_.commands[i].clip;
+  redrawn_.assign(1, onTop.around);
+  redrawnPixels_ += static_cast<long>(onTop.around.w) * onTop.around.h;
+  if (!drawInBands(t, onTop.around, boxes, onTop.first, onTop.last, clip, false)) {
+    clip_ = clip;
+    sdlClipStale_ = true;
+    sdlClipBox_ = {-1, -1, -1, -1};
+    drawCommands(t, onTop.around, boxes, onTop.first, onTop.last);
+  }
+  // Drawn whole, these boxes no longer depend on what the added draws went over.
+  for (const PixelBox& b : onTop.changedBelow) {
+    redrawn_.push_back(b);
+    drawRegion(t, b, boxes);
+  }
 }
 
 void RenderBackend::waitForDisplay() {

@@ -114,8 +114,31 @@ class RenderBackend {
   void applySdlClip();
   void draw(const render::DrawCommand& c, const render::PixelTarget& t, const render::PixelBox& region);
   void clearRegion(const render::PixelTarget& t, const render::PixelBox& region);
+  // Draws the region's commands from `first` to before `last` (the clip in force there:
+  // `clipAtFirst`) in bands on several threads, the region cleared first if `clearFirst` (a
+  // region drawn again whole) or not (draws added over the pixels there). False (nothing drawn)
+  // when the region is too small for bands or SDL's renderer draws one of them.
   bool drawInBands(const render::PixelTarget& t, const render::PixelBox& region,
-                   const std::vector<render::PixelBox>& boxes);
+                   const std::vector<render::PixelBox>& boxes, std::size_t first = 0,
+                   std::size_t last = static_cast<std::size_t>(-1), std::optional<SDL_Rect> clipAtFirst = std::nullopt,
+                   bool clearFirst = true);
+  // When this frame is the one on screen with draws added on top (a popup and its dim opening):
+  // the added draws [first, last) go over the pixels already there, within `around`; the boxes
+  // of the few draws below that changed too are drawn again whole afterwards.
+  struct OnTop {
+    std::size_t first = 0, last = 0;
+    render::PixelBox around;
+    std::vector<render::PixelBox> changedBelow;
+  };
+  std::optional<OnTop> addedOnTop(const std::vector<render::PixelBox>& boxes) const;
+  void drawAddedOnTop(const render::PixelTarget& t, const std::vector<render::PixelBox>& boxes, const OnTop& onTop);
+  static render::PixelBox boxAround(const std::vector<render::PixelBox>& boxes, std::size_t first, std::size_t last);
+  // Draws the region again whole: cleared (unless opaque draws cover it), then every command.
+  void drawRegion(const render::PixelTarget& t, const render::PixelBox& region,
+                  const std::vector<render::PixelBox>& boxes);
+  // Draws the commands [first, last) that touch the region, following their clips (clip_).
+  void drawCommands(const render::PixelTarget& t, const render::PixelBox& region,
+                    const std::vector<render::PixelBox>& boxes, std::size_t first, std::size_t last);
   int drawThreads_ = defaultDrawThreads();
   long bandPixels_ = kBandPixels;
   void drawWithSdl(const render::DrawCommand& c);

@@ -141,8 +141,7 @@ TEST(PixelOps, FillsBlendToTheSameBitsAsSinglePixels) {
     }
     filled = single;
     render::fillBlend({filled.data(), 11, 1, 11}, {0, 0, 11, 1}, {0, 0, 11, 1}, colour);
-    for (int j = 0; j < 11; ++j)
-      render::fillBlend({single.data(), 11, 1, 11}, {j, 0, 1, 1}, {0, 0, 11, 1}, colour);
+    for (int j = 0; j < 11; ++j) render::fillBlend({single.data(), 11, 1, 11}, {j, 0, 1, 1}, {0, 0, 11, 1}, colour);
     EXPECT_EQ(filled, single) << "alpha " << alpha;
   }
 }
@@ -510,6 +509,58 @@ TEST_F(PartialRedrawTest, ASpriteComingOnMidOrderRedrawsOnlyWhatCameAndWent) {
     world.destroy(&comer->object());
     leaver->object().setActive(true);
     world.step();
+  }
+}
+
+// A popup opening over an unchanged frame (its dim and its panel drawn after everything else)
+// is drawn over the pixels already there: only the added draws are drawn, and the frame equals
+// the one drawn whole; so does it when the button that opened it changes in the same frame, and
+// when it moves and closes again.
+TEST_F(PartialRedrawTest, DrawsAddedOnTopOfAnUnchangedFrameGoOverItsPixels) {
+  makeCamera(2.5f, Color{0.2f, 0.3f, 0.4f, 1});
+  auto disc = svg("disc", "<circle cx='32' cy='32' r='30' fill='#e04060' fill-opacity='0.7'/>", 64, 64);
+  spriteAt(svg("back", "<rect width='400' height='300' fill='#f0e0c0'/>", 400, 300), {0, 0, 0}, -10)
+      ->transform()
+      .setLocalScale(1.2f);
+  spriteAt(disc, {-1, 0, 0}, 0)->transform().setRotationZ(20);  // drawn by SDL's renderer
+  Object* canvas = makeCanvas();
+  Object* masked = makeRect("Masked", canvas, {0, -100}, {200, 60});
+  masked->addComponent<Mask>();
+  makeImage("Inside", masked, {-80, 0}, {120, 80}, Color{1, 1, 1, 0.5f});
+  Image* opener = makeImage("Opener", canvas, {150, 110}, {60, 40}, Color{0.9f, 0.8f, 0.1f, 0.8f});
+  Object* popup = makeRect("Popup", canvas, {0, 0}, {kW, kH});
+  makeImage("Dim", popup, {0, 0}, {kW, kH}, Color{0, 0, 0, 0.55f});
+  Image* panel = makeImage("Panel", popup, {20, 10}, {200, 140}, Color::white());
+  panel->sprite = svg("panel", "<rect width='64' height='64' rx='12' fill='#ffffff' fill-opacity='0.8'/>", 64, 64);
+  makeImage("Button", popup, {60, 30}, {50, 30}, Color{0.2f, 0.6f, 0.3f, 0.9f});
+  popup->setActive(false);
+  renderer->setDrawOnDemand(false);
+  world.step();
+  world.step();
+
+  const struct {
+    const char* what;
+    bool openerChanges;
+  } cases[] = {{"opening", false}, {"opening as its button lets go", true}};
+  for (const auto& c : cases) {
+    popup->setActive(true);
+    if (c.openerChanges) opener->color = Color{0.6f, 0.5f, 0.1f, 0.8f};
+    world.step();
+    const int draws = renderer->lastDrawCount();
+    if (!c.openerChanges) {
+      EXPECT_EQ(draws, 3) << "more than the popup's three draws were drawn again";
+    }
+    const std::vector<std::uint32_t> partial = renderer->readPixels();
+    EXPECT_EQ(partial, wholeFrame()) << c.what;
+
+    // The panel moves: drawn again where it was and where it is, under the dim too; then it closes.
+    panel->rectTransform()->anchoredPosition = {-40, -20};
+    world.step();
+    EXPECT_EQ(renderer->readPixels(), wholeFrame()) << c.what << ", moving over the dim";
+    popup->setActive(false);
+    panel->rectTransform()->anchoredPosition = {20, 10};
+    world.step();
+    EXPECT_EQ(renderer->readPixels(), wholeFrame()) << c.what << ", closing";
   }
 }
 
