@@ -4,71 +4,38 @@
 // greyed picture are new on screen; and an icon let go without a drop, or put back with Escape,
 // leaves nothing kept, so what it asked for is dropped by the cache like any unused picture.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "game/game_setup.h"
+#include "game/shipped_stage.h"
 #include "game/stage/character.h"
 #include "game/stage/darg_drop_ui.h"
 #include "game/stage/keyboard_play.h"
 #include "game/stage/vocel.h"
-#include "runtime/src/engine_host.h"
-#include "vrinko/core/log.h"
-#include "vrinko/core/random.h"
 #include "vrinko/core/world.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/renderer.h"
-#include "vrinko/runtime/script.h"
-#include "vrinko/runtime/script_runner.h"
 
 namespace vrinko::game {
 namespace {
 
-namespace fs = std::filesystem;
-
 class DropPreparationTest : public ::testing::Test {
  protected:
-  World world{std::make_unique<FixedStepTimeSource>(60.0)};
-  fs::path data = fs::temp_directory_path() / ("vrinko_drop_prep_" + std::to_string(::getpid()));
-  std::unique_ptr<EngineHost> host;
+  testing::ShippedStage stage{"vrinko_drop_prep"};
+  World& world = stage.world;
   Renderer* renderer = nullptr;
 
   void SetUp() override {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Log::setStderr(false);
-    Random::seed(1);
-    fs::remove_all(data);
-    EngineSetup setup;
-    setup.headless = true;
-    setup.width = 960;
-    setup.height = 540;
-    setup.dataDir = data.string();
-    std::string error;
-    host = EngineHost::install(world, setup, error);
-    ASSERT_TRUE(host) << error;
-    installGame(world);
-    ASSERT_EQ(host->loadScene("scenes/stage_original.json"), "");
-    renderer = world.services().get<Renderer>();
-    ASSERT_TRUE(renderer);
+    ASSERT_EQ(stage.open(), "");
+    renderer = stage.renderer;
     renderer->setDrawOnDemand(false);  // every frame drawn, as in a window
-    run("wait 1\n");                    // the stage has grown in
-  }
-  void TearDown() override {
-    if (host) host->shutdown();
-    fs::remove_all(data);
+    run("wait 1\n");                   // the stage has grown in
   }
 
   // Runs a script to its end, calling onFrame after each frame.
   void run(const std::string& script, const std::function<void()>& onFrame = {}) {
-    ScriptRunner runner(world, *host, parseScript(script), data);
-    while (runner.advance() == ScriptRunner::Status::Running) {
-      world.step();
-      if (onFrame) onFrame();
-    }
-    ASSERT_NE(runner.status(), ScriptRunner::Status::Failed) << runner.error();
+    ASSERT_EQ(stage.run(script, onFrame), "");
   }
   static int performersOnStage() {
     int n = 0;

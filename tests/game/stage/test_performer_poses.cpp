@@ -2,28 +2,17 @@
 // performer of the tray placed, two whole loop cycles are drawn frame by frame and no frame
 // rasterises a pose, though each performer shows many.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
-#include "game/game_setup.h"
+#include "game/shipped_stage.h"
 #include "game/stage/character.h"
-#include "runtime/src/engine_host.h"
-#include "vrinko/core/log.h"
-#include "vrinko/core/random.h"
-#include "vrinko/core/world.h"
-#include "vrinko/render/renderer.h"
 #include "vrinko/render/sprite_renderer.h"
-#include "vrinko/runtime/script.h"
-#include "vrinko/runtime/script_runner.h"
 
 namespace vrinko::game {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Icons and the holders they are dropped on: seven performers, frame-key and state-machine ones.
 const char* const kDrops[][2] = {{"Icon_Orange", "Holder1"}, {"Icon_Purple", "Holder2"}, {"Icon_Blue", "Holder3"},
@@ -37,40 +26,24 @@ void collectCharacters(Object& o, std::vector<Character*>& out) {
 }
 
 TEST(PerformerPoses, NoFrameThatShowsAPoseRasterisesIt) {
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  Log::setStderr(false);
-  Random::seed(1);
-  const fs::path data = fs::temp_directory_path() / ("vrinko_poses_" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  World world(std::make_unique<FixedStepTimeSource>(60.0));
-  EngineSetup setup;
-  setup.headless = true;
-  setup.width = 960;
-  setup.height = 540;
-  setup.dataDir = data.string();
-  std::string error;
-  auto host = EngineHost::install(world, setup, error);
-  ASSERT_TRUE(host) << error;
-  installGame(world);
-  ASSERT_EQ(host->loadScene("scenes/stage_original.json"), "");
-  Renderer* renderer = world.services().get<Renderer>();
-  ASSERT_TRUE(renderer);
+  testing::ShippedStage stage("vrinko_poses");
+  ASSERT_EQ(stage.open(), "");
+  World& world = stage.world;
+  Renderer* renderer = stage.renderer;
 
   // The stage drawn once, as it stands before anyone comes on.
   renderer->setDrawOnDemand(false);
-  ScriptRunner opening(world, *host, parseScript("wait 1\n"), data);
-  while (opening.advance() == ScriptRunner::Status::Running) world.step();
+  ASSERT_EQ(stage.run("wait 1\n"), "");
   const int beforePlacing = renderer->rasterisations();
 
   // Performers are placed while frames are not drawn: what gets rasterised from here to the
   // first drawn frame is what placing them asked for.
   renderer->setDrawOnDemand(true);
   std::string script;
-  for (const auto& drop : kDrops) script += std::string("drag **/") + drop[0] + " PositionParent/" + drop[1] + "/Vocel\n";
+  for (const auto& drop : kDrops)
+    script += std::string("drag **/") + drop[0] + " PositionParent/" + drop[1] + "/Vocel\n";
   script += "wait 0.1\n";
-  ScriptRunner runner(world, *host, parseScript(script), data);
-  while (runner.advance() == ScriptRunner::Status::Running) world.step();
-  ASSERT_NE(runner.status(), ScriptRunner::Status::Failed) << runner.error();
+  ASSERT_EQ(stage.run(script), "");
   EXPECT_GT(renderer->rasterisations(), beforePlacing) << "placing performers rasterised none of their poses";
 
   std::vector<Character*> performers;
@@ -92,10 +65,9 @@ TEST(PerformerPoses, NoFrameThatShowsAPoseRasterisesIt) {
     }
     if (renderer->rasterisations() != before) rasterisingFrames.push_back(std::to_string(frame));
   }
-  EXPECT_EQ(renderer->rasterisations(), placed) << "frames that rasterised: " << ::testing::PrintToString(rasterisingFrames);
+  EXPECT_EQ(renderer->rasterisations(), placed)
+      << "frames that rasterised: " << ::testing::PrintToString(rasterisingFrames);
   for (const auto& [name, sprites] : shown) EXPECT_GT(sprites.size(), 2u) << name << " showed no change of pose";
-  host->shutdown();
-  fs::remove_all(data);
 }
 
 }  // namespace
