@@ -38,6 +38,9 @@ World::~World() {
   for (auto& r : roots)
     if (r) destroyNow(r.get());  // (one root's onDestroy may have destroyed another)
   objects_.clear();
+  active_->context.clear();
+  persistent_.context.clear();
+  context_.clear();
   services_.clear();
   if (g_current == this) g_current = previousCurrent_;
 }

@@ -114,6 +114,26 @@ EventSystem& EventSystem::install(World& world) {
   return *es;
 }
 
+void EventSystem::setDragPayload(std::shared_ptr<const DragPayload> payload) {
+  if (held_ && drag_) data_.payload = std::move(payload);
+}
+
+Object* EventSystem::colliderObjectAt(Vec2 screen) const {
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  const Vec3 w = cam->screenToWorldPoint({screen.x, screen.y, 0});
+  Collider2D* col = Physics2D::raycast(w.xy());
+  return col ? &col->object() : nullptr;
+}
+
+void EventSystem::dragOverColliders(Vec2 screen) {
+  Object* over = colliderObjectAt(screen);
+  if (over == dragOverCollider_.get()) return;
+  execute<IColliderDropHandler>(dragOverCollider_.get(), [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
+  dragOverCollider_ = over;
+  execute<IColliderDropHandler>(over, [&](IColliderDropHandler& h) { h.onColliderDragEnter(data_); });
+}
+
 bool EventSystem::isPointerOverUI() const {
   const Input* in = world_.services().get<Input>();
   return in && raycastUI(in->pointerPosition()) != nullptr;
@@ -144,6 +164,8 @@ void EventSystem::process() {
     data_.dragging = false;
     data_.clickCount = 0;
     data_.pressCamera = nullptr;
+    data_.payload.reset();
+    dragOverCollider_.reset();
     if (hit)
       if (Canvas* c = hit->object().getComponentInParent<Canvas>()) data_.pressCamera = c->eventCamera();
     eligibleForClick_ = true;
@@ -181,6 +203,7 @@ void EventSystem::process() {
     }
     if (Object* d = drag_.get(); d && data_.dragging && moved)
       execute<IDragHandler>(d, [&](IDragHandler& h) { h.onDrag(data_); });
+    if (data_.dragging) dragOverColliders(pos);
   }
 
   if (held_ && in->pointerReleasedThisFrame()) {
@@ -193,11 +216,22 @@ void EventSystem::process() {
     if (data_.dragging) {
       execute<IDropHandler>(findHandler<IDropHandler>(over), [&](IDropHandler& h) { h.onDrop(data_); });
       execute<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.onEndDrag(data_); });
+      // The drop on the world comes after the dragged element has put itself back, so what the
+      // drop does to it (a used icon greyed and locked) is what stays.
+      if (Object* target = colliderObjectAt(pos)) {
+        if (target != dragOverCollider_.get())
+          execute<IColliderDropHandler>(dragOverCollider_.get(), [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
+        execute<IColliderDropHandler>(target, [&](IColliderDropHandler& h) { h.onColliderDrop(data_); });
+      } else {
+        execute<IColliderDropHandler>(dragOverCollider_.get(), [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
+      }
+      dragOverCollider_.reset();
     }
     press_.reset();
     drag_.reset();
     data_.pointerPress = data_.pointerDrag = nullptr;
     data_.dragging = false;
+    data_.payload.reset();
     eligibleForClick_ = false;
     held_ = false;
   }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "context_store.h"
 #include "event.h"
 #include "object.h"
 #include "routine.h"
@@ -40,13 +41,15 @@ struct SceneChange;       // world_engine.h
 struct RoutineRecord;     // world_engine.h
 class WorldEngine;
 
-// A loaded scene: its root objects in creation order.
+// A loaded scene: its root objects in creation order, and the game state that belongs to it
+// (made on first use, destroyed after the scene's objects when the scene is unloaded).
 struct Scene {
   int handle = 0;
   std::string name;
   std::string path;
   int buildIndex = -1;
   std::vector<Object*> roots;
+  ContextStore context;
 };
 
 class World {
@@ -117,6 +120,9 @@ class World {
   Event<>& quitting() { return quitting_; }
   // Engine services (audio, input, store, ...), to look up; null when not installed.
   const Services& services() const { return services_; }
+  // Game state of the whole run (for example the objects kept across scenes), one value of each
+  // type, made on first use; destroyed with the world, after its objects.
+  ContextStore& context() { return context_; }
 
   // The engine's side of this world (world_engine.h).
   WorldEngine engine();
@@ -188,6 +194,7 @@ class World {
   std::unique_ptr<TimeSource> timeSource_;
   Time time_;
   Services services_;
+  ContextStore context_;
   std::vector<std::unique_ptr<Object>> objects_;  // every object; each knows its own index
   std::vector<Component*> live_;           // every component, in attach order (null = removed)
   std::vector<Component*> startQueue_;

@@ -6,7 +6,11 @@
 // Order for one press: pointer down; then, once the pointer has moved more than dragThreshold
 // pixels while held, begin drag and drag (every frame it moves); on release: pointer up, click
 // (when released over the object that took the press and no other object took a drag), drop,
-// end drag.
+// end drag, and the drop on the 2D collider under the pointer.
+//
+// While a drag is in progress the 2D collider under the pointer is told when the drag comes over
+// it and leaves it (IColliderDropHandler), so the world's objects can be drop targets as the
+// interface's are; the payload the drag's source set is on every event of that drag.
 #include <vector>
 
 #include "pointer_events.h"
@@ -37,11 +41,18 @@ class EventSystem {
   std::vector<Graphic*> raycastAllUI(Vec2 screen) const;
 
   const PointerEventData& pointer() const { return data_; }
+  // What the drag in progress carries to where it is dropped; set by the dragged element when
+  // its drag begins, cleared when the drag ends. Ignored when no drag is in progress.
+  void setDragPayload(std::shared_ptr<const DragPayload> payload);
 
  private:
   World& world_;
   PointerEventData data_;
-  Handle<Object> press_, drag_, current_;
+  // The 2D collider's object the drag is over: it is told when the drag leaves it.
+  void dragOverColliders(Vec2 screen);
+  Object* colliderObjectAt(Vec2 screen) const;
+
+  Handle<Object> press_, drag_, current_, dragOverCollider_;
   bool held_ = false;
   bool eligibleForClick_ = false;
   bool potentialDrag_ = false;

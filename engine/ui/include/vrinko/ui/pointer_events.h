@@ -2,12 +2,21 @@
 // Interface pointer events. A component receives an event by implementing the handler; the event
 // system sends it to every active, enabled handler on the nearest object (the hit object or its
 // nearest ancestor) that has one.
+#include <memory>
+
 #include "vrinko/core/math.h"
 
 namespace vrinko {
 
 class Camera;
 class Object;
+
+// What a drag carries to where it is let go: the dragged thing sets it when its drag begins
+// (EventSystem::setDragPayload) and every handler of that drag's later events, drops included,
+// reads it from PointerEventData::payload. Games derive their own kinds of payload from it.
+struct DragPayload {
+  virtual ~DragPayload() = default;
+};
 
 struct PointerEventData {
   Vec2 position;       // screen pixels, origin top left
@@ -20,6 +29,11 @@ struct PointerEventData {
   bool dragging = false;
   float scrollDelta = 0;  // wheel steps, positive away from the user
   int clickCount = 0;
+  std::shared_ptr<const DragPayload> payload;  // the drag's, while one is in progress
+
+  // The drag's payload as the given kind, or nullptr when it carries none of that kind.
+  template <class T>
+  const T* payloadAs() const { return dynamic_cast<const T*>(payload.get()); }
 };
 
 struct IPointerDownHandler {
@@ -63,6 +77,17 @@ struct IScrollHandler {
 struct IColliderPointerDown {
   virtual ~IColliderPointerDown() = default;
   virtual void onPointerDownCollider() = 0;
+};
+
+// A drag of an interface element over the world's 2D colliders, sent to every component of the
+// top-most collider's object under the pointer: enter when a drag first comes over it, exit when
+// the drag leaves it (or is cancelled), drop when the drag is let go over it. A drop comes after
+// the dragged element's own end of drag, and there is no exit after a drop.
+struct IColliderDropHandler {
+  virtual ~IColliderDropHandler() = default;
+  virtual void onColliderDragEnter(const PointerEventData&) {}
+  virtual void onColliderDragExit(const PointerEventData&) {}
+  virtual void onColliderDrop(const PointerEventData& e) = 0;
 };
 
 }  // namespace vrinko
