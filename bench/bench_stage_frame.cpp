@@ -22,6 +22,7 @@
 
 #include "game/game_setup.h"
 #include "game/stage/character.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "runtime/src/engine_host.h"
 #include "vrinko/core/log.h"
@@ -85,9 +86,9 @@ void BM_StageFrame(benchmark::State& state, Vec2i size, int performers, bool set
   int sessionWaited = 0;
   // A drop frame is one at whose end a slot holds one more performer than before it; the frame
   // after it is counted with it (the performer's start runs there).
-  auto performersOnStage = [] {
+  auto performersOnStage = [&world] {
     int n = 0;
-    for (const auto& h : game::Vocel::vocels)
+    for (const auto& h : game::StageContext::of(world).vocels)
       if (const game::Vocel* v = h.get(); v && v->TempCharacter) ++n;
     return n;
   };

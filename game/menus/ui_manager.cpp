@@ -6,6 +6,7 @@
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
 #include "game/stage/beat_manager.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/world_position.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/core/log.h"
@@ -37,7 +38,7 @@ bool shown(const Handle<Object>& o) {
 }
 }  // namespace
 
-Color UiManager::UIColors::GetActiveColor() const { return BeatManager::Horrormode ? horrorColor : cuteColor; }
+Color UiManager::UIColors::GetActiveColor(bool horror) const { return horror ? horrorColor : cuteColor; }
 
 void UiManager::UIColors::describe(RecordBuilder<UIColors>& b) {
   b.field("forceColors", &UIColors::forceColors);
@@ -136,8 +137,9 @@ void UiManager::DarkMode(int d) {
 
 void UiManager::UpdateForcedUIColors() {
   if (!uiColors.forceColors) return;
-  const Color active = uiColors.GetActiveColor();
-  if (BeatManager::Horrormode || uiColors.alwaysDarkMode)
+  const bool horror = StageContext::of(object()).Horrormode;
+  const Color active = uiColors.GetActiveColor(horror);
+  if (horror || uiColors.alwaysDarkMode)
     SetSettingsAndElementColors(active, Color::white(), greyBlack.toColor());
   else
     SetSettingsAndElementColors(active, greyBlack.toColor(), Color::white());
@@ -172,8 +174,8 @@ void UiManager::GetAccent(int pos) {
     return;
   }
   if (uiColors.forceColors) {
-    setCameraColor(uiColors.GetActiveColor());
-    ForceAccent(uiColors.GetActiveColor());
+    setCameraColor(uiColors.GetActiveColor(StageContext::of(object()).Horrormode));
+    ForceAccent(uiColors.GetActiveColor(StageContext::of(object()).Horrormode));
     return;
   }
   if (uiColors.disableAccents) {

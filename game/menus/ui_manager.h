@@ -43,7 +43,8 @@ class UiManager : public Component {
     Color cuteColor;
 
     // horrorColor while the stage shows its horror variant, else cuteColor.
-    Color GetActiveColor() const;
+    // The colour for the stage's variant.
+    Color GetActiveColor(bool horror) const;
 
     static void describe(RecordBuilder<UIColors>& b);
   };

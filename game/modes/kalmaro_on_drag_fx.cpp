@@ -1,6 +1,7 @@
 #include "game/modes/kalmaro_on_drag_fx.h"
 
 #include "game/stage/beat_manager.h"
+#include "game/stage/stage_context.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
@@ -12,7 +13,7 @@ void KalmaroOnDragFX::start() {
 }
 
 void KalmaroOnDragFX::OnDrag(bool dragging) {
-  if (BeatManager::Horrormode) return;
+  if (StageContext::of(object()).Horrormode) return;
   // A bound call may come before this component's first frame.
   if (!audioSource) audioSource = object().getComponent<AudioPlayer>();
   AudioPlayer* a = audioSource.get();

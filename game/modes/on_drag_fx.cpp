@@ -1,6 +1,7 @@
 #include "game/modes/on_drag_fx.h"
 
 #include "game/stage/beat_manager.h"
+#include "game/stage/stage_context.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
@@ -14,7 +15,7 @@ void OnDragFX::onDrag(const PointerEventData&) { dont(true); }
 void OnDragFX::onEndDrag(const PointerEventData&) { dont(false); }
 
 void OnDragFX::dont(bool d) {
-  if (BeatManager::Horrormode) return;
+  if (StageContext::of(object()).Horrormode) return;
   AudioPlayer* a = audioSource.get();
   if (d) {
     if (a && !a->isPlaying()) a->play();

@@ -60,8 +60,9 @@ void SpecialBlackAndWhite::SetSkelkAndToviIcons(bool isHorror) {
 }
 
 void SpecialBlackAndWhite::VocelOccupiedChanged(Vocel* p, bool isOccupied) {
-  DargDropUI* last = Vocel::dragDropUI.get();
-  if (!horrorMode && isOccupied && last && last->Black) WaveIcons();
+  // The icon that placed the slot's performer: the black one starts the wave.
+  DargDropUI* placedBy = p ? p->_buttonCharacter.get() : nullptr;
+  if (!horrorMode && isOccupied && placedBy && placedBy->Black) WaveIcons();
   if (!p) return;
   if (Character* c = p->TempCharacter.get(); c && c->object().name().find("Skelk") != std::string::npos)
     showLyrics(isOccupied);

@@ -1,6 +1,7 @@
 #include "game/modes/special_zindle_new_things.h"
 
 #include "game/stage/beat_manager.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/darg_drop_ui.h"
 #include "game/stage/vocel.h"
 #include "vrinko/audio/audio_player.h"
@@ -29,7 +30,7 @@ void SpecialZindleNewThings::onDestroy() {
 }
 
 void SpecialZindleNewThings::OnBlackDragBegin() {
-  if (BeatManager::Horrormode) return;
+  if (StageContext::of(object()).Horrormode) return;
   if (Object* o = redOverlay.get()) o->setActive(true);
   SetFlickerActive(true);
   if (AudioPlayer* a = audioSource.get()) a->play();
@@ -38,7 +39,7 @@ void SpecialZindleNewThings::OnBlackDragBegin() {
 
 void SpecialZindleNewThings::OnBlackDragEnd() {
   if (Object* o = redOverlay.get()) o->setActive(false);
-  if (BeatManager::Horrormode) return;
+  if (StageContext::of(object()).Horrormode) return;
   SetFlickerActive(false);
   if (AudioPlayer* a = audioSource.get()) a->stop();
   UpdateVocelsAnimation(false);

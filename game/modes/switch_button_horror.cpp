@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/stage/beat_manager.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/darg_drop_ui.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
@@ -109,7 +110,7 @@ void SwitchButtonHorror::SetDarkLayersActive(bool v) {
 
 void SwitchButtonHorror::SetButtonShakeActive(bool v) {
   Init();
-  if (BeatManager::Horrormode && v) return;
+  if (StageContext::of(object()).Horrormode && v) return;
   buttonShakeActive = v;
   if (v) buttonShakeCor = startRoutine(buttonShake());
 }

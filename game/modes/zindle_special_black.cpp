@@ -3,6 +3,7 @@
 #include "game/common/timed_destroy.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/character.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_player.h"
@@ -102,8 +103,7 @@ void ZindleSpecialBlack::Go_to_Horror_Now() {
   // Once the switch has run this performer is on its way out; a second call in the same frame
   // (a clip event and a timer together) would put a second evil performer on the taken slot.
   if (object().destroyRequested()) return;
-  Vocel::CurrentCharacter = Black_Evil_Template;
-  if (BeatManager* bm = Vocel::beatManager.get()) {
+  if (BeatManager* bm = StageContext::of(object()).beatManager.get()) {
     bm->Switch_to_Horror();
   } else {
     Log::error("ZindleSpecialBlack on " + object().path() + ": the stage has no clock");
@@ -112,7 +112,9 @@ void ZindleSpecialBlack::Go_to_Horror_Now() {
   if (Object* sound = audio.get(); sound && destroyJumpScareSoundOnSwitch) world().destroy(sound);
   if (Vocel* slot = p.get()) {
     slot->Delay();
-    slot->Hrira();
+    // The evil twin takes the black performer's place, and the black icon stays locked while it
+    // stands there (whatever icon was dragged since).
+    slot->Hrira(Black_Evil_Template, slot->_buttonCharacter.get());
   }
   world().destroy(&object());
 }

@@ -1,9 +1,8 @@
 #include "game/recording/buttor_recorder.h"
 
+#include "game/common/loop_clock.h"
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
-#include "game/soundboard/soundboard_manager.h"
-#include "game/stage/beat_manager.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
@@ -36,12 +35,12 @@ void ButtorRecorder::start() {
     }, this);
   }
   CanREcord(0);
-  // The one listener of both counts: the stage clock's singers and the soundboard's buttons.
-  auto listen = [self = Handle<ButtorRecorder>(this)](std::int32_t count) {
-    if (ButtorRecorder* b = self.get()) b->CanREcord(count);
-  };
-  BeatManager::OnUpdateCounList = listen;
-  SoundboardManager::OnUpdateCounList = listen;
+  // The one listener of the screen's count: the stage clock's singers or the soundboard's buttons.
+  if (LoopClock* clock = LoopClock::of(object())) {
+    clock->CountChanged() = [self = Handle<ButtorRecorder>(this)](std::int32_t count) {
+      if (ButtorRecorder* b = self.get()) b->CanREcord(count);
+    };
+  }
 }
 
 void ButtorRecorder::onDestroy() {

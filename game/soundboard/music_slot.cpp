@@ -1,6 +1,7 @@
 #include "game/soundboard/music_slot.h"
 
 #include "game/soundboard/popup_manager.h"
+#include "game/soundboard/soundboard_context.h"
 #include "game/soundboard/soundboard_manager.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
@@ -67,7 +68,7 @@ void MusicSlot::ClickMe() {
     return;
   }
   if (ImBeingPlayed) {
-    PopupManager::current_MusicSlot = this;
+    SoundboardContext::of(object()).current_MusicSlot = this;
     board->ShowPopup(MyPos, popUpOffset);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "game/soundboard/gradient_effect.h"
 #include "game/soundboard/music_slot.h"
+#include "game/soundboard/soundboard_context.h"
 #include "game/soundboard/soundboard_manager.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/core/object.h"
@@ -10,7 +11,6 @@
 
 namespace vrinko::game {
 
-Handle<MusicSlot> PopupManager::current_MusicSlot;
 
 namespace {
 constexpr int kColumns = 5;
@@ -84,7 +84,7 @@ void PopupManager::HidePopup() {
 }
 
 void PopupManager::Mute_Unmute_Current() {
-  MusicSlot* m = current_MusicSlot.get();
+  MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
   if (!m) return;
   m->MuteUnMuteMe();
   FocusAppearance();
@@ -92,7 +92,7 @@ void PopupManager::Mute_Unmute_Current() {
 }
 
 void PopupManager::Focus_UnFocus_Current() {
-  MusicSlot* m = current_MusicSlot.get();
+  MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
   if (!m) return;
   m->FocusUnFocusMe();
   FocusAppearance();
@@ -100,17 +100,17 @@ void PopupManager::Focus_UnFocus_Current() {
 }
 
 void PopupManager::Remove_Current() {
-  if (MusicSlot* m = current_MusicSlot.get()) m->DismissMe();
+  if (MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get()) m->DismissMe();
 }
 
 void PopupManager::MuteAppearance() {
-  const MusicSlot* m = current_MusicSlot.get();
+  const MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
   setEffect(MuteIcon, m && !m->IsMuted());
 }
 
 void PopupManager::FocusAppearance() {
   const SoundboardManager* board = soundboardManager.get();
-  const MusicSlot* m = current_MusicSlot.get();
+  const MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
   setEffect(FocusIcon, board && m && !board->Focused(m));
 }
 

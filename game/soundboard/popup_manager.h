@@ -25,8 +25,6 @@ class SoundboardManager;
 
 class PopupManager : public Component {
  public:
-  static Handle<MusicSlot> current_MusicSlot;
-  static void ResetStatics() { current_MusicSlot.reset(); }
 
   Handle<SoundboardManager> soundboardManager;  // taken from the same object
   Handle<Object> Popup;                         // its animator has "Appear" and "Hide"

@@ -7,6 +7,7 @@
 #include "game/recording/rekko.h"
 #include "game/soundboard/music_slot.h"
 #include "game/soundboard/popup_manager.h"
+#include "game/soundboard/soundboard_context.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
@@ -14,16 +15,11 @@
 
 namespace vrinko::game {
 
-Handle<SoundboardManager> SoundboardManager::instance;
-Slot<std::int32_t> SoundboardManager::OnUpdateCounList;
-
-void SoundboardManager::ResetStatics() {
-  instance.reset();
-  OnUpdateCounList.reset();
-}
+Slot<std::int32_t>& SoundboardManager::CountChanged() { return SoundboardContext::of(object()).OnUpdateCounList; }
 
 void SoundboardManager::awake() {
-  instance = this;
+  SoundboardContext::of(object()).instance = this;
+  LoopClock::publish(*this);
   // The capture object exists on every screen: the record button needs it.
   Rekko::Init();
 }
@@ -35,14 +31,16 @@ void SoundboardManager::start() {
 }
 
 void SoundboardManager::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  SoundboardContext& board = SoundboardContext::of(object());
+  if (board.instance.get() == this) board.instance.reset();
+  LoopClock::withdraw(*this);
 }
 
 void SoundboardManager::playClock(const std::string& state) {
   if (Animator* a = animator.get()) a->play(state, -1, 0.0f);
 }
 
-void SoundboardManager::UpdateList() { OnUpdateCounList.invoke(InPlayCount()); }
+void SoundboardManager::UpdateList() { CountChanged().invoke(InPlayCount()); }
 
 void SoundboardManager::AddtoWaitingList(MusicSlot* a) {
   WaitingList.emplace_back(a);

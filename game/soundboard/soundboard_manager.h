@@ -8,12 +8,14 @@
 // of them restart their loops on the same sample. The clock runs until the last button leaves
 // (Stop) or the board is refreshed; an empty boundary does not stop it.
 //
-// The count of buttons in play (waiting + playing) goes to OnUpdateCounList after every change
-// of the lists: the record button listens there, as it does to the stage clock.
+// The count of buttons in play (waiting + playing) goes to the board's OnUpdateCounList
+// (SoundboardContext) after every change of the lists: the record button listens there, through
+// the loop clock it reads on every screen.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/common/loop_clock.h"
 #include "game/soundboard/loop_name.h"
 #include "vrinko/core/component.h"
 #include "vrinko/core/event.h"
@@ -32,14 +34,10 @@ namespace vrinko::game {
 class MusicSlot;
 class PopupManager;
 
-class SoundboardManager : public Component {
+class SoundboardManager : public Component, public LoopClock {
  public:
   // The most buttons that may be in play (waiting or playing) at once.
   static constexpr int kMaxInPlay = 7;
-
-  static Handle<SoundboardManager> instance;
-  static Slot<std::int32_t> OnUpdateCounList;
-  static void ResetStatics();
 
   LoopName loopName = LoopName::Loop;
   std::vector<Handle<Animator>> AllButtons;  // the buttons' own animators, grid order: the entrance wave
@@ -67,7 +65,8 @@ class SoundboardManager : public Component {
   void ClearMusicSlots() { AllButtons.clear(); }
 
   // Buttons waiting plus buttons playing.
-  int InPlayCount() const { return static_cast<int>(WaitingList.size() + ActiveList.size()); }
+  std::int32_t InPlayCount() const override { return static_cast<std::int32_t>(WaitingList.size() + ActiveList.size()); }
+  Slot<std::int32_t>& CountChanged() override;
   // Removes a button from both lists (its own dismissal) and reports the new count.
   void Remove(const MusicSlot* ms);
   // A delayed start belongs to the board as it was when it was asked for: a Stop or Refresh in
@@ -76,7 +75,7 @@ class SoundboardManager : public Component {
   std::uint32_t StartTicket() const { return stops_; }
   void StartLoopWithTicket(std::uint32_t ticket);
   // The loop runs ("Loop" or "Loop_Horror"; "Inactive" raises no boundary).
-  bool IsLoopRunning() const;
+  bool IsLoopRunning() const override;
 
   void awake() override;
   void start() override;

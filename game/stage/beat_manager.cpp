@@ -5,6 +5,7 @@
 #include "game/ads/ads_controller.h"
 #include "game/menus/ui_manager.h"
 #include "game/stage/character.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_engine.h"
@@ -17,20 +18,16 @@
 
 namespace vrinko::game {
 
-bool BeatManager::Horrormode = false;
-std::int32_t BeatManager::ActiveCount = 0;
-Slot<std::int32_t> BeatManager::OnUpdateCounList;
-
-void BeatManager::UpdateCount() { OnUpdateCounList.invoke(ActiveCount); }
-
-void BeatManager::ResetStatics() {
-  Horrormode = false;
-  ActiveCount = 0;
-  OnUpdateCounList.reset();
-}
+StageContext& BeatManager::stage() const { return StageContext::of(object()); }
+bool BeatManager::Horrormode() const { return stage().Horrormode; }
+std::int32_t BeatManager::ActiveCount() const { return stage().ActiveCount; }
+void BeatManager::UpdateCount() { stage().UpdateCount(); }
+Slot<std::int32_t>& BeatManager::CountChanged() { return stage().OnUpdateCounList; }
 
 void BeatManager::awake() {
-  ActiveCount = 0;
+  StageContext& st = stage();
+  st.ActiveCount = 0;
+  LoopClock::publish(*this);
 
   if (!vocelParent) {
     for (Object* root : world().activeScene().roots) {
@@ -46,8 +43,8 @@ void BeatManager::awake() {
   } else {
     Log::error("BeatManager: the stage has no slot parent (vocelParent or a root named \"PositionParent\")");
   }
-  Vocel::vocels = Vocels;
-  Vocel::beatManager = this;
+  st.vocels = Vocels;
+  st.beatManager = this;
 
   onVocelsInitialized.invoke();
 
@@ -132,7 +129,7 @@ void BeatManager::AdaptLayout(float aspect) {
 }
 
 void BeatManager::start() {
-  Horrormode = alwaysHorrorMode;
+  stage().Horrormode = alwaysHorrorMode;
   for (std::size_t i = 0; i < Vocels.size(); ++i)
     if (Vocel* v = Vocels[i].get()) v->SetMyOrder(static_cast<int>(i));
   animator = object().getComponent<Animator>();
@@ -146,11 +143,13 @@ void BeatManager::onDisable() {
 }
 
 void BeatManager::onDestroy() {
-  // The slot statics belong to this stage; the next stage fills them again.
-  if (Vocel::beatManager.get() == this) {
-    Vocel::beatManager.reset();
-    Vocel::vocels.clear();
+  // The slot row belongs to this clock; a clock destroyed before its scene takes it along.
+  StageContext& st = stage();
+  if (st.beatManager.get() == this) {
+    st.beatManager.reset();
+    st.vocels.clear();
   }
+  LoopClock::withdraw(*this);
 }
 
 void BeatManager::playClock(const std::string& state) {
@@ -158,7 +157,7 @@ void BeatManager::playClock(const std::string& state) {
 }
 
 void BeatManager::AddtoWaitingList(Character* a) {
-  ActiveCount += 1;
+  stage().ActiveCount += 1;
   UpdateCount();
   WaitingList.emplace_back(a);
 }
@@ -168,7 +167,7 @@ void BeatManager::StartLoop() {
   // A second delayed start (two drops close together, or a drop right after a dismissal) would
   // otherwise restart the loop under a performer that already sings.
   if (IsLoopRunning() && HasSinger()) return;
-  playClock(Horrormode ? "Loop_Horror" : "Loop");
+  playClock(Horrormode() ? "Loop_Horror" : "Loop");
   onStart.invoke();
 }
 
@@ -241,9 +240,9 @@ void BeatManager::Refresh() {
   playClock("Inactive");
   WaitingList.clear();
   dismissEveryPerformer();
-  startRoutine(Wave(Horrormode ? "Appear2_Horror" : "Appear2"));
+  startRoutine(Wave(Horrormode() ? "Appear2_Horror" : "Appear2"));
   onRefresh.invoke();
-  ActiveCount = 0;
+  stage().ActiveCount = 0;
   UpdateCount();
 }
 
@@ -253,8 +252,7 @@ void BeatManager::ShowAds() {
 }
 
 void BeatManager::setListenerVolume(float v) {
-  if (World* w = World::current())
-    if (auto* engine = w->services().get<AudioEngine>()) engine->setListenerVolume(v);
+  if (auto* engine = world().services().get<AudioEngine>()) engine->setListenerVolume(v);
 }
 
 void BeatManager::coverWithPanel(bool black, bool fade) {
@@ -266,7 +264,7 @@ void BeatManager::coverWithPanel(bool black, bool fade) {
 }
 
 void BeatManager::Switch_to_Horror() {
-  Horrormode = true;
+  stage().Horrormode = true;
   if (mods != Mods::Drema) {
     // The Drema dressing brings its own transition panel and keeps the stage audible.
     coverWithPanel(true, fadeOnHorror);
@@ -279,12 +277,12 @@ void BeatManager::Switch_to_Horror() {
   if (UiManager* ui = uiManager.get()) ui->HorrorMode_UI(true);
   CallModFunctions(true);
   onHorror.invoke();
-  ActiveCount = 0;
+  stage().ActiveCount = 0;
   UpdateCount();
 }
 
 void BeatManager::Back_to_Cute() {
-  Horrormode = false;
+  stage().Horrormode = false;
   coverWithPanel(false, fadeOnCute);
   setListenerVolume(0);
   startRoutine(h_switch());
@@ -294,7 +292,7 @@ void BeatManager::Back_to_Cute() {
   if (UiManager* ui = uiManager.get()) ui->HorrorMode_UI(false);
   CallModFunctions(false);
   onCute.invoke();
-  ActiveCount = 0;
+  stage().ActiveCount = 0;
   UpdateCount();
 }
 

@@ -9,8 +9,9 @@
 // voice stays in step without any arithmetic on the audio clock.
 //
 // The clock also owns the cute/horror switch of the whole stage, the stage refresh and the
-// layout of the stage for the screen's aspect ratio, and the process-wide statics Horrormode,
-// ActiveCount and OnUpdateCounList.
+// layout of the stage for the screen's aspect ratio. What the stage shares (the horror flag, the
+// count of performers and its listener, the slot row) is in the scene's StageContext; the clock
+// is the only writer of Horrormode.
 //
 // Creation order inside a stage scene matters: the theme manager (UiManager) first, since it
 // listens to onVocelsInitialized, raised once in the clock's awake; the slots after the clock,
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/loop_clock.h"
 #include "game/common/mods.h"
 #include "vrinko/core/component.h"
 #include "vrinko/core/event.h"
@@ -37,20 +39,21 @@ namespace vrinko::game {
 class Character;
 class Vocel;
 class UiManager;
+struct StageContext;
 
-class BeatManager : public Component {
+class BeatManager : public Component, public LoopClock {
  public:
-  // --- process-wide statics ---
+  // --- what the stage shares (its StageContext) ---
   // The stage shows its horror variant. Written only by the clock.
-  static bool Horrormode;
+  bool Horrormode() const;
   // Performers the player has placed and not taken away.
-  static std::int32_t ActiveCount;
-  // Told the new ActiveCount after every change; assigned (not added) by the record button.
-  static Slot<std::int32_t> OnUpdateCounList;
-  // Calls OnUpdateCounList with ActiveCount, if it is set.
-  static void UpdateCount();
-  // Back to a fresh process: used when a stage is torn down and by tests.
-  static void ResetStatics();
+  std::int32_t ActiveCount() const;
+  // Calls the stage's OnUpdateCounList with ActiveCount, if it is set.
+  void UpdateCount();
+
+  // --- the loop clock, as the record button reads it ---
+  std::int32_t InPlayCount() const override { return ActiveCount(); }
+  Slot<std::int32_t>& CountChanged() override;
 
   // --- scene fields ---
   bool fadeOnHorror = false;
@@ -87,7 +90,7 @@ class BeatManager : public Component {
   void Back_to_Cute();
   void CallModFunctions(bool horror);
   // The loop runs ("Loop" or "Loop_Horror"); "Inactive" raises no boundary.
-  bool IsLoopRunning() const;
+  bool IsLoopRunning() const override;
   // A live performer on a slot already sings: a boundary has started it.
   bool HasSinger() const;
   // A delayed start belongs to the stage as it was when it was asked for: a stop in between
@@ -122,7 +125,8 @@ class BeatManager : public Component {
   // Shows the black panel in a colour; its own animator runs exactly when `fade` is set.
   void coverWithPanel(bool black, bool fade);
   void dismissEveryPerformer();
-  static void setListenerVolume(float v);
+  void setListenerVolume(float v);
+  StageContext& stage() const;
   std::uint32_t stops_ = 0;  // how many times the clock was stopped or refreshed
 
   // The placement the scene gave the camera, the slot row and the background, before the first

@@ -1,4 +1,5 @@
 #include "game/stage/buttons_vocel.h"
+#include "game/stage/stage_context.h"
 
 #include "game/stage/beat_manager.h"
 #include "game/stage/vocel.h"
@@ -19,7 +20,8 @@ void selectionHaptic() {
 void ButtonsVocel::Init(std::function<void(ButtonsVocel*)> OnFocusClicked, std::function<void()> OnMuteClicked) {
   root = object().parent() ? object().parent() : &object();
   const auto i = static_cast<std::size_t>(index);
-  vocel = (index >= 0 && i < Vocel::vocels.size()) ? Vocel::vocels[i] : Handle<Vocel>();
+  const auto& vocels = StageContext::of(object()).vocels;
+  vocel = (index >= 0 && i < vocels.size()) ? vocels[i] : Handle<Vocel>();
   if (Vocel* v = vocel.get()) v->MyCanvas = this;
 
   if (Button* b = b_Mute.get()) {
@@ -64,7 +66,7 @@ bool ButtonsVocel::GetIsMuted() const {
 }
 
 void ButtonsVocel::onEnable() {
-  if (Object* o = Outline.get()) o->setActive(BeatManager::Horrormode);
+  if (Object* o = Outline.get()) o->setActive(StageContext::of(object()).Horrormode);
 }
 
 void ButtonsVocel::describe(TypeBuilder<ButtonsVocel>& b) {

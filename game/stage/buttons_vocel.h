@@ -1,6 +1,6 @@
 #pragma once
 // ButtonsVocel: the control overlay of one slot (mute, only-me, close). The overlay manager
-// binds it to Vocel::vocels[index] before the first frame.
+// binds it to the stage's slot number index before the first frame.
 #include <functional>
 
 #include "vrinko/core/component.h"

@@ -2,24 +2,20 @@
 
 #include "game/stage/beat_manager.h"
 #include "game/stage/drop_preparation.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/canvas.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/graphic.h"
 #include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game {
 
-bool DargDropUI::IsDragging = false;
-bool DargDropUI::IsDragEnd = false;
-
-void DargDropUI::ResetStatics() {
-  IsDragging = false;
-  IsDragEnd = false;
-}
+StageContext& DargDropUI::stage() const { return StageContext::of(object()); }
 
 void DargDropUI::awake() {
   rectTransform = object().getComponent<RectTransform>();
@@ -37,7 +33,16 @@ void DargDropUI::onDisable() {
 }
 
 std::shared_ptr<ObjectTemplate> DargDropUI::templateForMode() const {
-  return BeatManager::Horrormode ? Template_Horror : Template_Cute;
+  return stage().Horrormode ? Template_Horror : Template_Cute;
+}
+
+void DargDropUI::publishDrag() {
+  std::shared_ptr<ObjectTemplate> performer = templateForMode();
+  if (drag_ && drag_->performer == performer) return;
+  drag_ = std::make_shared<IconDrag>();
+  drag_->icon = this;
+  drag_->performer = std::move(performer);
+  if (EventSystem* es = world().services().get<EventSystem>()) es->setDragPayload(drag_);
 }
 
 Vec3 DargDropUI::localPointOf(Vec2 screen) const {
@@ -65,8 +70,9 @@ void DargDropUI::Drag(Vec2 screen) {
   const Vec3 point = localPointOf(screen);
   transform().setLocalPosition({point.x + offset.x, point.y + offset.y, 0});
   SetVocels(templateForMode());  // a switch during the drag is honoured
+  publishDrag();
   PrepareDrop();
-  IsDragging = true;
+  stage().IsDragging = true;
   onDrag.invoke();
 }
 
@@ -76,11 +82,11 @@ void DargDropUI::EndDrag() {
     g->blocksRaycasts = true;
   }
   transform().setLocalPosition(originalPosition);
-  IsDragging = false;
+  stage().IsDragging = false;
   ForgetDrop();
+  drag_.reset();  // the drop that follows has its own copy
   onEndDrag.invoke();
   startRoutine(resetRoutine());
-  IsDragEnd = true;
 }
 
 void DargDropUI::PrepareDrop() {
@@ -89,7 +95,7 @@ void DargDropUI::PrepareDrop() {
   // A new keeper: what was asked for another variant is let go.
   dropKeeper_ = std::make_shared<int>(0);
   preparedFor_ = performer;
-  if (performer) prepareDrop(world(), *performer, dropKeeper_);
+  if (performer) prepareDrop(world(), stage(), *performer, dropKeeper_);
   if (Image* img = activeSprite.get(); img && Disaled_Icon) img->prepare(*Disaled_Icon, dropKeeper_, true);
 }
 
@@ -99,16 +105,18 @@ void DargDropUI::ForgetDrop() {
 }
 
 Routine DargDropUI::resetRoutine() {
-  // The drop window is the rest of this frame; the template stays published 0.1 s longer.
+  // The template stays published a little after the drag; then this icon takes back what it
+  // published, unless another icon has published since (two drags at once).
   co_await wait::endOfFrame();
-  IsDragEnd = false;
   co_await wait::seconds(0.1);
   SetVocels(nullptr);
 }
 
 void DargDropUI::SetVocels(std::shared_ptr<ObjectTemplate> tmpl) {
-  Vocel::CurrentCharacter = std::move(tmpl);
-  Vocel::dragDropUI = this;
+  StageContext& st = stage();
+  if (!tmpl && st.dragDropUI && st.dragDropUI.get() != this) return;
+  st.CurrentCharacter = std::move(tmpl);
+  st.dragDropUI = this;
   onVocel.invoke();
 }
 

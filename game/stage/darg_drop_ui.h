@@ -2,10 +2,11 @@
 // DargDropUI: one sound icon in the tray below the stage.
 //
 // While dragged the icon follows the finger, half transparent and letting pointer events through,
-// and publishes the performer template it stands for (cute or horror, after
-// BeatManager::Horrormode) in Vocel::CurrentCharacter. On release it jumps back to its place and
-// raises IsDragEnd for the rest of the frame; the slot under the finger sees it and takes the
-// drop. The icon never learns which slot took it.
+// and publishes the performer template it stands for (cute or horror, after the stage's horror
+// flag) in the stage's CurrentCharacter. Its drag carries the icon and that template to wherever
+// it is let go (an IconDrag payload on the drag's events): the slot under the finger receives the
+// drop and takes it, after the icon has jumped back to its place. The icon never learns which
+// slot took it.
 #include <memory>
 
 #include "vrinko/core/component.h"
@@ -28,14 +29,11 @@ class Sprite;
 
 namespace vrinko::game {
 
+struct IconDrag;
+struct StageContext;
+
 class DargDropUI : public Component {
  public:
-  // An icon is being moved (set by the first move of a drag, cleared when it ends).
-  static bool IsDragging;
-  // A drag has just ended; cleared at the end of that frame, or by the slot that takes the drop.
-  static bool IsDragEnd;
-  static void ResetStatics();
-
   Handle<Canvas> canvas;
   Handle<RectTransform> rectTransform;
   Handle<CanvasGroup> canvasGroup;
@@ -47,7 +45,11 @@ class DargDropUI : public Component {
   bool Black = false;
   Event<> onBeginDrag, onDrag, onEndDrag, onVocel;
 
+  // Publishes the performer this icon would place in the stage's CurrentCharacter (and this icon
+  // as the stage's dragDropUI); none clears what this icon published.
   void SetVocels(std::shared_ptr<ObjectTemplate> tmpl);
+  // The performer for the stage's variant now: horror or cute.
+  std::shared_ptr<ObjectTemplate> templateForMode() const;
   void SetActiveSprite(std::shared_ptr<Sprite> sprite);
   Image* GetActiveSprite() const;
 
@@ -73,7 +75,10 @@ class DargDropUI : public Component {
   static void describe(TypeBuilder<DargDropUI>& b);
 
  private:
-  std::shared_ptr<ObjectTemplate> templateForMode() const;
+  StageContext& stage() const;
+  // Hands the drag in progress what its drop places: this icon and its performer now.
+  void publishDrag();
+  std::shared_ptr<IconDrag> drag_;
   // The finger's position as a point in the local space of the icon's parent.
   Vec3 localPointOf(Vec2 screen) const;
   Routine resetRoutine();

@@ -5,6 +5,7 @@
 #include "game/animation/animation_test.h"
 #include "game/stage/character.h"
 #include "game/stage/performer_poses.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
@@ -31,13 +32,14 @@ T* firstShown(Object& root) {
 }
 }  // namespace
 
-int prepareDrop(World& world, const ObjectTemplate& performer, const std::weak_ptr<const void>& keepWhile) {
+int prepareDrop(World& world, const StageContext& stage, const ObjectTemplate& performer,
+                const std::weak_ptr<const void>& keepWhile) {
   Renderer* renderer = world.services().get<Renderer>();
   // A slot places its performer under its own parent; slots side by side share one scale, so
   // usually one look is enough.
   std::vector<Vec3> scales;
   std::vector<Object*> parents;
-  for (const auto& h : Vocel::vocels) {
+  for (const auto& h : stage.vocels) {
     const Vocel* v = h.get();
     Object* parent = v ? v->object().parent() : nullptr;
     if (!parent || v->ImOccupied || !v->object().activeInHierarchy()) continue;

@@ -9,6 +9,7 @@
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/darg_drop_ui.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "game/stage/world_position.h"
 #include "vrinko/core/object.h"
@@ -120,7 +121,9 @@ void KeyboardPlay::buildInterface() {
 
 std::vector<DargDropUI*> KeyboardPlay::Icons() const { return world().findObjectsOfType<DargDropUI>(); }
 
-int KeyboardPlay::slotCount() const { return static_cast<int>(Vocel::vocels.size()); }
+const std::vector<Handle<Vocel>>& KeyboardPlay::slots() const { return StageContext::of(object()).vocels; }
+
+int KeyboardPlay::slotCount() const { return static_cast<int>(slots().size()); }
 
 DargDropUI* KeyboardPlay::ChosenIcon() const {
   const auto icons = Icons();
@@ -130,7 +133,7 @@ DargDropUI* KeyboardPlay::ChosenIcon() const {
 
 Vocel* KeyboardPlay::ChosenSlot() const {
   if (slotCount() == 0) return nullptr;
-  return Vocel::vocels[static_cast<std::size_t>(std::clamp(slotIndex, 0, slotCount() - 1))].get();
+  return slots()[static_cast<std::size_t>(std::clamp(slotIndex, 0, slotCount() - 1))].get();
 }
 
 void KeyboardPlay::move(int step) {
@@ -147,7 +150,7 @@ void KeyboardPlay::chooseFreeSlot() {
   const int n = slotCount();
   for (int k = 0; k < n; ++k) {
     const int i = (slotIndex + k) % n;
-    const Vocel* v = Vocel::vocels[static_cast<std::size_t>(i)].get();
+    const Vocel* v = slots()[static_cast<std::size_t>(i)].get();
     if (v && !v->ImOccupied) {
       slotIndex = i;
       return;
@@ -214,11 +217,12 @@ void KeyboardPlay::placeOn(Vocel* slot) {
   if (!icon || !iconUsable(*icon)) return;
   if (CanvasGroup* g = icon->canvasGroup.get()) g->alpha = 1.0f;
   // What a drop does: the icon publishes its performer for the stage's variant, the slot takes it.
-  icon->SetVocels(BeatManager::Horrormode ? icon->Template_Horror : icon->Template_Cute);
+  std::shared_ptr<ObjectTemplate> performer = icon->templateForMode();
+  icon->SetVocels(performer);
   icon->PrepareDrop();  // the variant may have changed while the icon was in hand
-  slot->ChangeCharacter();
+  slot->ChangeCharacter(performer, icon);
   icon->ForgetDrop();
-  Vocel::CurrentCharacter.reset();
+  icon->SetVocels(nullptr);
   row = Row::Tray;
   // The next icon that can still be placed.
   const auto icons = Icons();
@@ -250,7 +254,7 @@ void KeyboardPlay::dismissChosen() {
 
 UiManager* KeyboardPlay::theme() const {
   if (UiManager* ui = uiManager.get()) return ui;
-  if (BeatManager* bm = Vocel::beatManager.get()) return bm->uiManager.get();
+  if (BeatManager* bm = StageContext::of(object()).beatManager.get()) return bm->uiManager.get();
   return nullptr;
 }
 
@@ -286,7 +290,7 @@ bool KeyboardPlay::CloseTopmost() {
     if (UiManager* ui = theme()) ui->CloseSettings_Panel();
     return true;
   }
-  for (const auto& h : Vocel::vocels)
+  for (const auto& h : slots())
     if (Vocel* v = h.get(); v && v->OverlayShown()) {
       v->CloseCanvas();
       return true;

@@ -86,6 +86,7 @@ class KeyboardPlay : public Component {
   void toggleSettings();
   bool settingsShown() const;
   UiManager* theme() const;
+  const std::vector<Handle<Vocel>>& slots() const;
   int slotCount() const;
   void chooseFreeSlot();
   void buildInterface();

@@ -6,6 +6,7 @@
 #include "game/stage/character.h"
 #include "game/stage/darg_drop_ui.h"
 #include "game/stage/performer_poses.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/world_position.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"
@@ -25,13 +26,6 @@
 
 namespace vrinko::game {
 
-
-std::vector<Handle<Vocel>> Vocel::vocels;
-Handle<BeatManager> Vocel::beatManager;
-Handle<WorldPosition> Vocel::worldPosition;
-Handle<DargDropUI> Vocel::dragDropUI;
-std::shared_ptr<ObjectTemplate> Vocel::CurrentCharacter;
-
 namespace {
 constexpr Color kMutedRed{1, 0, 0, 1};
 constexpr Color kSoloYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
@@ -41,16 +35,10 @@ void haptic(void (Haptics::*pattern)()) {
 }
 }  // namespace
 
-void Vocel::ResetStatics() {
-  vocels.clear();
-  beatManager.reset();
-  worldPosition.reset();
-  dragDropUI.reset();
-  CurrentCharacter.reset();
-}
+StageContext& Vocel::stage() const { return StageContext::of(object()); }
 
 void Vocel::awake() {
-  if (BeatManager* bm = beatManager.get()) {
+  if (BeatManager* bm = stage().beatManager.get()) {
     bm->onHorror.add([this] { SetHorrorMode(true); }, this);
     bm->onCute.add([this] { SetHorrorMode(false); }, this);
   }
@@ -84,7 +72,7 @@ void Vocel::start() {
   if (Renderer* renderer = world().services().get<Renderer>())
     for (const PerformerPose& pose : performerPoses(nullptr, animator.get()))
       renderer->prepare(*pose.shownOn, *pose.sprite, picturesKeeper_);
-  if (WorldPosition* wp = worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
+  if (WorldPosition* wp = stage().worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
 }
 
 void Vocel::onDisable() {
@@ -95,11 +83,12 @@ void Vocel::onDisable() {
 }
 
 void Vocel::onDestroy() {
-  if (BeatManager* bm = beatManager.get()) {
+  StageContext& st = stage();
+  if (BeatManager* bm = st.beatManager.get()) {
     bm->onHorror.removeOwner(this);
     bm->onCute.removeOwner(this);
   }
-  if (WorldPosition* wp = worldPosition.get()) wp->onFocusButtonReset.removeOwner(this);
+  if (WorldPosition* wp = st.worldPosition.get()) wp->onFocusButtonReset.removeOwner(this);
 }
 
 // --- pictures ---
@@ -134,7 +123,7 @@ void Vocel::SetMyOrder(int order) {
 }
 
 void Vocel::Highlight_Me() {
-  if (!DargDropUI::IsDragging) return;
+  if (!stage().IsDragging) return;
   onSelected.invoke(true);
   if (isSwfVocel) return;
   playState(horrorMode ? "Selected_Horror" : "Selected");
@@ -142,49 +131,35 @@ void Vocel::Highlight_Me() {
 }
 
 void Vocel::Un_Highlight_Me() {
-  if (!DargDropUI::IsDragging) return;
+  if (!stage().IsDragging) return;
   onSelected.invoke(false);
   PlayIdleAnimation();
 }
 
 // --- pointer ---
 
-void Vocel::update() {
-  bool held = false;
-  bool hitsMe = false;
-  if (Input* in = world().services().get<Input>()) {
-    held = in->pointerHeld();
-    if (held) {
-      if (Camera* cam = Camera::main()) {
-        const Vec2 screen = in->pointerPosition();
-        const Vec3 p = cam->screenToWorldPoint({screen.x, screen.y, 0});
-        Collider2D* hit = Physics2D::raycast(p.xy());
-        hitsMe = hit && &hit->object() == &object();
-      }
-    }
-  }
-  PointerTest(held, hitsMe);
+void Vocel::DragEnter() {
+  if (isTouching || ImOccupied) return;
+  Highlight_Me();
+  isTouching = true;
 }
 
-void Vocel::PointerTest(bool pointerHeld, bool hitsMe) {
-  if (pointerHeld) {
-    if (hitsMe) {
-      if (!isTouching && !ImOccupied) {
-        Highlight_Me();
-        isTouching = true;
-      }
-    } else if (isTouching) {
-      Un_Highlight_Me();
-      isTouching = false;
-    }
-  }
-  // The icon raised IsDragEnd in this frame's pointer events; only the first slot under the
-  // finger that sees it takes the drop.
-  if (DargDropUI::IsDragEnd && isTouching) {
-    if (!ImOccupied) ChangeCharacter();
-    isTouching = false;
-    DargDropUI::IsDragEnd = false;
-  }
+void Vocel::DragExit() {
+  if (!isTouching) return;
+  Un_Highlight_Me();
+  isTouching = false;
+}
+
+void Vocel::Drop(const IconDrag& drag) {
+  // A drop counts only on a slot the drag came over while it was free.
+  if (!isTouching) return;
+  isTouching = false;
+  if (!ImOccupied) ChangeCharacter(drag.performer, drag.icon.get());
+}
+
+void Vocel::onColliderDrop(const PointerEventData& e) {
+  if (const IconDrag* drag = e.payloadAs<IconDrag>()) Drop(*drag);
+  else isTouching = false;  // something else was dragged here: nothing to place
 }
 
 bool Vocel::IsPointerOverUIElement() const { return EventSystem::pointerOverUI(); }
@@ -207,29 +182,32 @@ void Vocel::Press() {
   if (overlayShown()) {
     haptic(&Haptics::mediumImpact);
     DismissMe();
-    BeatManager::ActiveCount -= 1;
-    BeatManager::UpdateCount();
+    StageContext& st = stage();
+    st.ActiveCount -= 1;
+    st.UpdateCount();
     return;
   }
   haptic(&Haptics::selection);
-  if (WorldPosition* wp = worldPosition.get()) wp->Target = object().parent();
+  if (WorldPosition* wp = stage().worldPosition.get()) wp->Target = object().parent();
   if (ButtonsVocel* c = MyCanvas.get()) c->SetActive(true);
   CloseAllOtherCanvas();
 }
 
 // --- placing and dismissing ---
 
-void Vocel::ChangeCharacter() {
+void Vocel::ChangeCharacter(std::shared_ptr<ObjectTemplate> performer, DargDropUI* icon) {
   haptic(&Haptics::mediumImpact);
-  if (CurrentCharacter) Hrira();
+  if (performer) Hrira(std::move(performer), icon);
 }
 
-void Vocel::Hrira() {
-  if (!CurrentCharacter) return;
+void Vocel::Hrira(std::shared_ptr<ObjectTemplate> performerTemplate, DargDropUI* icon) {
+  if (!performerTemplate) return;
+  StageContext& st = stage();
   ImOccupied = true;
+  if (icon) _buttonCharacter = icon;  // known to those told the slot is taken
   if (SpriteRenderer* s = spriteRenderer.get()) s->setEnabled(false);
 
-  Object* performer = world().instantiate(*CurrentCharacter, object().parent());
+  Object* performer = world().instantiate(*performerTemplate, object().parent());
   Character* c = performer ? performer->getComponent<Character>() : nullptr;
   if (performer && !c) c = performer->getComponentInChildren<Character>(true);
   TempCharacter = c;
@@ -237,22 +215,22 @@ void Vocel::Hrira() {
   if (performer && !performer->activeSelf()) performer->setActive(true);
   if (c) c->SetOrder(myOrder);
 
-  if (DargDropUI* icon = dragDropUI.get()) {
+  if (icon) {
     // The icon cannot be dragged while its performer is on stage.
     if (Image* img = icon->activeSprite.get()) img->sprite = icon->Disaled_Icon;
     if (CanvasGroup* g = icon->canvasGroup.get()) g->blocksRaycasts = false;
     _activeSprite = icon->Enabled_Icon;
-    _buttonCharacter = icon;
   }
-  CurrentCharacter.reset();
+  // What was in hand has been placed.
+  if (st.CurrentCharacter == performerTemplate) st.CurrentCharacter.reset();
   _UnMute();
 
-  WorldPosition* wp = worldPosition.get();
+  WorldPosition* wp = st.worldPosition.get();
   if (wp && wp->IsSomeVocelFocused()) wp->ResetFocusedButton(false);
   // The first performer of an empty stage starts the clock; so does one placed while the clock
   // is at rest with the previous performer still walking off, since "Inactive" raises no
   // boundary that would ever start it.
-  BeatManager* bm = beatManager.get();
+  BeatManager* bm = st.beatManager.get();
   const bool clockAtRest = bm && !bm->IsLoopRunning();
   if ((ImTheFirstOne() || clockAtRest) && object().activeInHierarchy()) {
     if (wp) wp->UpdateMutedCharacters();
@@ -262,9 +240,10 @@ void Vocel::Hrira() {
 }
 
 Routine Vocel::delayedStart() {
-  const std::uint32_t ticket = beatManager ? beatManager->StartTicket() : 0;
+  Handle<BeatManager> clock = stage().beatManager;
+  const std::uint32_t ticket = clock ? clock->StartTicket() : 0;
   co_await wait::seconds(1.0);
-  if (BeatManager* bm = beatManager.get()) bm->StartLoopWithTicket(ticket);
+  if (BeatManager* bm = clock.get()) bm->StartLoopWithTicket(ticket);
 }
 
 void Vocel::Delay() {
@@ -279,7 +258,8 @@ void Vocel::DismissMe() {
   if (ButtonsVocel* canvas = MyCanvas.get()) canvas->SetActive(false);
   if (SpriteRenderer* s = spriteRenderer.get()) s->setEnabled(true);
 
-  WorldPosition* wp = worldPosition.get();
+  StageContext& st = stage();
+  WorldPosition* wp = st.worldPosition.get();
   const bool someFocused = wp && wp->IsSomeVocelFocused();
   if (ImTheOnlyOneSinging() && !someFocused) {
     UnMuteAll();
@@ -302,7 +282,7 @@ void Vocel::DismissMe() {
   }
 
   if (ImTheLast())
-    if (BeatManager* bm = beatManager.get()) bm->Stop();
+    if (BeatManager* bm = st.beatManager.get()) bm->Stop();
   ImOccupied = false;
   onOccupiedChanged.invoke(this, false);
   StopAudio();
@@ -312,7 +292,7 @@ void Vocel::DismissMe() {
 // --- stage queries ---
 
 bool Vocel::ImTheFirstOne() const {
-  for (const auto& h : vocels) {
+  for (const auto& h : stage().vocels) {
     const Vocel* v = h.get();
     if (v && v != this && v->TempCharacter) return false;
   }
@@ -320,7 +300,7 @@ bool Vocel::ImTheFirstOne() const {
 }
 
 bool Vocel::ImTheLast() const {
-  for (const auto& h : vocels) {
+  for (const auto& h : stage().vocels) {
     const Vocel* v = h.get();
     if (v && v != this && v->TempCharacter && !v->TempCharacter->dead) return false;
   }
@@ -328,7 +308,7 @@ bool Vocel::ImTheLast() const {
 }
 
 bool Vocel::ImTheOnlyOneSinging() const {
-  for (const auto& h : vocels) {
+  for (const auto& h : stage().vocels) {
     const Vocel* v = h.get();
     if (!v || v == this || v->audioSources.empty()) continue;
     const AudioPlayer* first = v->audioSources.front().get();
@@ -388,7 +368,7 @@ void Vocel::OnlyMe(bool isFocused, bool muteOnLoseFocus) {
 }
 
 void Vocel::UnMuteAll() {
-  for (const auto& h : vocels)
+  for (const auto& h : stage().vocels)
     if (Vocel* v = h.get(); v && v != this) v->_UnMute();
 }
 
@@ -397,7 +377,7 @@ void Vocel::CloseCanvas() {
 }
 
 void Vocel::CloseAllOtherCanvas() {
-  for (const auto& h : vocels)
+  for (const auto& h : stage().vocels)
     if (Vocel* v = h.get(); v && v != this) v->CloseCanvas();
 }
 
@@ -414,9 +394,7 @@ void Vocel::describe(TypeBuilder<Vocel>& b) {
   b.field("onOccupiedChanged", &Vocel::onOccupiedChanged);
   b.field("onAppear", &Vocel::onAppear);
   b.field("onAnimationPlayed", &Vocel::onAnimationPlayed);
-  b.op("Hrira", &Vocel::Hrira);
   b.op("Delay", &Vocel::Delay);
-  b.op("ChangeCharacter", &Vocel::ChangeCharacter);
   b.op("DismissMe", &Vocel::DismissMe);
   b.op("Play", &Vocel::playNamed);
   b.op("SetMyOrder", &Vocel::SetMyOrder);

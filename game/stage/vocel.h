@@ -2,13 +2,13 @@
 // Vocel: one singer slot of the stage row.
 //
 // While free it shows the empty-slot picture, which lights up while a dragged icon is over it;
-// when the icon is released over it, it creates the icon's performer next to itself, hands it to
-// the clock's waiting list and marks the icon as used. A tap on an occupied slot opens its control
-// overlay; a second tap while the overlay is open dismisses the performer. Mute and solo act on
-// the audio players the slot shares with its performer (those on the slot and its ancestors).
+// when the icon is dropped on it (the drop carries the icon and its performer), it creates the
+// performer next to itself, hands it to the clock's waiting list and marks the icon as used. A
+// tap on an occupied slot opens its control overlay; a second tap while the overlay is open
+// dismisses the performer. Mute and solo act on the audio players the slot shares with its
+// performer (those on the slot and its ancestors).
 //
-// The statics are the glue of one stage between clock, slots, icons and overlay. They hold weak
-// handles, so a torn-down stage leaves nothing dangling.
+// The slot row, the clock and the overlay follower are the stage's (StageContext).
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,17 +37,17 @@ class Character;
 class DargDropUI;
 class SwfVocelWrapper;
 class WorldPosition;
+struct StageContext;
 
-class Vocel : public Component, public IColliderPointerDown {
+// What a dragged icon carries to the slot it is dropped on: the icon itself and the performer
+// it places (cute or horror, after the stage's variant while it is dragged).
+struct IconDrag : DragPayload {
+  Handle<DargDropUI> icon;
+  std::shared_ptr<ObjectTemplate> performer;
+};
+
+class Vocel : public Component, public IColliderPointerDown, public IColliderDropHandler {
  public:
-  // --- statics shared by all slots of the stage ---
-  static std::vector<Handle<Vocel>> vocels;
-  static Handle<BeatManager> beatManager;
-  static Handle<WorldPosition> worldPosition;
-  static Handle<DargDropUI> dragDropUI;
-  static std::shared_ptr<ObjectTemplate> CurrentCharacter;
-  static void ResetStatics();
-
   // --- fields ---
   Handle<SpriteRenderer> spriteRenderer;  // the empty-slot picture
   Handle<Animator> animator;              // taken at creation
@@ -75,9 +75,12 @@ class Vocel : public Component, public IColliderPointerDown {
   bool IsClickable = true;
 
   // --- operations ---
-  void Hrira();
+  // Places `performer` on this free slot; `icon` (may be none: the black performer's evil twin
+  // comes without a drag) is greyed and locked while the performer stands here.
+  void Hrira(std::shared_ptr<ObjectTemplate> performer, DargDropUI* icon);
   void Delay();
-  void ChangeCharacter();
+  // A drop's placing, with the haptic a drop gives.
+  void ChangeCharacter(std::shared_ptr<ObjectTemplate> performer, DargDropUI* icon);
   void DismissMe();
   void Play(std::string animation, int layerIndex = -1, float normalizedTime = 0);
   void SetMyOrder(int order);
@@ -100,9 +103,14 @@ class Vocel : public Component, public IColliderPointerDown {
   bool IsPointerOverUIElement() const;
   void StopAudio();
 
-  // The per-frame pointer test, given what this frame's pointer does: held or not, and whether
-  // the ray at it hits this slot. update() feeds it from the input service.
-  void PointerTest(bool pointerHeld, bool hitsMe);
+  // A dragged icon comes over the slot, leaves it, and is dropped on it. The event system calls
+  // them for the slot's collider; the keyboard's placing goes through Drop as well.
+  void DragEnter();
+  void DragExit();
+  void Drop(const IconDrag& drag);
+  void onColliderDragEnter(const PointerEventData&) override { DragEnter(); }
+  void onColliderDragExit(const PointerEventData&) override { DragExit(); }
+  void onColliderDrop(const PointerEventData& e) override;
   // A press on the slot's collider: refused while the pointer is over the interface, else Press.
   void Tap();
   // What a tap does once accepted (also the keyboard's choice of an occupied slot): the first
@@ -113,7 +121,6 @@ class Vocel : public Component, public IColliderPointerDown {
 
   void awake() override;
   void start() override;
-  void update() override;
   void onDisable() override;
   void onDestroy() override;
 
@@ -122,6 +129,7 @@ class Vocel : public Component, public IColliderPointerDown {
  private:
   Routine delayedStart();
   bool overlayShown() const;
+  StageContext& stage() const;
   void playState(const std::string& state);
   // A vector-drawn slot's picture: the sprite of the wrapper of the given variant.
   void chooseWrapper(bool isHorrorMode);

@@ -1,4 +1,5 @@
 #include "game/stage/world_position.h"
+#include "game/stage/stage_context.h"
 
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/vocel.h"
@@ -12,7 +13,7 @@
 
 namespace vrinko::game {
 
-void WorldPosition::awake() { Vocel::worldPosition = this; }
+void WorldPosition::awake() { StageContext::of(object()).worldPosition = this; }
 
 void WorldPosition::start() {
   canvas = object().getComponentInParent<Canvas>();
@@ -24,7 +25,8 @@ void WorldPosition::start() {
 void WorldPosition::onDisable() { onFocusButtonReset.removeAllListeners(); }
 
 void WorldPosition::onDestroy() {
-  if (Vocel::worldPosition.get() == this) Vocel::worldPosition.reset();
+  StageContext& st = StageContext::of(object());
+  if (st.worldPosition.get() == this) st.worldPosition.reset();
 }
 
 void WorldPosition::InstantiateVocelCanvases(int vocelCount) {

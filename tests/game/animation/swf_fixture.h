@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/stage_context.h"
 #include "game/animation/swf_vocel_wrapper.h"
 #include "game/animation/swf_wrapper.h"
 #include "modes/horror_fixture.h"
@@ -62,13 +63,12 @@ class SwfStageTest : public HorrorStageTest {
 
   Character* dropTemplate(int slot, std::shared_ptr<ObjectTemplate> t) {
     Vocel* v = slots.at(static_cast<std::size_t>(slot));
-    Vocel::CurrentCharacter = std::move(t);
-    DargDropUI::IsDragging = true;
-    v->PointerTest(true, true);
-    DargDropUI::IsDragging = false;
-    DargDropUI::IsDragEnd = true;
-    v->PointerTest(false, false);
-    DargDropUI::IsDragEnd = false;
+    IconDrag drag;
+    drag.performer = std::move(t);
+    StageContext::of(world).IsDragging = true;
+    v->DragEnter();
+    StageContext::of(world).IsDragging = false;
+    v->Drop(drag);
     return v->TempCharacter.get();
   }
 

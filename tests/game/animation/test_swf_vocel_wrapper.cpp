@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/swf_fixture.h"
+#include "game/stage/stage_context.h"
 #include "game/animation/vocel_swf_switch.h"
 #include "vrinko/core/random.h"
 #include "vrinko/tween/tween.h"
@@ -73,15 +74,15 @@ TEST_F(SwfVocelTest, TheSlotDrawsWithTheWrapperOfTheStagesVariant) {
 TEST_F(SwfVocelTest, ADragOverTheSlotShowsTheSelectedSpriteInsteadOfTheClip) {
   build();
   world.step();
-  DargDropUI::IsDragging = true;
-  slots[0]->PointerTest(true, true);
+  StageContext::of(world).IsDragging = true;
+  slots[0]->DragEnter();
   EXPECT_TRUE(selectedOf(cute).enabled());
   EXPECT_FALSE(clipOf(cute).visible());
   EXPECT_EQ(slotState(0), "Idle");
-  slots[0]->PointerTest(true, false);
+  slots[0]->DragExit();
   EXPECT_FALSE(selectedOf(cute).enabled());
   EXPECT_TRUE(clipOf(cute).visible());
-  DargDropUI::IsDragging = false;
+  StageContext::of(world).IsDragging = false;
 }
 
 TEST_F(SwfVocelTest, OccupiedItHidesAndFreedItBouncesBackIntoPlace) {

@@ -30,9 +30,6 @@ std::ostream& operator<<(std::ostream& os, const Layout& l) {
 }
 
 void resetStageStatics() {
-  BeatManager::ResetStatics();
-  Vocel::ResetStatics();
-  DargDropUI::ResetStatics();
 }
 
 constexpr Vec3 kRowStart{0, 0.7f, 0};

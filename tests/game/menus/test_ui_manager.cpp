@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/stage/stage_context.h"
 #include "game/menus/ui_manager.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/vocel.h"
@@ -51,8 +52,6 @@ void expectColor(const Color& got, const Color& want, const char* what) {
 class ThemeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BeatManager::ResetStatics();
-    Vocel::ResetStatics();
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
     AudioOptions o;
     o.output = AudioOptions::Output::Offline;
@@ -69,8 +68,6 @@ class ThemeTest : public ::testing::Test {
     world_.reset();
     store_.reset();
     std::filesystem::remove_all(dir_);
-    BeatManager::ResetStatics();
-    Vocel::ResetStatics();
   }
 
   Object* object(const std::string& name, Object* parent = nullptr, bool active = true) {
@@ -237,7 +234,7 @@ TEST_F(ThemeTest, DarkModeButtonsStoreTheChoiceAndRetint) {
 TEST_F(ThemeTest, HorrorShowsTheDarkSchemeButKeepsTheStoredOne) {
   storeBefore(0, 1);
   buildStage();
-  BeatManager::Horrormode = true;  // the clock flips the flag first
+  StageContext::of(*world_).Horrormode = true;  // the clock flips the flag first
   ui_->HorrorMode_UI(true);
   EXPECT_EQ(stored("DarkMode"), 0);
   expectColor(live(ui_->BackgroundElements[0]).color, Color::black(), "dark scheme on screen");
@@ -253,7 +250,7 @@ TEST_F(ThemeTest, HorrorShowsTheDarkSchemeButKeepsTheStoredOne) {
 
   live(ui_->BlackImage).sprite = nullptr;
   live(ui_->SettingsPanel).setActive(true);
-  BeatManager::Horrormode = false;
+  StageContext::of(*world_).Horrormode = false;
   ui_->HorrorMode_UI(false);
   expectColor(live(ui_->BackgroundElements[0]).color, Color::white(), "stored light scheme back");
   EXPECT_TRUE(shown(ui_->DarkMode_Off));
@@ -266,7 +263,7 @@ TEST_F(ThemeTest, HorrorShowsTheDarkSchemeButKeepsTheStoredOne) {
 
 TEST_F(ThemeTest, AccentsStayVisibleInHorrorWhenTheStageAsks) {
   buildStage(Mods::Original, 0, [](UiManager& u) { u.uiColors.enableAccentsOnHorror = true; });
-  BeatManager::Horrormode = true;
+  StageContext::of(*world_).Horrormode = true;
   ui_->HorrorMode_UI(true);
   EXPECT_TRUE(live(ui_->AccentElemets[0]).object().activeSelf());
 }
@@ -307,14 +304,14 @@ TEST_P(ForcedColours, ReplaceTheUsersChoiceWithoutStoringIt) {
   expectColor(live(ui_->SettingsTitles[0]).color, c.expectedTitles, "titles");
   EXPECT_FALSE(shown(ui_->colorSwitchPanels[0]));
 
-  BeatManager::Horrormode = true;
+  StageContext::of(*world_).Horrormode = true;
   ui_->HorrorMode_UI(true);
   expectColor(live(ui_->BackgroundElements[0]).color, horror, "background in horror");
   expectColor(live(ui_->SettingsTitles[0]).color, Color::white(), "titles in horror");
   expectColor(camera_->backgroundColor, Color::black(), "camera ends black in horror");
   EXPECT_EQ(stored("Accent"), 2);
 
-  BeatManager::Horrormode = false;
+  StageContext::of(*world_).Horrormode = false;
   ui_->HorrorMode_UI(false);
   expectColor(camera_->backgroundColor, cute, "camera back to cute");
 }

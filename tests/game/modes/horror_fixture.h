@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/stage_context.h"
 #include "game/modes/zindle_special_black.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_clip.h"
@@ -86,16 +87,16 @@ class HorrorStageTest : public StageTest {
     });
   }
 
-  // Drops the black performer on a slot, as a drag would.
-  ZindleSpecialBlack* dropBlack(int slot) {
+  // Drops the black performer on a slot, as a drag of `icon` (if any) would.
+  ZindleSpecialBlack* dropBlack(int slot, DargDropUI* icon = nullptr) {
     Vocel* v = slots.at(static_cast<std::size_t>(slot));
-    Vocel::CurrentCharacter = blackTemplate();
-    DargDropUI::IsDragging = true;
-    v->PointerTest(true, true);
-    DargDropUI::IsDragging = false;
-    DargDropUI::IsDragEnd = true;
-    v->PointerTest(false, false);
-    DargDropUI::IsDragEnd = false;
+    IconDrag drag;
+    drag.icon = icon;
+    drag.performer = blackTemplate();
+    StageContext::of(world).IsDragging = true;
+    v->DragEnter();
+    StageContext::of(world).IsDragging = false;
+    v->Drop(drag);
     Character* c = v->TempCharacter.get();
     return c ? c->object().getComponent<ZindleSpecialBlack>() : nullptr;
   }

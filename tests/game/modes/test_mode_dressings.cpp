@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "game/stage/stage_context.h"
 #include "game/menus/ui_manager.h"
 #include "game/modes/drema_mod.h"
 #include "game/modes/original_mode.h"
@@ -120,7 +121,7 @@ TEST_P(DressingByModeTest, OnlyTheStagesOwnDressingTurnsAndTurnsBack) {
   Log::beginCapture();
   clock->Switch_to_Horror();
   EXPECT_EQ(looks(), onlyHorror(c.dressing));
-  EXPECT_TRUE(BeatManager::Horrormode);
+  EXPECT_TRUE(StageContext::of(world).Horrormode);
   EXPECT_EQ(horrors, 1);
   EXPECT_EQ(slotState(0), "Idle_Horror");
   stepUntil(world.time().time + 1.5);
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DressingTest, AMissingDressingLeavesTheSwitchWhole) {
   buildStage(2, Mods::Pupsa);
   clock->Switch_to_Horror();
-  EXPECT_TRUE(BeatManager::Horrormode);
+  EXPECT_TRUE(StageContext::of(world).Horrormode);
   EXPECT_EQ(slotState(1), "Idle_Horror");
 }
 

@@ -3,6 +3,7 @@
 // Tovi pictures, and the lyrics panel of a Skelk performer.
 #include <gtest/gtest.h>
 
+#include "game/stage/stage_context.h"
 #include "game/modes/special_black_and_white.h"
 #include "modes/horror_fixture.h"
 #include "vrinko/render/sprite.h"
@@ -86,8 +87,7 @@ class BlackAndWhiteTest : public HorrorStageTest {
 
   // Drops the black performer as the black icon's drag does.
   ZindleSpecialBlack* dropFromBlackIcon(int slot) {
-    Vocel::dragDropUI = trayIcons.back();
-    return dropBlack(slot);
+    return dropBlack(slot, trayIcons.back());
   }
 };
 
@@ -127,7 +127,7 @@ TEST_F(BlackAndWhiteTest, TheIconsVanishOneByOneAndTheStageTurnsRightAfterTheLas
   ASSERT_EQ(switches.size(), 1u);
   EXPECT_GT(switches[0], dropped + 2.1);
   EXPECT_LE(switches[0], dropped + 2.1 + 2 * kFrame) << "the last wait and one frame";
-  EXPECT_TRUE(BeatManager::Horrormode);
+  EXPECT_TRUE(StageContext::of(world).Horrormode);
   world.step();
   EXPECT_TRUE(grid->object().activeSelf()) << "the live tray is back";
   EXPECT_EQ(copyOfTray(), nullptr) << "and the copy gone";
@@ -136,7 +136,7 @@ TEST_F(BlackAndWhiteTest, TheIconsVanishOneByOneAndTheStageTurnsRightAfterTheLas
 TEST_F(BlackAndWhiteTest, OnlyTheBlackIconOnTheCuteStageStartsAWave) {
   build(4);
   stepUntil(0.5);
-  Vocel::dragDropUI = trayIcons[2];
+  StageContext::of(world).dragDropUI = trayIcons[2];
   drop(0, "Blue");
   EXPECT_FALSE(wave->WaveRunning()) << "another icon";
   clock->onHorror.invoke();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/stage/stage_context.h"
 #include "game/modes/grimvale_jumpscare_canvas.h"
 #include "game/modes/kalmaro_on_drag_fx.h"
 #include "game/modes/qvr_kelv3_mountain.h"
@@ -233,7 +234,7 @@ TEST_F(SpecialStageTest, TheBoundDragEffectPlaysOnTheCuteStageOnly) {
   fx->OnDrag(false);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_FALSE(noise->activeSelf());
-  BeatManager::Horrormode = true;
+  StageContext::of(world).Horrormode = true;
   fx->OnDrag(true);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_FALSE(noise->activeSelf());

@@ -2,6 +2,7 @@
 // the drag effect that stays silent on the horror stage.
 #include <gtest/gtest.h>
 
+#include "game/stage/stage_context.h"
 #include "game/modes/on_drag_fx.h"
 #include "game/modes/switch_button_horror.h"
 #include "modes/horror_fixture.h"
@@ -203,7 +204,7 @@ TEST_F(TrayTest, TheWobbleTiltsEveryFrameAndEndsWithEveryIconStraight) {
   EXPECT_GT(tilted, 100);
   EXPECT_GT(largest, 1.0f);
 
-  BeatManager::Horrormode = true;
+  StageContext::of(world).Horrormode = true;
   sw->SetButtonShakeActive(false);
   world.step();
   world.step();
@@ -260,7 +261,7 @@ TEST_F(DragFxTest, ShowsItsPanelAndSoundsOnTheCuteStageAndStaysSilentInHorror) {
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(player->isPlaying());
 
-  BeatManager::Horrormode = true;
+  StageContext::of(world).Horrormode = true;
   fx->onBeginDrag(e);
   fx->onDrag(e);
   world.step();

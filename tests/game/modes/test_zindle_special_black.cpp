@@ -2,6 +2,7 @@
 // on the stage, the jumpscare object, and a black performer dismissed before its time.
 #include <gtest/gtest.h>
 
+#include "game/stage/stage_context.h"
 #include "game/animation/animator_event_character.h"
 #include "modes/horror_fixture.h"
 
@@ -112,11 +113,11 @@ TEST_P(BlackDismissedTest, SwitchesOnlyIfItStillExistsWhenItsTimerFallsDue) {
   stepUntil(4.0);
   if (c.switches) {
     EXPECT_EQ(switches, (std::vector<double>{c.switchAt}));
-    EXPECT_TRUE(BeatManager::Horrormode);
+    EXPECT_TRUE(StageContext::of(world).Horrormode);
     EXPECT_EQ(evilPerformers(), 1);
   } else {
     EXPECT_TRUE(switches.empty());
-    EXPECT_FALSE(BeatManager::Horrormode);
+    EXPECT_FALSE(StageContext::of(world).Horrormode);
     EXPECT_EQ(evilPerformers(), 0);
     EXPECT_FALSE(z) << "the black performer left the stage";
   }
@@ -223,8 +224,8 @@ TEST_F(ZindleSpecialBlackTest, AfterTheSwitchItsSlotHoldsTheEvilPerformerAndEver
   EXPECT_EQ(performerOn(2).object().name(), "Evil");
   EXPECT_EQ(&performerOn(2).object().parent()->children().front()->getComponent<Vocel>()->object(),
             &slots[2]->object());
-  EXPECT_FALSE(Vocel::CurrentCharacter) << "the placement used the evil template up";
-  EXPECT_EQ(BeatManager::ActiveCount, 1) << "the evil performer counts as placed";
+  EXPECT_FALSE(StageContext::of(world).CurrentCharacter) << "the placement used the evil template up";
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 1) << "the evil performer counts as placed";
 
   // The slot starts the clock a second later; the evil performer sings on that first boundary.
   stepUntil(4.0);
@@ -324,7 +325,7 @@ TEST_F(ZindleSpecialBlackTest, TheClipEventRelayReachesABehaviourOneLevelBelowTh
   auto evil = performer("Evil");
   auto base = performer("Black");
   AnimatorEventCharacter* relay = nullptr;
-  Vocel::CurrentCharacter = std::make_shared<CodeTemplate>("Black", [&](World& w, Object* parent) {
+  auto black = std::make_shared<CodeTemplate>("Black", [&](World& w, Object* parent) {
     Object* root = base->build(w, parent);
     Object* body = w.createObject("Body", root);
     auto* z = body->addComponent<ZindleSpecialBlack>();
@@ -333,7 +334,7 @@ TEST_F(ZindleSpecialBlackTest, TheClipEventRelayReachesABehaviourOneLevelBelowTh
     relay = body->addComponent<AnimatorEventCharacter>();
     return root;
   });
-  slots[2]->Hrira();
+  slots[2]->Hrira(black, nullptr);
   world.step();
   ASSERT_NE(relay, nullptr);
   relay->Go_to_Horror_Now();

@@ -173,7 +173,6 @@ class RecorderTest : public ::testing::Test {
     Rekko::OnStartRecourd.removeAllListeners();
     RecorderManager::OnCreatNewClipInfo.reset();
     RecorderManager::currentModeIndex = 0;
-    BeatManager::ResetStatics();
   }
   storetest::TempDir dir;
 };

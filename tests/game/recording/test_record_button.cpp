@@ -3,6 +3,7 @@
 // while a recording is active. The record icon's pulse.
 #include <gtest/gtest.h>
 
+#include "game/common/loop_clock.h"
 #include "game/menus/ui_manager.h"
 #include "game/recording/buttor_recorder.h"
 #include "game/recording/recorder_button.h"
@@ -12,10 +13,22 @@
 namespace vrinko::game::test {
 namespace {
 
+// The screen's loop clock, as the record button sees it: a count of voices in play.
+class CountingClock : public Component, public LoopClock {
+ public:
+  std::int32_t count = 0;
+  Slot<std::int32_t> changed;
+  std::int32_t InPlayCount() const override { return count; }
+  bool IsLoopRunning() const override { return count > 0; }
+  Slot<std::int32_t>& CountChanged() override { return changed; }
+  void awake() override { LoopClock::publish(*this); }
+};
+
 class RecordButtonTest : public RecorderTest {
  protected:
   RecordButtonTest() {
     w.buildCaptureObject();
+    clock = w.world.createObject("Clock")->addComponent<CountingClock>();
     w.world.engine().beginConstruction();
     Object* obj = w.world.createObject("RecordButton");
     button = obj->addComponent<ButtorRecorder>();
@@ -38,11 +51,12 @@ class RecordButtonTest : public RecorderTest {
   float alpha() const { return alive(button->_canvasGroup).alpha; }
   bool pressable() const { return alive(button->_button).interactable; }
   void singers(int n) {
-    BeatManager::ActiveCount = n;
-    BeatManager::UpdateCount();
+    clock->count = n;
+    clock->changed.invoke(n);
   }
 
   RecorderWorld w{dir.path()};
+  CountingClock* clock = nullptr;
   ButtorRecorder* button = nullptr;
 };
 

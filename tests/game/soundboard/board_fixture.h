@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/soundboard/soundboard_context.h"
 #include "game/soundboard/gradient_effect.h"
 #include "game/soundboard/music_slot.h"
 #include "game/soundboard/popup_manager.h"
@@ -72,8 +73,6 @@ class BoardTest : public ::testing::Test {
   std::vector<std::int32_t> counts;  // what OnUpdateCounList heard
 
   void SetUp() override {
-    SoundboardManager::ResetStatics();
-    PopupManager::ResetStatics();
     dir_ = vrinko::testing::scratchDir("vrinko_board");
     std::filesystem::create_directories(dir_);
     world_ = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(kBoardFps));
@@ -85,8 +84,6 @@ class BoardTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.reset();
-    SoundboardManager::ResetStatics();
-    PopupManager::ResetStatics();
     std::filesystem::remove_all(dir_);
   }
 
@@ -152,7 +149,7 @@ class BoardTest : public ::testing::Test {
       buttons.push_back(m);
     }
     w.engine().endConstruction();
-    SoundboardManager::OnUpdateCounList = [this](std::int32_t n) { counts.push_back(n); };
+    SoundboardContext::of(world()).OnUpdateCounList = [this](std::int32_t n) { counts.push_back(n); };
     world().step();  // the first frame: every start has run
   }
 

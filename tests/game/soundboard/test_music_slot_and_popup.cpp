@@ -123,7 +123,7 @@ TEST_F(Buttons, APlayingButtonOpensItsPopupWithLitButtons) {
   runFor(1.1);
   const auto counted = counts.size();
   buttons[19]->ClickMe();
-  EXPECT_EQ(PopupManager::current_MusicSlot.get(), buttons[19]);
+  EXPECT_EQ(SoundboardContext::of(world()).current_MusicSlot.get(), buttons[19]);
   EXPECT_EQ(buttons[19]->MyPos, 19);
   EXPECT_FLOAT_EQ(popupObject->transform().localPosition().y, -162);
   EXPECT_EQ(counts.size(), counted) << "the lists did not change";

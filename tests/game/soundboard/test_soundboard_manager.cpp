@@ -69,7 +69,7 @@ TEST_F(Boards, TheCountIsWaitingPlusPlayingAfterEveryChange) {
   EXPECT_EQ(counts.back(), 0);
   EXPECT_EQ(board->InPlayCount(), 0);
 
-  SoundboardManager::OnUpdateCounList.reset();
+  SoundboardContext::of(world()).OnUpdateCounList.reset();
   buttons[2]->ClickMe();  // no listener: nothing to tell, nothing breaks
   EXPECT_EQ(board->InPlayCount(), 1);
 }

@@ -2,6 +2,7 @@
 // table in grid order, the selection screen kept and leading to the library's third back
 // button, and leaving a board during a recording (asked first, then the main menu).
 #include "catalogue/navigation_world.h"
+#include "game/soundboard/soundboard_context.h"
 #include "game/menus/my_beats_manager.h"
 #include "game/recording/buttor_recorder.h"
 #include "game/recording/recorder_manager.h"
@@ -26,14 +27,10 @@ class SoundboardScreens : public NavigationTest {
  protected:
   void SetUp() override {
     NavigationTest::SetUp();
-    SoundboardManager::ResetStatics();
-    PopupManager::ResetStatics();
     DefautSoundAsset::ResetStatics();
   }
   void TearDown() override {
     NavigationTest::TearDown();
-    SoundboardManager::ResetStatics();
-    PopupManager::ResetStatics();
     DefautSoundAsset::ResetStatics();
   }
   std::vector<MusicSlot*> buttons() {
@@ -63,7 +60,7 @@ TEST_F(SoundboardScreens, BothBoardsAreBuiltFromTheDefaultSoundTable) {
     SCOPED_TRACE(c.scene);
     load(c.scene);
     steps(2);
-    SoundboardManager* board = SoundboardManager::instance.get();
+    SoundboardManager* board = SoundboardContext::of(world).instance.get();
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->loopName, c.dark ? LoopName::Loop_Horror : LoopName::Loop);
     const auto all = buttons();
@@ -147,7 +144,7 @@ TEST_F(SoundboardScreens, ADownloadedBoardHidesTheSelectionOnlyOnceItIsThere) {
 TEST_F(SoundboardScreens, LeavingDuringARecordingAsksAndLandsOnTheMainMenu) {
   load("scenes/soundboard_cute.json");
   steps(2);
-  SoundboardManager* board = SoundboardManager::instance.get();
+  SoundboardManager* board = SoundboardContext::of(world).instance.get();
   ASSERT_NE(board, nullptr);
   ButtorRecorder* recordButton = nullptr;
   for (Object* root : world.activeScene().roots)
@@ -173,7 +170,7 @@ TEST_F(SoundboardScreens, LeavingDuringARecordingAsksAndLandsOnTheMainMenu) {
 
   load("scenes/soundboard_dark.json");
   steps(2);
-  SoundboardManager::instance->ModsSelection();
+  SoundboardContext::of(world).instance->ModsSelection();
   ASSERT_TRUE(until([&] { return scene().buildIndex == RemoteLoadScene::kSoundboardSelection && loaderIdle(); }));
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/stage_context.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"
@@ -66,9 +67,6 @@ class StageTest : public ::testing::Test {
   ~StageTest() override { resetStatics(); }
 
   static void resetStatics() {
-    BeatManager::ResetStatics();
-    Vocel::ResetStatics();
-    DargDropUI::ResetStatics();
   }
 
   // Builds the stage in one construction scope, so awake runs in scene order: clock, then slots.
@@ -95,7 +93,7 @@ class StageTest : public ::testing::Test {
       slots.push_back(slotObj->addComponent<Vocel>());
     }
     world.engine().endConstruction();
-    BeatManager::OnUpdateCounList = [this](std::int32_t n) { counts.push_back(n); };
+    StageContext::of(world).OnUpdateCounList = [this](std::int32_t n) { counts.push_back(n); };
   }
 
   // What the theme manager does when the clock has found its slots: one overlay per slot.
@@ -138,18 +136,20 @@ class StageTest : public ::testing::Test {
     });
   }
 
-  // A drop as the icon and the frame make it: the template is published, the slot sees the
-  // pointer over it during the drag, the drag ends and the slot's test takes it.
+  // A drop as the icon and the event system make it: the drag comes over the slot, then is let
+  // go there, carrying the performer.
   Character* drop(int slot, const std::string& name) { return drop(slot, name, PerformerOptions{}); }
   Character* drop(int slot, const std::string& name, PerformerOptions o) {
+    return dropTemplate(slot, performer(name, o));
+  }
+  Character* dropTemplate(int slot, std::shared_ptr<ObjectTemplate> t) {
     Vocel* v = slots.at(static_cast<std::size_t>(slot));
-    Vocel::CurrentCharacter = performer(name, o);
-    DargDropUI::IsDragging = true;
-    v->PointerTest(true, true);
-    DargDropUI::IsDragging = false;
-    DargDropUI::IsDragEnd = true;
-    v->PointerTest(false, false);
-    DargDropUI::IsDragEnd = false;
+    IconDrag drag;
+    drag.performer = std::move(t);
+    StageContext::of(world).IsDragging = true;
+    v->DragEnter();
+    StageContext::of(world).IsDragging = false;
+    v->Drop(drag);
     return v->TempCharacter.get();
   }
 

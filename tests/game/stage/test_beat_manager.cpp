@@ -186,10 +186,10 @@ TEST_F(BeatManagerTest, ActiveCountFollowsPlacementsAndTapDismissals) {
   world.step();  // the overlays bind to their slots before the first frame
   drop(0, "A");
   drop(1, "B");
-  EXPECT_EQ(BeatManager::ActiveCount, 2);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 2);
   slots[0]->Tap();  // shows the overlay
   slots[0]->Tap();  // dismisses
-  EXPECT_EQ(BeatManager::ActiveCount, 1);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 1);
   EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 2, 1}));
   EXPECT_FALSE(slots[0]->ImOccupied);
 }
@@ -225,7 +225,7 @@ TEST_F(BeatManagerTest, RefreshDismissesEveryPerformer) {
   EXPECT_TRUE(performerOn(0).dead);
   EXPECT_TRUE(performerOn(2).dead);
   EXPECT_FALSE(slots[0]->ImOccupied);
-  EXPECT_EQ(BeatManager::ActiveCount, 0);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 0);
 }
 
 TEST_F(BeatManagerTest, StartPutsTheSlotsInOrderAndOpensWithTheAppearWave) {
@@ -237,8 +237,8 @@ TEST_F(BeatManagerTest, StartPutsTheSlotsInOrderAndOpensWithTheAppearWave) {
   }
   stepUntil(0.2);
   EXPECT_EQ(slotState(2), "Appear");
-  EXPECT_EQ(Vocel::vocels.size(), 3u);
-  EXPECT_EQ(Vocel::beatManager.get(), clock);
+  EXPECT_EQ(StageContext::of(world).vocels.size(), 3u);
+  EXPECT_EQ(StageContext::of(world).beatManager.get(), clock);
 }
 
 TEST_F(BeatManagerTest, AlwaysHorrorModeOpensTheStageInHorror) {
@@ -248,7 +248,7 @@ TEST_F(BeatManagerTest, AlwaysHorrorModeOpensTheStageInHorror) {
   world.createObject("PositionParent");
   world.engine().endConstruction();
   world.step();
-  EXPECT_TRUE(BeatManager::Horrormode);
+  EXPECT_TRUE(StageContext::of(world).Horrormode);
 }
 
 // --- the switches ---
@@ -284,7 +284,7 @@ TEST_P(BeatManagerSwitchTest, CoversTheStageForOnePointTwoSecondsThenRestoresThe
   const double t0 = world.time().time;
   if (c.toHorror) clock->Switch_to_Horror(); else clock->Back_to_Cute();
 
-  EXPECT_EQ(BeatManager::Horrormode, c.toHorror);
+  EXPECT_EQ(StageContext::of(world).Horrormode, c.toHorror);
   EXPECT_EQ(panel->activeSelf(), c.panelShown);
   if (c.panelShown) {
     EXPECT_EQ(image->color, c.panelColour);
@@ -321,7 +321,7 @@ TEST_F(BeatManagerTest, SwitchToHorrorDismissesEveryPerformerAndSlotsTakeTheHorr
   // The dismissal still saw the cute slot ("Appear"); onHorror then set the horror idle.
   for (Vocel* v : slots) EXPECT_TRUE(v->horrorMode);
   EXPECT_EQ(slotState(0), "Idle_Horror");
-  EXPECT_EQ(BeatManager::ActiveCount, 0);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 0);
 
   world.step();
   EXPECT_EQ(clockState(), "Inactive") << "the last dismissal stopped the clock";

@@ -44,39 +44,38 @@ TEST_F(DargDropUITest, ADragFollowsTheFingerAndTheReleaseReturnsTheIcon) {
   icon->BeginDrag({100, 100});
   EXPECT_FLOAT_EQ(group->alpha, 0.6f);
   EXPECT_FALSE(group->blocksRaycasts);
-  EXPECT_EQ(Vocel::CurrentCharacter, icon->Template_Cute);
-  EXPECT_EQ(Vocel::dragDropUI.get(), icon);
-  EXPECT_FALSE(DargDropUI::IsDragging) << "set by the first move";
+  EXPECT_EQ(StageContext::of(world).CurrentCharacter, icon->Template_Cute);
+  EXPECT_EQ(StageContext::of(world).dragDropUI.get(), icon);
+  EXPECT_FALSE(StageContext::of(world).IsDragging) << "set by the first move";
 
   icon->Drag({160, 100});
-  EXPECT_TRUE(DargDropUI::IsDragging);
+  EXPECT_TRUE(StageContext::of(world).IsDragging);
   EXPECT_GT(icon->transform().localPosition().x, home.x) << "it follows the finger to the right";
 
   icon->EndDrag();
   EXPECT_EQ(icon->transform().localPosition(), home);
   EXPECT_FLOAT_EQ(group->alpha, 1.0f);
   EXPECT_TRUE(group->blocksRaycasts);
-  EXPECT_FALSE(DargDropUI::IsDragging);
-  EXPECT_TRUE(DargDropUI::IsDragEnd);
+  EXPECT_FALSE(StageContext::of(world).IsDragging);
+  EXPECT_EQ(StageContext::of(world).CurrentCharacter, icon->Template_Cute) << "still published after the release";
 }
 
-TEST_F(DargDropUITest, TheDropWindowEndsWithTheFrameAndTheTemplateATenthOfASecondLater) {
+TEST_F(DargDropUITest, TheTemplateStaysPublishedATenthOfASecondAfterTheDrag) {
   icon->BeginDrag({100, 100});
   icon->Drag({120, 100});
   icon->EndDrag();
   world.step();  // nobody took the drop in this frame
-  EXPECT_FALSE(DargDropUI::IsDragEnd);
-  EXPECT_EQ(Vocel::CurrentCharacter, icon->Template_Cute);
+  EXPECT_EQ(StageContext::of(world).CurrentCharacter, icon->Template_Cute);
   world.stepSeconds(0.12);
-  EXPECT_FALSE(Vocel::CurrentCharacter) << "a late slot test places nothing";
+  EXPECT_FALSE(StageContext::of(world).CurrentCharacter) << "a late slot test places nothing";
 }
 
 TEST_F(DargDropUITest, ASwitchToHorrorDuringTheDragPublishesTheHorrorTemplateOnTheNextMove) {
   icon->BeginDrag({100, 100});
-  BeatManager::Horrormode = true;
-  EXPECT_EQ(Vocel::CurrentCharacter, icon->Template_Cute);
+  StageContext::of(world).Horrormode = true;
+  EXPECT_EQ(StageContext::of(world).CurrentCharacter, icon->Template_Cute);
   icon->Drag({110, 100});
-  EXPECT_EQ(Vocel::CurrentCharacter, icon->Template_Horror);
+  EXPECT_EQ(StageContext::of(world).CurrentCharacter, icon->Template_Horror);
 }
 
 }  // namespace

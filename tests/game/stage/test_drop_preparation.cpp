@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "game/stage/stage_context.h"
 #include "game/shipped_stage.h"
 #include "game/stage/character.h"
 #include "game/stage/darg_drop_ui.h"
@@ -37,9 +38,9 @@ class DropPreparationTest : public ::testing::Test {
   void run(const std::string& script, const std::function<void()>& onFrame = {}) {
     ASSERT_EQ(stage.run(script, onFrame), "");
   }
-  static int performersOnStage() {
+  int performersOnStage() {
     int n = 0;
-    for (const auto& h : Vocel::vocels)
+    for (const auto& h : StageContext::of(world).vocels)
       if (const Vocel* v = h.get(); v && v->ImOccupied) ++n;
     return n;
   }

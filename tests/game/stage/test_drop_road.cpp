@@ -71,7 +71,7 @@ TEST_F(DropRoadTest, ReleasingTheIconOverASlotPlacesItsPerformerThere) {
   ASSERT_TRUE(slots[1]->ImOccupied);
   EXPECT_EQ(performerOn(1).object().name(), "Cute");
   EXPECT_EQ(icon->transform().localPosition(), home) << "the icon went back to the tray";
-  EXPECT_EQ(BeatManager::ActiveCount, 1);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 1);
 }
 
 // The icon keeps the grip it was picked up with, however far the first move goes (a drag only
@@ -118,7 +118,7 @@ TEST_F(DropRoadTest, ReleasingTheIconBetweenTheSlotsPlacesNothing) {
   dragTo({960, 940}, {960, 540});
   EXPECT_FALSE(slots[0]->ImOccupied);
   EXPECT_FALSE(slots[1]->ImOccupied);
-  EXPECT_EQ(BeatManager::ActiveCount, 0);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 0);
 }
 
 TEST_F(DropRoadTest, APressOnAnOccupiedSlotOpensItsOverlay) {

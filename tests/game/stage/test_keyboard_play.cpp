@@ -2,6 +2,7 @@
 // its buttons and dismiss, Escape closes the topmost thing, and the focus frame follows the choice.
 #include <gtest/gtest.h>
 
+#include "game/stage/stage_context.h"
 #include "game/stage/keyboard_play.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/input/collider2d.h"
@@ -75,7 +76,7 @@ TEST_F(KeyboardPlayTest, KeysTakeAnIconAndPlaceItOnTheChosenSlot) {
   ASSERT_TRUE(slots[1]->ImOccupied);
   EXPECT_EQ(performerOn(1).object().name(), "P1");
   EXPECT_FALSE(slots[0]->ImOccupied);
-  EXPECT_EQ(BeatManager::ActiveCount, 1);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 1);
   EXPECT_FALSE(live(icons[1]->canvasGroup).blocksRaycasts) << "the icon is used";
 
   // Back on the tray, the choice moved on to an icon that can still be placed; the used one
@@ -129,7 +130,7 @@ TEST_F(KeyboardPlayTest, OverlayButtonsDismissalAndEscape) {
   EXPECT_TRUE(performerOn(0).dead) << "Delete sent the chosen singer away";
   EXPECT_FALSE(slots[0]->ImOccupied);
   EXPECT_FALSE(muted(1)) << "dismissing the soloed singer released the solo";
-  EXPECT_EQ(BeatManager::ActiveCount, 1);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 1);
 }
 
 TEST_F(KeyboardPlayTest, EscapeClosesTheTopmostThingFirst) {

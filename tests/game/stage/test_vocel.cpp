@@ -16,62 +16,62 @@ class VocelTest : public StageTest {
 };
 
 TEST_F(VocelTest, OnlyTheSlotUnderThePointerTakesTheDrop) {
-  Vocel::CurrentCharacter = performer("A");
-  DargDropUI::IsDragging = true;
-  slots[0]->PointerTest(true, false);
-  slots[1]->PointerTest(true, true);
-  slots[2]->PointerTest(true, false);
+  IconDrag drag;
+  drag.performer = performer("A");
+  StageContext::of(world).CurrentCharacter = drag.performer;
+  StageContext::of(world).IsDragging = true;
+  slots[1]->DragEnter();
   EXPECT_EQ(slotState(1), "Selected");
   EXPECT_EQ(slotState(0), "Appear") << "the others are left alone";
-  DargDropUI::IsDragging = false;
-  DargDropUI::IsDragEnd = true;
-  for (Vocel* v : slots) v->PointerTest(false, false);
+  StageContext::of(world).IsDragging = false;
+  for (Vocel* v : slots) v->Drop(drag);
   EXPECT_FALSE(slots[0]->ImOccupied);
   EXPECT_TRUE(slots[1]->ImOccupied);
   EXPECT_FALSE(slots[2]->ImOccupied);
-  EXPECT_FALSE(DargDropUI::IsDragEnd) << "the slot that took the drop cleared it";
-  EXPECT_FALSE(Vocel::CurrentCharacter);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 1) << "one drop places one performer";
+  EXPECT_FALSE(StageContext::of(world).CurrentCharacter);
   EXPECT_FALSE(slotPicture(1).enabled()) << "the empty-slot picture hides";
 }
 
 TEST_F(VocelTest, AReleaseOutsideEverySlotPlacesNothing) {
-  Vocel::CurrentCharacter = performer("A");
-  DargDropUI::IsDragging = true;
-  for (Vocel* v : slots) v->PointerTest(true, false);
-  DargDropUI::IsDragging = false;
-  DargDropUI::IsDragEnd = true;
-  for (Vocel* v : slots) v->PointerTest(false, false);
+  IconDrag drag;
+  drag.performer = performer("A");
+  StageContext::of(world).IsDragging = true;
+  slots[1]->DragEnter();
+  slots[1]->DragExit();  // the drag passed over a slot and went on
+  StageContext::of(world).IsDragging = false;
+  for (Vocel* v : slots) v->Drop(drag);
   for (Vocel* v : slots) EXPECT_FALSE(v->ImOccupied);
-  EXPECT_TRUE(DargDropUI::IsDragEnd) << "nobody took the drop";
-  EXPECT_EQ(BeatManager::ActiveCount, 0);
+  EXPECT_EQ(slotState(1), "Idle") << "the highlight went with the drag";
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 0);
 }
 
 TEST_F(VocelTest, AnOccupiedSlotUnderADragIsNotHighlightedAndDoesNotTakeTheDrop) {
   drop(0, "A");
   std::vector<std::string> names;
   slots[0]->onAnimationPlayed.add([&](std::string a) { names.push_back(std::move(a)); });
-  Vocel::CurrentCharacter = performer("B");
-  DargDropUI::IsDragging = true;
-  slots[0]->PointerTest(true, true);
+  IconDrag drag;
+  drag.performer = performer("B");
+  StageContext::of(world).IsDragging = true;
+  slots[0]->DragEnter();
   EXPECT_FALSE(slots[0]->isTouching);
   EXPECT_TRUE(names.empty());
-  DargDropUI::IsDragging = false;
-  DargDropUI::IsDragEnd = true;
-  slots[0]->PointerTest(false, false);
+  StageContext::of(world).IsDragging = false;
+  slots[0]->Drop(drag);
   EXPECT_EQ(performerOn(0).object().name(), "A");
-  EXPECT_EQ(BeatManager::ActiveCount, 1);
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 1);
 }
 
 TEST_F(VocelTest, TheHighlightFollowsThePointerOnlyWhileAnIconIsDragged) {
-  slots[0]->PointerTest(true, true);  // a plain press, no drag
+  slots[0]->DragEnter();  // something other than an icon is dragged
   EXPECT_NE(slotState(0), "Selected");
-  slots[0]->PointerTest(true, false);
+  slots[0]->DragExit();
 
-  DargDropUI::IsDragging = true;
+  StageContext::of(world).IsDragging = true;
   slots[0]->SetHorrorMode(true);
-  slots[0]->PointerTest(true, true);
+  slots[0]->DragEnter();
   EXPECT_EQ(slotState(0), "Selected_Horror");
-  slots[0]->PointerTest(true, false);
+  slots[0]->DragExit();
   EXPECT_EQ(slotState(0), "Idle_Horror");
 }
 
@@ -156,7 +156,7 @@ TEST_F(VocelTest, EachOverlayServesTheSlotOfItsOrderNumber) {
   ASSERT_EQ(overlays->buttonsVocel.size(), slots.size());
   for (std::size_t k = 0; k < slots.size(); ++k) {
     EXPECT_EQ(live(overlays->buttonsVocel[k]).index, static_cast<int>(k));
-    EXPECT_EQ(live(overlays->buttonsVocel[k]).GetVocel(), Vocel::vocels[k].get());
+    EXPECT_EQ(live(overlays->buttonsVocel[k]).GetVocel(), StageContext::of(world).vocels[k].get());
     EXPECT_EQ(slots[k]->MyCanvas.get(), overlays->buttonsVocel[k].get());
   }
 }
@@ -186,7 +186,7 @@ TEST_F(VocelTest, APlacementDisablesTheIconAndTheDismissalGivesItBack) {
   auto* blink = active->addComponent<Animator>();
   blink->controller = AnimatorController::parse(R"({"default": "Idle", "states": [{"name": "Idle"}, {"name": "Blink"}]})");
   icon->SetVocels(performer("A"));
-  slots[2]->Hrira();
+  slots[2]->Hrira(StageContext::of(world).CurrentCharacter, icon);
   EXPECT_EQ(image->sprite, icon->Disaled_Icon);
   EXPECT_FALSE(group->blocksRaycasts);
   world.step();
