@@ -1,20 +1,22 @@
 #include "game/animation/animator_event_character.h"
 
-#include "game/stage/character.h"
+#include "game/animation/performer_voice.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
 
 namespace vrinko::game {
 
-void AnimatorEventCharacter::awake() { _character = object().getComponentInParent<Character>(); }
+void AnimatorEventCharacter::awake() {
+  _character = dynamic_cast<Component*>(object().getComponentInParent<PerformerVoice>());
+}
 
 void AnimatorEventCharacter::PlaySound_1() {
-  if (Character* c = _character.get()) c->PlaySound_1();
+  if (auto* c = dynamic_cast<PerformerVoice*>(_character.get())) c->PlaySound_1();
 }
 
 void AnimatorEventCharacter::PlaySound_2() {
-  if (Character* c = _character.get()) c->PlaySound_2();
+  if (auto* c = dynamic_cast<PerformerVoice*>(_character.get())) c->PlaySound_2();
 }
 
 // The black performer's behaviour is reached by its registered type and operation names, so the

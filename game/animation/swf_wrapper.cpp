@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/stage/character.h"
+#include "game/animation/performer_voice.h"
 #include "vrinko/anim/vector_clip.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
@@ -40,18 +40,19 @@ bool SwfWrapper::parseLoop(const std::string& name, Loop& out) {
 void SwfWrapper::awake() {
   if (!clip) clip = object().getComponentInChildren<VectorClipPlayer>(true);
   if (!clipController) clipController = object().getComponentInChildren<VectorClipController>(true);
-  character = object().getComponent<Character>();
+  PerformerVoice* performer = object().getComponent<PerformerVoice>();
+  character = dynamic_cast<Component*>(performer);
   // The performer takes the vector path for muting, drawing order and fading exits.
-  if (Character* c = character.get()) c->SetVectorClip(clip.get());
+  if (performer) performer->SetVectorClip(clip.get());
   if (VectorClipController* cc = clipController.get()) cc->autoPlay = false;
   currentLoop = Loop::Idle;
   if (!muteSprite) {
     const auto& kids = object().children();
     if (kids.size() >= 2) muteSprite = kids[1]->getComponent<VectorClipPlayer>();
   }
-  if (Character* c = character.get()) {
-    c->onMuted.add([this](bool m) { SetMute(m); }, this);
-    c->onSortingOrderSet.add(
+  if (performer) {
+    performer->MutedChanged().add([this](bool m) { SetMute(m); }, this);
+    performer->SortingOrderChanged().add(
         [this](int order) {
           if (VectorClipPlayer* m = muteSprite.get()) m->setSortingOrder(order);
           if (VectorClipPlayer* p = clip.get()) p->setSortingOrder(order);
@@ -59,6 +60,8 @@ void SwfWrapper::awake() {
         this);
   }
 }
+
+PerformerVoice* SwfWrapper::voice() const { return dynamic_cast<PerformerVoice*>(character.get()); }
 
 void SwfWrapper::onEnable() {
   VectorClipPlayer* p = clip.get();
@@ -83,9 +86,9 @@ void SwfWrapper::start() {
 
 void SwfWrapper::onDestroy() {
   onPlayingLoop.removeAllListeners();
-  if (Character* c = character.get()) {
-    c->onMuted.removeOwner(this);
-    c->onSortingOrderSet.removeOwner(this);
+  if (PerformerVoice* c = voice()) {
+    c->MutedChanged().removeOwner(this);
+    c->SortingOrderChanged().removeOwner(this);
   }
 }
 
@@ -119,7 +122,7 @@ void SwfWrapper::PlayLoop(Loop loop) {
 }
 
 void SwfWrapper::onFrame(int frame) {
-  Character* c = character.get();
+  PerformerVoice* c = voice();
   if (!c || !isPlaying) return;
   Handle<SwfWrapper> self(this);
   const int end = GetEndFrame();

@@ -26,7 +26,7 @@ class VectorClipController;
 
 namespace vrinko::game {
 
-class Character;
+class PerformerVoice;
 
 class SwfWrapper : public Component {
  public:
@@ -46,7 +46,8 @@ class SwfWrapper : public Component {
   Loop currentLoop = Loop::Idle;
   Handle<VectorClipPlayer> muteSprite;  // the clip of the second child when not set
   std::vector<FrameEvent> frameEvents;
-  Handle<Character> character;
+  // The performer this clip draws (a PerformerVoice), on the same object.
+  Handle<Component> character;
   Handle<VectorClipPlayer> clip;
   Handle<VectorClipController> clipController;
   bool isPlaying = false;
@@ -58,6 +59,7 @@ class SwfWrapper : public Component {
   // The frame at which the clip goes back to loop 1 (and whether the clip repeats loop 1 only).
   int GetEndFrame();
   void SetMute(bool mute);
+  PerformerVoice* voice() const;
   void SetMutedGo(VectorClipPlayer* muted);
   void SetFirstLoopFrame(int frame) { firstLoopFrame = frame; }
   void SetSecondLoopFrame(int frame) { secondLoopFrame = frame; }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/animation/performer_voice.h"
 #include "vrinko/core/component.h"
 #include "vrinko/core/event.h"
 #include "vrinko/core/handle.h"
@@ -35,7 +36,7 @@ namespace vrinko::game {
 
 class AnimationTest;
 
-class Character : public Component {
+class Character : public Component, public PerformerVoice {
  public:
   float moveDistance = 10;
   float moveSpeed = 20;   // world units per second; also alpha lost per second on a fading move
@@ -61,13 +62,15 @@ class Character : public Component {
   // The vector clip of a vector-drawn performer, handed over by its SwfWrapper when created:
   // muting, drawing order and fading exits then act on the clip.
   Handle<VectorClipPlayer> vectorClip;
-  void SetVectorClip(VectorClipPlayer* clip);
+  void SetVectorClip(VectorClipPlayer* clip) override;
 
   void Play(std::string animation);
-  void PlaySound1(bool schedueled, double time);
-  void PlaySound2(bool schedueled, double time);
-  void PlaySound_1();
-  void PlaySound_2();
+  void PlaySound1(bool schedueled, double time) override;
+  void PlaySound2(bool schedueled, double time) override;
+  void PlaySound_1() override;
+  void PlaySound_2() override;
+  Event<bool>& MutedChanged() override { return onMuted; }
+  Event<int>& SortingOrderChanged() override { return onSortingOrderSet; }
   void MoveDown();
   void MoveDown(float dist, std::function<void()> onDoneCallback);
   void Mute(bool mute);

@@ -1,6 +1,6 @@
 #include "game/stage/vocel.h"
 
-#include "game/animation/swf_vocel_wrapper.h"
+#include "game/stage/swf_vocel_wrapper.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"

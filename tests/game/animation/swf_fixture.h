@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/stage/stage_context.h"
-#include "game/animation/swf_vocel_wrapper.h"
+#include "game/stage/swf_vocel_wrapper.h"
 #include "game/animation/swf_wrapper.h"
 #include "modes/horror_fixture.h"
 #include "vrinko/anim/vector_clip.h"

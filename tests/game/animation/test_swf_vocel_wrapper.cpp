@@ -4,7 +4,7 @@
 
 #include "animation/swf_fixture.h"
 #include "game/stage/stage_context.h"
-#include "game/animation/vocel_swf_switch.h"
+#include "game/stage/vocel_swf_switch.h"
 #include "vrinko/core/random.h"
 #include "vrinko/tween/tween.h"
 

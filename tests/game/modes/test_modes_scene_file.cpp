@@ -2,9 +2,9 @@
 // (data/scenes/modes_components.json, the shape the stage files use) is read as written.
 #include <gtest/gtest.h>
 
-#include "game/animation/swf_vocel_wrapper.h"
+#include "game/stage/swf_vocel_wrapper.h"
 #include "game/animation/swf_wrapper.h"
-#include "game/animation/vocel_swf_switch.h"
+#include "game/stage/vocel_swf_switch.h"
 #include "game/layout/aspect_ratio_corrector.h"
 #include "game/layout/scroll_grid_layout.h"
 #include "game/modes/special_black_and_white.h"

@@ -1,4 +1,4 @@
-#include "game/animation/swf_vocel_wrapper.h"
+#include "game/stage/swf_vocel_wrapper.h"
 
 #include "game/stage/vocel.h"
 #include "vrinko/anim/vector_clip.h"

@@ -1,4 +1,4 @@
-#include "game/animation/vocel_swf_switch.h"
+#include "game/stage/vocel_swf_switch.h"
 
 #include "game/stage/beat_manager.h"
 #include "vrinko/core/object.h"
