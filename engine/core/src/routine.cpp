@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "vrinko/core/log.h"
+#include "vrinko/core/object.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
 
@@ -35,7 +36,12 @@ bool RoutineHandle::running() const { return world_ && id_ && world_->engine().r
 void RoutineHandle::stop() const { if (world_ && id_) world_->engine().stopRoutine(id_); }
 
 namespace {
-WorldEngine worldOf(std::coroutine_handle<Routine::promise_type>) { return World::get().engine(); }
+// The world of the component that started the routine: two worlds side by side (tests) each
+// keep their own waits.
+WorldEngine worldOf(std::coroutine_handle<Routine::promise_type> h) {
+  if (const RoutineRecord* r = h.promise().record; r && r->owner) return r->owner->world().engine();
+  return World::get().engine();
+}
 }  // namespace
 
 namespace wait {

@@ -76,11 +76,14 @@ void CircleCollider2D::describe(TypeBuilder<CircleCollider2D>& b) {
 VRINKO_COMPONENT(CircleCollider2D)
 
 std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 p) {
-  std::vector<std::pair<Collider2D*, int>> hits;
   World* w = World::current();
-  if (!w) return {};
+  return w ? overlapPointAll(*w, p) : std::vector<Collider2D*>{};
+}
+
+std::vector<Collider2D*> Physics2D::overlapPointAll(const World& w, Vec2 p) {
+  std::vector<std::pair<Collider2D*, int>> hits;
   int index = 0;
-  for (Collider2D* c : w->findObjectsOfType<Collider2D>()) {
+  for (Collider2D* c : w.findObjectsOfType<Collider2D>()) {
     ++index;
     if (c->enabled() && c->overlapPoint(p)) hits.emplace_back(c, index);
   }
@@ -95,6 +98,11 @@ std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 p) {
 
 Collider2D* Physics2D::raycast(Vec2 p) {
   auto all = overlapPointAll(p);
+  return all.empty() ? nullptr : all.front();
+}
+
+Collider2D* Physics2D::raycast(const World& w, Vec2 p) {
+  auto all = overlapPointAll(w, p);
   return all.empty() ? nullptr : all.front();
 }
 

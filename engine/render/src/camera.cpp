@@ -14,9 +14,12 @@ Vec2i currentScreenSize() {
 
 Camera* Camera::main() {
   World* w = World::current();
-  if (!w) return nullptr;
+  return w ? main(*w) : nullptr;
+}
+
+Camera* Camera::main(const World& w) {
   Camera* first = nullptr;
-  for (Camera* c : w->findObjectsOfType<Camera>()) {
+  for (Camera* c : w.findObjectsOfType<Camera>()) {
     if (!c->enabled()) continue;
     if (c->object().compareTag("MainCamera")) return c;
     if (!first) first = c;

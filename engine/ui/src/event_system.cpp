@@ -119,10 +119,10 @@ void EventSystem::setDragPayload(std::shared_ptr<const DragPayload> payload) {
 }
 
 Object* EventSystem::colliderObjectAt(Vec2 screen) const {
-  Camera* cam = Camera::main();
+  Camera* cam = Camera::main(world_);
   if (!cam) return nullptr;
   const Vec3 w = cam->screenToWorldPoint({screen.x, screen.y, 0});
-  Collider2D* col = Physics2D::raycast(w.xy());
+  Collider2D* col = Physics2D::raycast(world_, w.xy());
   return col ? &col->object() : nullptr;
 }
 
@@ -180,9 +180,9 @@ void EventSystem::process() {
     held_ = true;
 
     // Pointer-down on the top-most 2D collider under the press (not blocked by the interface).
-    if (Camera* cam = Camera::main()) {
+    if (Camera* cam = Camera::main(world_)) {
       const Vec3 w = cam->screenToWorldPoint({pos.x, pos.y, 0});
-      if (Collider2D* col = Physics2D::raycast(w.xy()))
+      if (Collider2D* col = Physics2D::raycast(world_, w.xy()))
         execute<IColliderPointerDown>(&col->object(), [](IColliderPointerDown& h) { h.onPointerDownCollider(); });
     }
   }

@@ -126,3 +126,38 @@ TEST(Scenes, ARefusedChangeLeavesTheCurrentSceneRunning) {
   ASSERT_EQ(w.activeScene().roots.size(), 1u);
   EXPECT_EQ(w.activeScene().roots[0]->name(), "Stay");
 }
+
+// A scene's shared state is made on first use, outlives the scene's objects (an onDestroy may
+// still read it) and goes with the scene; the next scene starts with fresh state; the world's
+// own state lasts for the run.
+TEST(Scenes, SceneStateGoesWithItsSceneAndWorldStateStays) {
+  struct Tally {
+    int drops = 0;
+    std::vector<std::string>* log = nullptr;
+    ~Tally() { if (log) log->push_back("tally gone"); }
+  };
+  struct Reader : Component {
+    std::vector<std::string>* log = nullptr;
+    void onDestroy() override {
+      log->push_back("reader saw " + std::to_string(object().scene()->context.get<Tally>().drops));
+    }
+  };
+  std::vector<std::string> log;
+  World w;
+  EXPECT_EQ(w.activeScene().context.find<Tally>(), nullptr) << "nothing is made before it is asked for";
+  Tally& tally = w.activeScene().context.get<Tally>();
+  tally.log = &log;
+  tally.drops = 3;
+  EXPECT_EQ(&w.activeScene().context.get<Tally>(), &tally) << "one value of a type";
+  w.context().get<Tally>().drops = 7;
+  w.createObject("Reader")->addComponent<Reader>()->log = &log;
+  w.step();
+
+  SceneChange change;
+  change.name = "Next";
+  w.engine().requestSceneChange(change);
+  w.step();
+  EXPECT_EQ(log, (std::vector<std::string>{"reader saw 3", "tally gone"}));
+  EXPECT_EQ(w.activeScene().context.get<Tally>().drops, 0) << "the next scene's state is its own";
+  EXPECT_EQ(w.context().get<Tally>().drops, 7) << "the run's state stays";
+}

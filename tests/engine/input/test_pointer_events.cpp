@@ -40,8 +40,10 @@ class DragIcon : public Component, public IBeginDragHandler, public IDragHandler
   Canvas* canvas = nullptr;
   Vec3 home;
   std::string dropTarget;
+  std::shared_ptr<const DragPayload> payload;  // handed to the drag when it begins, if set
   void onBeginDrag(const PointerEventData& e) override {
     journal->push_back(at(*this, "beginDrag"));
+    if (payload) world().services().get<EventSystem>()->setDragPayload(payload);
     home = transform().localPosition();
     the<CanvasGroup>().alpha = 0.6f;
     the<CanvasGroup>().blocksRaycasts = false;
@@ -74,6 +76,27 @@ class ColliderProbe : public Component, public IColliderPointerDown {
  public:
   Journal* journal = nullptr;
   void onPointerDownCollider() override { journal->push_back(at(*this, "colliderDown")); }
+};
+
+// What the test's drags carry.
+struct Parcel : DragPayload {
+  std::string label;
+};
+
+// A drop target in the world: records the drags that come over it, leave it and are dropped on
+// it, with the label of the parcel each carries.
+class DropProbe : public Component, public IColliderDropHandler {
+ public:
+  Journal* journal = nullptr;
+  void onColliderDragEnter(const PointerEventData& e) override { note("enter", e); }
+  void onColliderDragExit(const PointerEventData& e) override { note("exit", e); }
+  void onColliderDrop(const PointerEventData& e) override { note("drop", e); }
+
+ private:
+  void note(const char* what, const PointerEventData& e) {
+    const Parcel* p = e.payloadAs<Parcel>();
+    journal->push_back(at(*this, what) + " " + (p ? p->label : "-"));
+  }
 };
 
 class PointerEventsTest : public UiWorld {
@@ -197,6 +220,65 @@ TEST_F(PointerEventsTest, AFlickWithinOneFrameArrivesAsPressMoveAndRelease) {
   };
   EXPECT_EQ(journal, expected);
   EXPECT_EQ(drag->dropTarget, "Slot");
+}
+
+// The world's objects are drop targets as the interface's are: a drag is told to each collider it
+// comes over and leaves, and the one under the release gets the drop, after the dragged icon has
+// ended its drag, with what the icon gave its drag to carry.
+TEST_F(PointerEventsTest, ADragCarriesItsPayloadOverCollidersAndDropsItOnTheOneUnderTheRelease) {
+  target->addComponent<DropProbe>()->journal = &journal;
+  Object* near = world.createObject("Near");  // screen (200, 150)
+  near->addComponent<BoxCollider2D>()->size = {0.9f, 0.9f};
+  near->addComponent<DropProbe>()->journal = &journal;
+  auto parcel = std::make_shared<Parcel>();
+  parcel->label = "blue";
+  drag->payload = parcel;
+
+  const Vec2 start = centreOf(icon);
+  input->injectPointerDown(start);
+  world.step();
+  const auto pressFrame = frameNow();
+  for (Vec2 p : {Vec2{200, 150}, Vec2{205, 150}, Vec2{300, 150}}) {
+    input->injectPointerMove(p);
+    world.step();
+  }
+  input->injectPointerUp();
+  world.step();
+  const auto upFrame = frameNow();
+  const Journal expected = {
+      "beginDrag Icon" + f(pressFrame + 1),
+      "drag Icon" + f(pressFrame + 1),
+      "enter Near" + f(pressFrame + 1) + " blue",
+      "drag Icon" + f(pressFrame + 2),
+      "drag Icon" + f(pressFrame + 3),
+      "exit Near" + f(pressFrame + 3) + " blue",
+      "enter Slot" + f(pressFrame + 3) + " blue",
+      "endDrag Icon" + f(upFrame),
+      "drop Slot" + f(upFrame) + " blue",
+  };
+  EXPECT_EQ(journal, expected);
+
+  // A drag let go over nothing leaves the last collider it was over, and drops nothing; the next
+  // drag carries nothing of the last one's.
+  journal.clear();
+  drag->payload.reset();
+  input->injectPointerDown(start);
+  world.step();
+  input->injectPointerMove({200, 150});
+  world.step();
+  const auto overFrame = frameNow();
+  input->injectPointerMove({20, 20});
+  input->injectPointerUp();
+  world.stepFrames(3);
+  const Journal cancelled = {
+      "beginDrag Icon" + f(overFrame),
+      "drag Icon" + f(overFrame),
+      "enter Near" + f(overFrame) + " -",
+      "drag Icon" + f(overFrame + 1),
+      "exit Near" + f(overFrame + 1) + " -",
+      "endDrag Icon" + f(overFrame + 2),
+  };
+  EXPECT_EQ(journal, cancelled);
 }
 
 TEST_F(PointerEventsTest, APressOnTheColliderNotifiesItsObject) {

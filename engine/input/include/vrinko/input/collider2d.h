@@ -11,6 +11,7 @@ namespace vrinko {
 
 template <class T>
 class TypeBuilder;
+class World;
 
 class Collider2D : public Component {
  public:
@@ -49,8 +50,10 @@ struct Physics2D {
   // A ray with zero direction at the point: the top-most collider containing it (highest draw
   // order, then latest in hierarchy order), or nullptr.
   static Collider2D* raycast(Vec2 worldPoint);
+  static Collider2D* raycast(const World& w, Vec2 worldPoint);
   // All colliders containing the point, top-most first.
   static std::vector<Collider2D*> overlapPointAll(Vec2 worldPoint);
+  static std::vector<Collider2D*> overlapPointAll(const World& w, Vec2 worldPoint);
 };
 
 }  // namespace vrinko

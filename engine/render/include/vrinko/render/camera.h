@@ -8,6 +8,7 @@ namespace vrinko {
 
 template <class T>
 class TypeBuilder;
+class World;
 
 class Camera : public Component {
  public:
@@ -19,6 +20,8 @@ class Camera : public Component {
 
   // The main camera: the first enabled camera tagged "MainCamera", else the first enabled one.
   static Camera* main();
+  // The main camera of the given world (main() asks the current one).
+  static Camera* main(const World& w);
 
   // Screen width / height (the renderer's screen, 1920x1080 when no renderer is installed).
   float aspect() const;
