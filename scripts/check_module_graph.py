@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Checks the engine's module graph.
+"""Checks a one-way module graph: the engine's, or the game's folders.
 
-usage: check_module_graph.py ENGINE_DIR MODULES_FILE
+usage: check_module_graph.py [--prefix P] ROOT_DIR MODULES_FILE
 
-MODULES_FILE has one line per module, "name: dep dep ..." (written by engine/CMakeLists.txt).
+MODULES_FILE has one line per module, "name: dep dep ..." (written by engine/CMakeLists.txt and
+game/CMakeLists.txt). Each folder under ROOT_DIR is a module. Without --prefix (the engine) a
+module's public headers are included as "vrinko/<module>/..."; with --prefix P (the game: P is
+"game") every header of a folder is included as "P/<folder>/...". Files directly in ROOT_DIR sit
+above every module and are not checked.
 Fails (exit 1, with one line per fault) when
-  - a file of a module includes a public header of a module it does not declare
-    ("vrinko/<other>/..."), or reaches into another module's folder ("<other>/src/...");
-  - a folder under ENGINE_DIR is not a declared module, or a module names an unknown one;
+  - a file of a module includes a header of a module it does not declare, or reaches into
+    another engine module's folder ("<other>/src/...");
+  - a folder under ROOT_DIR is not a declared module, or a module names an unknown one;
   - the declared graph or the include graph has a cycle.
 """
 import os
@@ -57,6 +61,10 @@ def find_cycle(graph):
 
 
 def main(argv):
+    prefix = 'vrinko'
+    if len(argv) == 5 and argv[1] == '--prefix':
+        prefix = argv[2]
+        argv = [argv[0]] + argv[3:]
     if len(argv) != 3:
         print(__doc__)
         return 2
@@ -90,9 +98,9 @@ def main(argv):
                         target = m.group(1)
                         parts = target.split('/')
                         other = None
-                        if parts[0] == 'vrinko' and len(parts) > 2:
+                        if parts[0] == prefix and len(parts) > 2:
                             other = parts[1]
-                        elif len(parts) > 2 and parts[1] in ('src', 'include') and parts[0] in declared:
+                        elif prefix == 'vrinko' and len(parts) > 2 and parts[1] in ('src', 'include') and parts[0] in declared:
                             other = parts[0]
                             if other != name:
                                 faults.append(f'{rel}:{number}: reaches into {other}/{parts[1]}/ ({target})')

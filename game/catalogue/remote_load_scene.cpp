@@ -6,7 +6,7 @@
 #include "game/catalogue/ad_break_timer.h"
 #include "game/catalogue/mod_selection_manager.h"
 #include "game/menus/my_beats_manager.h"
-#include "game/soundboard/soundboards_selection_manager.h"
+#include "game/menus/soundboards_selection_manager.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"

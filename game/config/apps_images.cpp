@@ -2,8 +2,8 @@
 
 #include "game/config/link_policy.h"
 #include "game/config/show.h"
-#include "game/menus/game_settings.h"
-#include "game/menus/menu_feedback.h"
+#include "game/config/game_settings.h"
+#include "game/common/menu_feedback.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"

@@ -3,7 +3,7 @@
 #include "game/ads/ads_controller.h"
 #include "game/catalogue/remote_load_scene.h"
 #include "game/config/apps_images.h"
-#include "game/menus/menu_feedback.h"
+#include "game/common/menu_feedback.h"
 #include "game/recording/rekko.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/ads/ads_controller.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "game/stage/character.h"
 #include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"

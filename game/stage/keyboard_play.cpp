@@ -4,7 +4,7 @@
 #include <array>
 
 #include "game/common/ui_build.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "game/recording/recorder_popup_close.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"

@@ -14,7 +14,7 @@
 #include "ads/ads_world.h"
 #include "game/ads/banner_helpers.h"
 #include "game/menus/main_menu_manager.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "game/services/my_analytics.h"
 #include "game/stage/beat_manager.h"
 #include "vrinko/core/log.h"

@@ -20,7 +20,7 @@
 #include "game/catalogue/remote_load_scene.h"
 #include "game/game_setup.h"
 #include "game/menus/my_beats_manager.h"
-#include "game/soundboard/soundboards_selection_manager.h"
+#include "game/menus/soundboards_selection_manager.h"
 #include "runtime/src/engine_host.h"
 #include "vrinko/catalogue/sha256.h"
 #include "vrinko/core/log.h"

@@ -7,7 +7,7 @@
 
 #include "game/layout/aspect_ratio.h"
 #include "game/layout/aspect_ratio_corrector.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "game/modes/snorvel_mod.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/render/camera.h"

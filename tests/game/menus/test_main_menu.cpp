@@ -7,7 +7,7 @@
 #include "catalogue/navigation_world.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/share_app.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/world_engine.h"

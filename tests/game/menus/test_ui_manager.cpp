@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/stage/stage_context.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/vocel.h"
 #include "game/stage/world_position.h"

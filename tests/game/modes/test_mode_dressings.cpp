@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "game/stage/stage_context.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "game/modes/drema_mod.h"
 #include "game/modes/original_mode.h"
 #include "game/modes/pupsa_mod.h"

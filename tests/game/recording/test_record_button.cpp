@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/common/loop_clock.h"
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "game/recording/buttor_recorder.h"
 #include "game/recording/recorder_button.h"
 #include "recording/recorder_world.h"

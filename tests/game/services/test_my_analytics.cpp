@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/recording/recorder_manager.h"
-#include "game/services/level_event.h"
+#include "game/stage/level_event.h"
 #include "services/services_world.h"
 #include "vrinko/services/analytics.h"
 

@@ -11,7 +11,7 @@
 #include "game/soundboard/music_slot.h"
 #include "game/soundboard/popup_manager.h"
 #include "game/soundboard/soundboard_manager.h"
-#include "game/soundboard/soundboards_selection_manager.h"
+#include "game/menus/soundboards_selection_manager.h"
 #include "game/soundboard/use_defaut_sound.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"

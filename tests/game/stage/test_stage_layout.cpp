@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/render/camera.h"
 

@@ -1,4 +1,4 @@
-#include "game/soundboard/soundboards_selection_manager.h"
+#include "game/menus/soundboards_selection_manager.h"
 
 #include "game/catalogue/kept_screen.h"
 #include "game/catalogue/remote_load_scene.h"

@@ -1,4 +1,4 @@
-#include "game/menus/menu_feedback.h"
+#include "game/common/menu_feedback.h"
 
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/audio/audio_player.h"

@@ -1,4 +1,4 @@
-#include "game/services/level_event.h"
+#include "game/stage/level_event.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/menus/ui_manager.h"
+#include "game/stage/ui_manager.h"
 
 #include "game/ads/ads_controller.h"
 #include "game/catalogue/remote_load_scene.h"

@@ -1,4 +1,4 @@
-#include "game/menus/game_settings.h"
+#include "game/config/game_settings.h"
 
 #include "game/config/apps_images.h"
 #include "game/config/show.h"

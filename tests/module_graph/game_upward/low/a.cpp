@@ -1,0 +1,2 @@
+#include "game/low/a.h"
+#include "game/high/b.h"
