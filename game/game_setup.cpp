@@ -13,7 +13,7 @@ void installGame(vrinko::World& world) {
   registerModeSelectAssetLoader(world);
   // The run's single objects that live from the start: the remote configuration reader, and the
   // ad services when the settings name an ad network.
-  Show::Init();
+  Show::Init(world);
   AdsController::Init();
 }
 

@@ -55,10 +55,11 @@ void AdsController::awake() {
 }
 
 void AdsController::ShowInterstitialAd() {
-  if (!Show::Show_Ads) return;
+  const Show::Shared& config = Show::shared(world());
+  if (!config.Show_Ads) return;
   Log::info("+++++++++ show ads +++++++++");
   const double now = world().time().realtimeSinceStartup;
-  if (now > static_cast<double>(AdsMediation::lastTimeShowAds) + static_cast<double>(Show::TimerAds))
+  if (now > static_cast<double>(AdsMediation::lastTimeShowAds) + static_cast<double>(config.TimerAds))
     if (AdsMediation* m = adsMediation.get()) m->ShowInterstital();
 }
 

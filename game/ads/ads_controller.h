@@ -1,7 +1,7 @@
 #pragma once
 // AdsController: the ad front, the one entry point the rest of the game calls for ads. It alone
 // decides whether an interstitial is shown: only while the configuration has ads on
-// (Show::Show_Ads), and only when more than Show::TimerAds seconds of real time have passed since
+// (Show_Ads), and only when more than its TimerAds seconds of real time have passed since
 // the last interstitial was shown or closed. Rewarded videos are neither paced nor switched off
 // by the configuration. When it is created it asks for consent (if its consent panel is
 // enabled) and initialises the mediation wrapper.

@@ -102,7 +102,7 @@ void TimerAds::CloseAdsBreak() {
   _wait = false;
   _tapToClose = false;
   _timer = now() + timerAds;
-  setEnabled(Show::Show_Ads);
+  setEnabled(Show::shared(world()).Show_Ads);
 }
 
 void TimerAds::EnableeAdsTimer() { CloseAdsBreak(); }

@@ -99,11 +99,11 @@ Routine MainMenuManager::go_records() {
 // The cross-promotion panel lives on the remote configuration's object (Apps_Images).
 void MainMenuManager::OpenMoreGames() {
   menu::selectionHaptic();
-  if (Object* panel = Apps_Images::MoreGamesPanel.get()) panel->setActive(true);
+  if (Object* panel = Apps_Images::shared(world()).MoreGamesPanel.get()) panel->setActive(true);
 }
 void MainMenuManager::CloseMoreGames() {
   menu::selectionHaptic();
-  if (Object* panel = Apps_Images::MoreGamesPanel.get()) panel->setActive(false);
+  if (Object* panel = Apps_Images::shared(world()).MoreGamesPanel.get()) panel->setActive(false);
 }
 
 void MainMenuManager::OpenNoAds() {

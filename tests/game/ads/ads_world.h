@@ -129,9 +129,6 @@ class ConfigHost {
 };
 
 inline void resetAdStatics() {
-  Show::ResetStatics();
-  ShowAndroid::ResetStatics();
-  Apps_Images::ResetStatics();
   AdsController::ResetStatics();
   AdsMediation::ResetStatics();
   TimerAds::ResetStatics();

@@ -84,8 +84,8 @@ TEST_F(AdServicesTest, WithAdsOffNoInterstitialAndNoBreakButRewardsStillCome) {
   off.ads = "false";
   server.serve("/tkw_data/vrinko_android_v_2_2_config.php", {{200, off.text()}});
   startAds({{"config.host", server.host()}});
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Configured; }));
-  ASSERT_FALSE(Show::Show_Ads);
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
+  ASSERT_FALSE(Show::shared(*world).Show_Ads);
   stepTo(40);
   ads()->ShowInterstitialAd();
   EXPECT_EQ(showing(), "");
@@ -274,7 +274,7 @@ TEST_F(AdServicesTest, WithoutANetworkThereAreNoAdServices) {
   EXPECT_EQ(RewardedAdFront::Instance.get(), nullptr);
   EXPECT_EQ(TimerAds::instant.get(), nullptr);
   EXPECT_EQ(AdBreakTimer::instance.get(), nullptr);
-  EXPECT_NE(Show::_instance.get(), nullptr) << "the configuration is read all the same";
+  EXPECT_NE(Show::shared(*world)._instance.get(), nullptr) << "the configuration is read all the same";
   restart({{"ads.network", "another"}});
   EXPECT_EQ(AdsController::Instance.get(), nullptr);
 }
