@@ -14,7 +14,7 @@ void installGame(vrinko::World& world) {
   // The run's single objects that live from the start: the remote configuration reader, and the
   // ad services when the settings name an ad network.
   Show::Init(world);
-  AdsController::Init();
+  AdsController::Init(world);
 }
 
 std::string firstScene() { return "scenes/main_menu.json"; }

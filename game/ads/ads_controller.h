@@ -17,7 +17,8 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-}
+class World;
+}  // namespace vrinko
 
 namespace vrinko::game {
 
@@ -26,14 +27,17 @@ class ConsentManager;
 
 class AdsController : public RewardedAdFront {
  public:
-  static Handle<AdsController> Instance;
+  // What the whole run shares: the one live ad front.
+  struct Shared {
+    Handle<AdsController> Instance;
+  };
+  static Shared& shared(World& w);
 
   Handle<ConsentManager> consentManager;
   Handle<AdsMediation> adsMediation;
 
   // Builds the services object from the "Services" template when "ads.network" asks for one.
-  static void Init();
-  static void ResetStatics();
+  static void Init(World& w);
 
   void ShowInterstitialAd();
   void ShowRewardedInterstitialAd(std::function<void()> completeMethod) override;

@@ -62,38 +62,38 @@ void MainMenuManager::CloseSecondMenu() {
 
 namespace {
 // Each destination first asks the ad front for an interstitial (it decides whether one shows).
-void adRequest() {
-  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+void adRequest(World& w) {
+  if (AdsController* ads = AdsController::shared(w).Instance.get()) ads->ShowInterstitialAd();
 }
 }  // namespace
 
 void MainMenuManager::Vrinko() {
   soundAndHaptic();
-  adRequest();
+  adRequest(world());
   startRoutine(go_vrinko());
 }
 void MainMenuManager::Beatboxes() {
   soundAndHaptic();
-  adRequest();
+  adRequest(world());
   startRoutine(go_beatboxes());
 }
 void MainMenuManager::Records() {
   soundAndHaptic();
-  adRequest();
+  adRequest(world());
   startRoutine(go_records());
 }
 
 Routine MainMenuManager::go_vrinko() {
   co_await wait::seconds(0);
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(world());
 }
 Routine MainMenuManager::go_beatboxes() {
   co_await wait::seconds(0);
-  RemoteLoadScene::LoadSelectSoundBoard();
+  RemoteLoadScene::LoadSelectSoundBoard(world());
 }
 Routine MainMenuManager::go_records() {
   co_await wait::seconds(0);
-  RemoteLoadScene::LoadMyBeats();
+  RemoteLoadScene::LoadMyBeats(world());
 }
 
 // The cross-promotion panel lives on the remote configuration's object (Apps_Images).

@@ -239,7 +239,7 @@ void UiManager::HorrorMode_UI(bool horror) {
     // Black even when the stage forces its colours: this comes after GetAccent.
     setCameraColor(Color::black());
     if (!uiColors.enableAccentsOnHorror) DisableAccent();
-    if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+    if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
     return;
   }
   show(CuteMode_Button, false);
@@ -263,7 +263,7 @@ void UiManager::OpenSettings_PanelNoAds() {
 
 void UiManager::OpenSettings_Panel() {
   OpenSettings_PanelNoAds();
-  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+  if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
 }
 
 void UiManager::CloseSettings_Panel() {
@@ -287,14 +287,14 @@ void UiManager::MainMenu() {
   if (handExitToRecorder(false)) return;
   setListenerVolume(1);
   haptic(false);
-  RemoteLoadScene::LoadMainMenuScene();
+  RemoteLoadScene::LoadMainMenuScene(world());
 }
 
 void UiManager::SelectMod() {
   if (handExitToRecorder(true)) return;
   setListenerVolume(1);
   haptic(false);
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(world());
 }
 
 // ---------------------------------------------------------------- helpers

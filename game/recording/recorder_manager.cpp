@@ -242,7 +242,7 @@ void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const s
   allRecordClips.allRecordClipInfo.push_back(info);
   storeList();
   OnCreatNewClipInfo.invoke(info);
-  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+  if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
   if (InputField* input = _recorderName.get()) input->setText("");
 }
 
@@ -322,14 +322,14 @@ void RecorderManager::Share(const AudioClipInfo* audio) {
 // ---------------------------------------------------------------- leaving
 
 void RecorderManager::leaveToRememberedScreen() {
-  if (_exitToModSelect) RemoteLoadScene::LoadSelectModeScene();
-  else RemoteLoadScene::LoadMainMenuScene();
+  if (_exitToModSelect) RemoteLoadScene::LoadSelectModeScene(world());
+  else RemoteLoadScene::LoadMainMenuScene(world());
 }
 
 void RecorderManager::openLibrary() {
   // After saving, the library's back button leads to the main menu.
-  MyBeatsManager::backToSceneIndex = 0;
-  RemoteLoadScene::LoadMyBeats();
+  MyBeatsManager::shared(world()).backToSceneIndex = 0;
+  RemoteLoadScene::LoadMyBeats(world());
 }
 
 void RecorderManager::describe(TypeBuilder<RecorderManager>& b) {

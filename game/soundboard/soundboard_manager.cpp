@@ -157,7 +157,7 @@ void SoundboardManager::ModsSelection() {
       return;
     }
   }
-  RemoteLoadScene::LoadSelectSoundBoard();
+  RemoteLoadScene::LoadSelectSoundBoard(world());
 }
 
 void SoundboardManager::describe(TypeBuilder<SoundboardManager>& b) {

@@ -42,11 +42,11 @@ class LibraryTest : public NavigationTest {
   }
   MyBeatsManager& openLibrary(int opener = 0) {
     load("0");
-    MyBeatsManager::backToSceneIndex = opener;
-    RemoteLoadScene::LoadMyBeats();
+    MyBeatsManager::shared(world).backToSceneIndex = opener;
+    RemoteLoadScene::LoadMyBeats(world);
     EXPECT_TRUE(until([&] { return scene().buildIndex == 2 && loaderIdle(); }));
     steps(2);
-    return *MyBeatsManager::Instant.get();
+    return *MyBeatsManager::shared(world).Instant.get();
   }
   RecorderManager& recorder() { return *Rekko::Instance->recorder.get(); }
   std::vector<std::string> storedNames() {
@@ -196,8 +196,8 @@ TEST_F(LibraryTest, TheBackButtonIsTheOpenersAndResetsOnClose) {
   EXPECT_TRUE(lib.object().activeSelf()) << "up until the next screen is there";
   ASSERT_TRUE(until([&] { return scene().buildIndex == 4 && loaderIdle(); }));
   EXPECT_FALSE(lib.object().activeSelf());
-  EXPECT_EQ(MyBeatsManager::backToSceneIndex, 0);
-  RemoteLoadScene::LoadMyBeats();
+  EXPECT_EQ(MyBeatsManager::shared(world).backToSceneIndex, 0);
+  RemoteLoadScene::LoadMyBeats(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 3 && loaderIdle(); }));
   EXPECT_TRUE(lib.object().activeSelf());
   EXPECT_TRUE(shown(lib._buttonBackTo[0]));
