@@ -127,7 +127,7 @@ void AdsMediation::ImpressionDataReadyEvent(const std::optional<AdImpression>& d
       {"currency", "USD"},
       {"value", {}, data->revenue.value_or(0.0), true},
   };
-  MyAnalytics* front = MyAnalytics::myAnalytics.get();
+  MyAnalytics* front = MyAnalytics::shared(world()).myAnalytics.get();
   AnalyticsApp* app = front ? front->analyticsApp() : nullptr;
   if (const AnalyticsSink& sink = shared(world()).analytics) {
     sink("ad_impression", params);

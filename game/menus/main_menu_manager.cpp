@@ -18,7 +18,7 @@
 
 namespace vrinko::game {
 
-std::string MainMenuManager::app_id;
+MainMenuManager::Shared& MainMenuManager::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 void show(const Handle<Object>& o, bool on) {
@@ -29,7 +29,10 @@ void show(const Handle<Object>& o, bool on) {
 void MainMenuManager::awake() {
   // The capture object exists on every screen.
   Rekko::Init();
-  if (const Settings* s = world().services().get<Settings>()) app_id = s->getString("store.appId.mainMenu", app_id);
+  if (const Settings* s = world().services().get<Settings>()) {
+    std::string& appId = shared(world()).app_id;
+    appId = s->getString("store.appId.mainMenu", appId);
+  }
 }
 
 void MainMenuManager::start() {
@@ -118,7 +121,7 @@ void MainMenuManager::CloseNoAds() {
 std::string MainMenuManager::ratingLink() const {
   const Settings* s = world().services().get<Settings>();
   const std::string host = s ? s->getString("store.ratingHost") : std::string();
-  return "itms-apps://" + host + "/app/id" + app_id;
+  return "itms-apps://" + host + "/app/id" + shared(world()).app_id;
 }
 
 void MainMenuManager::RateUs() {

@@ -243,7 +243,10 @@ TEST_F(AdServicesTest, AnImpressionGoesToTheAnalyticsFileOnceTheFrontIsConfirmed
   startAds({{"ads.test.impressionRevenue", "0.004"}});
   AdsMediation::shared(*world).analytics = nullptr;
   world->createObject("Analytics")->addComponent<MyAnalytics>();
-  ASSERT_TRUE(untilSlowly([] { return MyAnalytics::myAnalytics && MyAnalytics::myAnalytics->analyticsApp(); }));
+  ASSERT_TRUE(untilSlowly([this] {
+    const MyAnalytics* front = MyAnalytics::shared(*world).myAnalytics.get();
+    return front && front->analyticsApp();
+  }));
   ads()->ShowRewardedInterstitialAd([] {});
 
   std::ifstream file(dataDir() / "analytics.jsonl");
@@ -263,7 +266,6 @@ TEST_F(AdServicesTest, AnImpressionGoesToTheAnalyticsFileOnceTheFrontIsConfirmed
   EXPECT_EQ(v["currency"], "USD");
   ASSERT_TRUE(v["value"].is_number_float());
   EXPECT_DOUBLE_EQ(v["value"].get<double>(), 0.004);
-  MyAnalytics::ResetStatics();
 }
 
 // Without an ad network in the settings (the desktop's default) there is no ad front and no ad

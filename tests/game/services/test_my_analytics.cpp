@@ -135,8 +135,8 @@ TEST_F(MyAnalyticsTest, UnavailableDependenciesLogOnceAndSkipTheServiceForTheRun
 TEST_F(MyAnalyticsTest, ASecondFrontNeitherInitializesNorRegisters) {
   MyAnalytics& first = front();
   MyAnalytics& second = front();
-  EXPECT_EQ(MyAnalytics::myAnalytics.get(), &first);
-  EXPECT_NE(MyAnalytics::myAnalytics.get(), &second);
+  EXPECT_EQ(MyAnalytics::shared(world).myAnalytics.get(), &first);
+  EXPECT_NE(MyAnalytics::shared(world).myAnalytics.get(), &second);
   EXPECT_EQ(fake->initialized, 1);
 }
 
@@ -146,10 +146,10 @@ TEST_F(MyAnalyticsTest, ALateAnswerAfterTheFrontIsGoneReachesNoOtherFront) {
   MyAnalytics& a = front();
   world.destroy(&a.object());
   world.step();
-  EXPECT_FALSE(MyAnalytics::myAnalytics);
+  EXPECT_FALSE(MyAnalytics::shared(world).myAnalytics);
   fake->answer(DependencyStatus::Available);
   MyAnalytics& next = front();
-  EXPECT_EQ(MyAnalytics::myAnalytics.get(), &next);
+  EXPECT_EQ(MyAnalytics::shared(world).myAnalytics.get(), &next);
   EXPECT_EQ(next.analyticsApp(), nullptr);
   fake->answer(DependencyStatus::Available);
   EXPECT_NE(next.analyticsApp(), nullptr);
