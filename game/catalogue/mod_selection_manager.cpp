@@ -28,7 +28,7 @@ void selectionHaptic() {
 
 void ModSelectionManager::awake() {
   // The capture object exists on every screen.
-  Rekko::Init();
+  Rekko::Init(world());
   // Opening the catalogue scene again never makes a second screen.
   duplicate_ = !keepScreen(*this, shared(world()).Instant);
 }

@@ -28,7 +28,7 @@ void show(const Handle<Object>& o, bool on) {
 
 void MainMenuManager::awake() {
   // The capture object exists on every screen.
-  Rekko::Init();
+  Rekko::Init(world());
   if (const Settings* s = world().services().get<Settings>()) {
     std::string& appId = shared(world()).app_id;
     appId = s->getString("store.appId.mainMenu", appId);

@@ -162,7 +162,7 @@ void MenuKeyboard::next() {
 }
 
 bool MenuKeyboard::escape() {
-  if (CloseOpenRecorderPopup()) return true;
+  if (CloseOpenRecorderPopup(world())) return true;
   for (PopupManager* p : world().findObjectsOfType<PopupManager>())
     if (p->IsOpen()) {
       p->HidePopup();

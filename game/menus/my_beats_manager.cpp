@@ -31,7 +31,7 @@ void setListenerVolume(World& w, float v) {
 
 void MyBeatsManager::awake() {
   setListenerVolume(world(), 1);
-  Rekko::Init();
+  Rekko::Init(world());
   duplicate_ = !keepScreen(*this, shared(world()).Instant);
   if (duplicate_) return;
   for (const auto& e : _iconsBeats) _iconsBeatsFullModsDict[e.index] = e;
@@ -49,8 +49,8 @@ void MyBeatsManager::start() {
 }
 
 Routine MyBeatsManager::firstOpening() {
-  Rekko* rekko = Rekko::Instance.get();
-  recorder_ = std::make_unique<RecorderBeats>(rekko ? rekko->recorder : Handle<RecorderManager>());
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
+  recorder_ = std::make_unique<RecorderBeats>(world(), rekko ? rekko->recorder : Handle<RecorderManager>());
   if (Button* b = _deletConfirm.get()) b->onClick.add([this] { ForceDeletRecord(); }, this);
   if (Button* b = _deletCancel.get()) b->onClick.add([this] { CancelDelete(); }, this);
   SavedBeatsSource* source = recorder_.get();

@@ -52,7 +52,7 @@ void UiManager::UIColors::describe(RecordBuilder<UIColors>& b) {
 
 void UiManager::awake() {
   // The capture object exists (and is active) on every screen, the stage included.
-  Rekko::Init();
+  Rekko::Init(world());
   // Every stage opens audible, whatever the previous screen left.
   setListenerVolume(1);
   if (KeyValueStore* store = world().services().get<KeyValueStore>()) {
@@ -275,7 +275,7 @@ void UiManager::CloseSettings_Panel() {
 // ---------------------------------------------------------------- leaving the stage
 
 bool UiManager::handExitToRecorder(bool exitToModSelect) {
-  Rekko* rekko = Rekko::Instance.get();
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
   RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
   if (!rekko || !rekko->haseActiveRecorder() || !rm) return false;
   rm->StopRecordToExit(exitToModSelect);

@@ -11,7 +11,7 @@ namespace vrinko::game {
 
 void LevelEvent::start() {
   if (MyAnalytics* a = MyAnalytics::shared(world()).myAnalytics.get()) a->StartLevel("Level_" + std::to_string(index));
-  RecorderManager::currentModeIndex = index;
+  RecorderManager::shared(world()).currentModeIndex = index;
 }
 
 void LevelEvent::onDestroy() {

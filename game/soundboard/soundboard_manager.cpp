@@ -25,7 +25,7 @@ void SoundboardManager::ResetStatics() {
 void SoundboardManager::awake() {
   instance = this;
   // The capture object exists on every screen: the record button needs it.
-  Rekko::Init();
+  Rekko::Init(world());
 }
 
 void SoundboardManager::start() {
@@ -148,7 +148,7 @@ Routine SoundboardManager::Wave(std::string animation) {
 }
 
 void SoundboardManager::ModsSelection() {
-  Rekko* rekko = Rekko::Instance.get();
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
   if (rekko && rekko->audioListenerActive) {
     // Leaving would lose the recording: the recorder asks first, and confirming leads to the
     // main menu.

@@ -17,7 +17,7 @@ SoundboardsSelectionManager::Shared& SoundboardsSelectionManager::shared(World& 
 }
 
 void SoundboardsSelectionManager::awake() {
-  Rekko::Init();
+  Rekko::Init(world());
   // Opening the selection scene again shows the kept screen, never a second one.
   duplicate_ = !keepScreen(*this, shared(world()).Instant);
 }

@@ -48,7 +48,7 @@ class LibraryTest : public NavigationTest {
     steps(2);
     return *MyBeatsManager::shared(world).Instant.get();
   }
-  RecorderManager& recorder() { return *Rekko::Instance->recorder.get(); }
+  RecorderManager& recorder() { return *Rekko::shared(world).Instance->recorder.get(); }
   std::vector<std::string> storedNames() {
     std::vector<std::string> out;
     const auto list = nlohmann::json::parse(store().getString("List_Records"));
@@ -103,7 +103,7 @@ TEST_F(LibraryTest, NewRecordingsArriveWhileTheScreenIsHidden) {
   fresh.name = "Fresh";
   fresh.timer = 3.0f;
   recorder().allRecordClips.allRecordClipInfo.push_back(fresh);
-  RecorderManager::OnCreatNewClipInfo.invoke(fresh);
+  RecorderManager::shared(world).OnCreatNewClipInfo.invoke(fresh);
   ASSERT_EQ(lib.rows().size(), 1u);
   EXPECT_EQ(lib.rows()[0]->_recordingTime->text, "00min 03s");
   EXPECT_FALSE(shown(lib._noBeatsObj));

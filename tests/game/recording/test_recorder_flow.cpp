@@ -118,9 +118,9 @@ TEST_F(RecorderFlowTest, TimeTextAndTheEndAt240Seconds) {
 // units) is enough. A restart finds the same list in the same order, each entry with its clip.
 TEST_F(RecorderFlowTest, SavesNameTheListAndARestartRestoresIt) {
   open();
-  RecorderManager::currentModeIndex = 3;
+  RecorderManager::shared(w->world).currentModeIndex = 3;
   std::vector<std::string> told;
-  RecorderManager::OnCreatNewClipInfo = [&](const AudioClipInfo& i) { told.push_back(i.name); };
+  RecorderManager::shared(w->world).OnCreatNewClipInfo = [&](const AudioClipInfo& i) { told.push_back(i.name); };
 
   recordFor(25);
   click(w->rm->_OpenSaveButton);

@@ -157,11 +157,11 @@ TEST_F(SoundboardScreens, LeavingDuringARecordingAsksAndLandsOnTheMainMenu) {
   buttons()[0]->ClickMe();
   EXPECT_TRUE(recordButton->_button->interactable) << "the record button hears the board's count";
   seconds(1.5);
-  RecorderManager* recorder = Rekko::Instance->recorder.get();
+  RecorderManager* recorder = Rekko::shared(world).Instance->recorder.get();
   ASSERT_NE(recorder, nullptr);
   recorder->Record();
   seconds(1);
-  ASSERT_TRUE(Rekko::Instance->audioListenerActive);
+  ASSERT_TRUE(Rekko::shared(world).Instance->audioListenerActive);
 
   board->ModsSelection();
   seconds(1);
@@ -169,7 +169,7 @@ TEST_F(SoundboardScreens, LeavingDuringARecordingAsksAndLandsOnTheMainMenu) {
   EXPECT_EQ(scene().name, "soundboard_cute") << "still on the board";
   recorder->_StopRecorderAndExit->onClick.invoke();
   ASSERT_TRUE(until([&] { return scene().buildIndex == RemoteLoadScene::kMainMenu && loaderIdle(); }));
-  EXPECT_FALSE(Rekko::Instance->audioListenerActive);
+  EXPECT_FALSE(Rekko::shared(world).Instance->audioListenerActive);
 
   load("scenes/soundboard_dark.json");
   steps(2);
