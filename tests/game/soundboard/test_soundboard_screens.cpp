@@ -28,13 +28,11 @@ class SoundboardScreens : public NavigationTest {
     NavigationTest::SetUp();
     SoundboardManager::ResetStatics();
     PopupManager::ResetStatics();
-    DefautSoundAsset::ResetStatics();
   }
   void TearDown() override {
     NavigationTest::TearDown();
     SoundboardManager::ResetStatics();
     PopupManager::ResetStatics();
-    DefautSoundAsset::ResetStatics();
   }
   std::vector<MusicSlot*> buttons() {
     std::vector<MusicSlot*> out;
