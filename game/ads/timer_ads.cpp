@@ -76,7 +76,8 @@ void TimerAds::update() {
     showObject(Tick, false);
     if (Text* s = Ads_Status.get()) s->text = kWaitText;
     Log::info(std::string("Ad break: ") + kWaitText);
-    if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAdTimer(kRequestAfterSeconds);
+    if (AdsController* ads = AdsController::shared(world()).Instance.get())
+      ads->ShowInterstitialAdTimer(kRequestAfterSeconds);
   } else if (_wait) {
     _wait = false;
     _tapToClose = true;

@@ -171,7 +171,8 @@ void ModeSelect::Click() {
   if (_unlockde) {
     selectionHaptic();
     play(_animatorMain, "Click");
-    if (ModSelectionManager* screen = ModSelectionManager::shared(world()).Instant.get()) screen->SelectModStatic(sceneMode);
+    if (ModSelectionManager* screen = ModSelectionManager::shared(world()).Instant.get())
+      screen->SelectModStatic(sceneMode);
     return;
   }
   RewardedAdFront* ads = RewardedAdFront::shared(world()).Instance.get();

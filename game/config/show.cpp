@@ -73,9 +73,8 @@ bool Show::Apply(const std::string& text) {
   if (!(line = at(1))) return false;
   s.Show_Featured = config::isTrue(*line);
   if (s.Show_Featured) {
-    std::string* targets[] = {&s.Featured_comment, &s.app1_name, &s.app1_image_link, &s.app1_id,
-                              &s.app2_name,        &s.app2_image_link, &s.app2_id,         &s.app3_name,
-                              &s.app3_image_link,  &s.app3_id};
+    std::string* targets[] = {&s.Featured_comment, &s.app1_name, &s.app1_image_link, &s.app1_id,         &s.app2_name,
+                              &s.app2_image_link,  &s.app2_id,   &s.app3_name,       &s.app3_image_link, &s.app3_id};
     for (std::size_t i = 0; i < std::size(targets); ++i) {
       if (!(line = at(2 + i))) return false;
       *targets[i] = *line;

@@ -10,9 +10,7 @@
 
 namespace vrinko::game {
 
-NotificationManagerAndroid::Shared& NotificationManagerAndroid::shared(World& w) {
-  return w.context().get<Shared>();
-}
+NotificationManagerAndroid::Shared& NotificationManagerAndroid::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 // The reminders' own draws: the session's seeded stream (which repeatable headless sessions rely

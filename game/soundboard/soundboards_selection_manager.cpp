@@ -12,9 +12,7 @@
 
 namespace vrinko::game {
 
-SoundboardsSelectionManager::Shared& SoundboardsSelectionManager::shared(World& w) {
-  return w.context().get<Shared>();
-}
+SoundboardsSelectionManager::Shared& SoundboardsSelectionManager::shared(World& w) { return w.context().get<Shared>(); }
 
 void SoundboardsSelectionManager::awake() {
   Rekko::Init(world());
@@ -29,7 +27,8 @@ void SoundboardsSelectionManager::onEnable() {
 
 void SoundboardsSelectionManager::refreshDownloadTags() {
   for (std::size_t i = 0; i < downloadTags.size() && i < downloadableScenes.size(); ++i)
-    if (Object* tag = downloadTags[i].get()) tag->setActive(!RemoteLoadScene::IsCachedScene(world(), downloadableScenes[i]));
+    if (Object* tag = downloadTags[i].get())
+      tag->setActive(!RemoteLoadScene::IsCachedScene(world(), downloadableScenes[i]));
 }
 
 void SoundboardsSelectionManager::HideMessage() {

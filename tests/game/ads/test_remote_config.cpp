@@ -185,7 +185,8 @@ TEST_F(ConfigFetchTest, AServerThatFailsThenRecoversIsReadOnTheNextAttemptAndNev
   EXPECT_TRUE(Show::shared(*world).Show_Ads) << "the defaults while failing";
   const double failedAt = world->time().time;
   // The next attempt comes 10 s after the failure, not before.
-  ASSERT_TRUE(until([this] { return Show::attempts(*world) == 2; })) << Show::attempts(*world) << " at " << world->time().time;
+  ASSERT_TRUE(until([this] { return Show::attempts(*world) == 2; }))
+      << Show::attempts(*world) << " at " << world->time().time;
   EXPECT_GE(world->time().time - failedAt, 10.0 - 1e-9);
   EXPECT_LT(world->time().time - failedAt, 10.1);
   ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
@@ -219,7 +220,7 @@ TEST_F(ConfigFetchTest, ASecondReaderDestroysItselfAndFetchesNothing) {
   server.serve(kFile, {{200, ConfigFile{}.text(), std::chrono::milliseconds(200)}});
   startOn();
   Show* first = Show::shared(*world)._instance.get();
-  Show::Init(*world);                                // the run has one: nothing is made
+  Show::Init(*world);                          // the run has one: nothing is made
   Resources::of(*world)->instantiate("Show");  // a copy made anyway, as a reloaded scene would
   world->step();
   EXPECT_EQ(Show::shared(*world)._instance.get(), first);
