@@ -27,9 +27,10 @@ namespace fs = std::filesystem;
 
 class DefaultSounds : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The engine host reads sounds this way; the table's clips are files of the sound library.
-    Resources::install(world).registerLoader(AudioClip::kAssetKind, [](const fs::path& file, const std::string&) {
+  void SetUp() override { readSounds(world); }
+  // The engine host reads sounds this way; the table's clips are files of the sound library.
+  static void readSounds(World& w) {
+    Resources::install(w).registerLoader(AudioClip::kAssetKind, [](const fs::path& file, const std::string&) {
       std::string error;
       auto clip = AudioClip::load(file.string(), error, 48000);
       if (!clip) throw std::runtime_error(error);
@@ -174,6 +175,33 @@ TEST_F(DefaultSounds, ABrokenTableGivesNoClipsAndSaysSoOnce) {
   for (const auto& l : lines) errors += l.level == LogLevel::Error ? 1 : 0;
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(DefautSoundAsset::loads(world), 1);
+}
+
+// Each run reads the table in its own world: a second world whose own table is broken refuses
+// it there, while the first world keeps handing out its clips; each world reads its table once.
+TEST_F(DefaultSounds, EachWorldReadsItsOwnTable) {
+  std::shared_ptr<AudioClip> one, two;
+  DefautSoundAsset::GetAudio(world, SoundNameType::Red, false, one, two);
+  ASSERT_TRUE(one && two);
+  const std::shared_ptr<AudioClip> red = one;
+
+  World other{std::make_unique<FixedStepTimeSource>(60.0)};
+  readSounds(other);
+  nlohmann::json t = fullTable();
+  t["soundNames"].push_back(row("Pink"));
+  std::ofstream(ownRoot(other) / "data" / "default_sounds.json") << t.dump();
+  Log::beginCapture();
+  DefautSoundAsset::GetAudio(other, SoundNameType::Red, false, one, two);
+  const auto lines = Log::endCapture();
+  EXPECT_FALSE(one) << "not the first world's table";
+  EXPECT_FALSE(two);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, LogLevel::Error);
+
+  DefautSoundAsset::GetAudio(world, SoundNameType::Red, false, one, two);
+  EXPECT_EQ(one, red);
+  EXPECT_EQ(DefautSoundAsset::loads(world), 1);
+  EXPECT_EQ(DefautSoundAsset::loads(other), 1);
 }
 
 }  // namespace
