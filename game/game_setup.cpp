@@ -13,8 +13,8 @@ void installGame(vrinko::World& world) {
   registerModeSelectAssetLoader(world);
   // The run's single objects that live from the start: the remote configuration reader, and the
   // ad services when the settings name an ad network.
-  Show::Init();
-  AdsController::Init();
+  Show::Init(world);
+  AdsController::Init(world);
 }
 
 std::string firstScene() { return "scenes/main_menu.json"; }

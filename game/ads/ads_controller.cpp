@@ -13,36 +13,30 @@
 
 namespace vrinko::game {
 
-Handle<AdsController> AdsController::Instance;
+AdsController::Shared& AdsController::shared(World& w) { return w.context().get<Shared>(); }
 
-void AdsController::Init() {
-  if (Instance) return;
-  World* w = World::current();
-  if (!w) return;
-  const Settings* s = w->services().get<Settings>();
+void AdsController::Init(World& w) {
+  if (shared(w).Instance) return;
+  const Settings* s = w.services().get<Settings>();
   const std::string network = s ? s->getString("ads.network") : std::string();
   if (network.empty()) return;  // no ad network in this build: no ad front
   if (network != "test") {
     Log::error("No ad network \"" + network + "\" in this build (ads.network); no ads in this run");
     return;
   }
-  Resources* res = Resources::of(*w);
+  Resources* res = Resources::of(w);
   if (!res || !res->instantiate("Services")) Log::error("AdsController: the \"Services\" template could not be built");
-  TimerAds::Init();
-}
-
-void AdsController::ResetStatics() {
-  Instance.reset();
-  RewardedAdFront::Instance.reset();
+  TimerAds::Init(w);
 }
 
 void AdsController::awake() {
-  if (Instance && Instance.get() != this) {
+  Shared& s = shared(world());
+  if (s.Instance && s.Instance.get() != this) {
     world().destroy(&object());
     return;
   }
-  Instance = this;
-  RewardedAdFront::Instance = this;
+  s.Instance = this;
+  RewardedAdFront::shared(world()).Instance = this;
   if (!adsMediation) adsMediation = object().getComponent<AdsMediation>();
   AdsMediation* mediation = adsMediation.get();
   if (mediation) mediation->SetConsent(true);
@@ -55,10 +49,11 @@ void AdsController::awake() {
 }
 
 void AdsController::ShowInterstitialAd() {
-  if (!Show::Show_Ads) return;
+  const Show::Shared& config = Show::shared(world());
+  if (!config.Show_Ads) return;
   Log::info("+++++++++ show ads +++++++++");
   const double now = world().time().realtimeSinceStartup;
-  if (now > static_cast<double>(AdsMediation::lastTimeShowAds) + static_cast<double>(Show::TimerAds))
+  if (now > static_cast<double>(AdsMediation::shared(world()).lastTimeShowAds) + static_cast<double>(config.TimerAds))
     if (AdsMediation* m = adsMediation.get()) m->ShowInterstital();
 }
 

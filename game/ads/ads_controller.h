@@ -1,7 +1,7 @@
 #pragma once
 // AdsController: the ad front, the one entry point the rest of the game calls for ads. It alone
 // decides whether an interstitial is shown: only while the configuration has ads on
-// (Show::Show_Ads), and only when more than Show::TimerAds seconds of real time have passed since
+// (Show_Ads), and only when more than its TimerAds seconds of real time have passed since
 // the last interstitial was shown or closed. Rewarded videos are neither paced nor switched off
 // by the configuration. When it is created it asks for consent (if its consent panel is
 // enabled) and initialises the mediation wrapper.
@@ -17,7 +17,8 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-}
+class World;
+}  // namespace vrinko
 
 namespace vrinko::game {
 
@@ -26,14 +27,17 @@ class ConsentManager;
 
 class AdsController : public RewardedAdFront {
  public:
-  static Handle<AdsController> Instance;
+  // What the whole run shares: the one live ad front.
+  struct Shared {
+    Handle<AdsController> Instance;
+  };
+  static Shared& shared(World& w);
 
   Handle<ConsentManager> consentManager;
   Handle<AdsMediation> adsMediation;
 
   // Builds the services object from the "Services" template when "ads.network" asks for one.
-  static void Init();
-  static void ResetStatics();
+  static void Init(World& w);
 
   void ShowInterstitialAd();
   void ShowRewardedInterstitialAd(std::function<void()> completeMethod) override;

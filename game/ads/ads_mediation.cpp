@@ -14,21 +14,13 @@
 
 namespace vrinko::game {
 
-std::function<void()> AdsMediation::OnInterstitial;
-float AdsMediation::lastTimeShowAds = 0;
-AnalyticsSink AdsMediation::analytics;
-
 namespace {
 constexpr double kReloadSeconds = 0.3;
 
 float realNow(World& w) { return static_cast<float>(w.time().realtimeSinceStartup); }
 }  // namespace
 
-void AdsMediation::ResetStatics() {
-  OnInterstitial = nullptr;
-  lastTimeShowAds = 0;
-  analytics = nullptr;
-}
+AdsMediation::Shared& AdsMediation::shared(World& w) { return w.context().get<Shared>(); }
 
 void AdsMediation::awake() {
   // The keys are deployment values: the settings win over whatever the template carries.
@@ -58,7 +50,7 @@ void AdsMediation::Init() {
   initRan_ = true;
   Log::info("AdsMediation: initialising the ad SDK");
   if (useTestID) MediationSdk = TestAppSdk;
-  lastTimeShowAds = 0;
+  shared(world()).lastTimeShowAds = 0;
   net->init(MediationSdk, {AdUnit::RewardedVideo, AdUnit::Interstitial, AdUnit::Banner});
   net->events().initializationCompleted.add([this] { SdkInitializationCompletedEvent(); }, this);
   net->validateIntegration();
@@ -98,15 +90,16 @@ void AdsMediation::SdkInitializationCompletedEvent() {
   e.interstitialClicked.add([] {}, this);
   e.interstitialShowSucceeded.add(
       [this] {
-        lastTimeShowAds = realNow(world());
-        if (OnInterstitial) OnInterstitial();
+        Shared& s = shared(world());
+        s.lastTimeShowAds = realNow(world());
+        if (s.OnInterstitial) s.OnInterstitial();
       },
       this);
   e.interstitialShowFailed.add([](const std::string&) {}, this);
   e.interstitialClosed.add(
       [this] {
         if (AdSdk* n = network()) n->loadInterstitial();
-        lastTimeShowAds = realNow(world());
+        shared(world()).lastTimeShowAds = realNow(world());
       },
       this);
   e.impressionDataReady.add([this](const std::optional<AdImpression>& d) { ImpressionDataReadyEvent(d); }, this);
@@ -134,10 +127,10 @@ void AdsMediation::ImpressionDataReadyEvent(const std::optional<AdImpression>& d
       {"currency", "USD"},
       {"value", {}, data->revenue.value_or(0.0), true},
   };
-  MyAnalytics* front = MyAnalytics::myAnalytics.get();
+  MyAnalytics* front = MyAnalytics::shared(world()).myAnalytics.get();
   AnalyticsApp* app = front ? front->analyticsApp() : nullptr;
-  if (analytics) {
-    analytics("ad_impression", params);
+  if (const AnalyticsSink& sink = shared(world()).analytics) {
+    sink("ad_impression", params);
   } else if (app) {
     // The analytics front has confirmed its service: the impression goes there, values in order.
     std::vector<AnalyticsParameter> values;

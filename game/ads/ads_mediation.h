@@ -22,6 +22,7 @@ template <class T>
 class TypeBuilder;
 class AdSdk;
 struct AdImpression;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -41,10 +42,15 @@ class AdsMediation : public Component {
  public:
   static constexpr const char* kPlatform = "vrinko_mediation";
 
-  static std::function<void()> OnInterstitial;
-  static float lastTimeShowAds;
-  // The impression events (see AnalyticsSink); null: the analytics front, or the log.
-  static AnalyticsSink analytics;
+  // What the whole run shares: who hears of an interstitial shown (the ad break), when the last
+  // interstitial was shown or closed (real seconds, for the pacing), and where the impression
+  // events go (see AnalyticsSink; null: the analytics front, or the log).
+  struct Shared {
+    std::function<void()> OnInterstitial;
+    float lastTimeShowAds = 0;
+    AnalyticsSink analytics;
+  };
+  static Shared& shared(World& w);
 
   // The component that implements the SDK seam: the first one on this object that does, unless
   // code has set another before awake.
@@ -52,8 +58,6 @@ class AdsMediation : public Component {
   std::string MediationSdk, TestAppSdk;
   bool useTestID = false;
   std::function<void()> eventTrigger;
-
-  static void ResetStatics();
 
   void Init();
   std::string GetAppKey() const { return MediationSdk; }

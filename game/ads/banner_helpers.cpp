@@ -8,7 +8,7 @@
 namespace vrinko::game {
 
 void ShowAndHideBanner::onEnable() {
-  if (AdsController* ads = AdsController::Instance.get()) ads->_ShowBannerAds(showBanner);
+  if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->_ShowBannerAds(showBanner);
 }
 
 void ShowAndHideBanner::describe(TypeBuilder<ShowAndHideBanner>& b) {

@@ -15,8 +15,6 @@
 
 namespace vrinko::game {
 
-Handle<TimerAds> TimerAds::instant;
-
 namespace {
 constexpr double kWaitingSeconds = 3;
 constexpr double kDoneSeconds = 4;
@@ -28,16 +26,12 @@ void showObject(const Handle<Object>& o, bool on) {
 }
 }  // namespace
 
-void TimerAds::Init() {
-  if (instant) return;
-  World* w = World::current();
-  Resources* res = w ? Resources::of(*w) : nullptr;
-  if (!res || !res->instantiate("TimerAds")) Log::error("TimerAds: the \"TimerAds\" template could not be built");
-}
+TimerAds::Shared& TimerAds::shared(World& w) { return w.context().get<Shared>(); }
 
-void TimerAds::ResetStatics() {
-  if (AdBreakTimer::instance.get() == instant.get()) AdBreakTimer::instance.reset();
-  instant.reset();
+void TimerAds::Init(World& w) {
+  if (shared(w).instant) return;
+  Resources* res = Resources::of(w);
+  if (!res || !res->instantiate("TimerAds")) Log::error("TimerAds: the \"TimerAds\" template could not be built");
 }
 
 double TimerAds::now() const { return world().time().realtimeSinceStartup; }
@@ -45,16 +39,17 @@ double TimerAds::now() const { return world().time().realtimeSinceStartup; }
 // Known at once (not only before the first frame): a stage loaded in the same frame as this
 // object must find the timer to restart it.
 void TimerAds::awake() {
-  if (instant && instant.get() != this) {
+  Shared& s = shared(world());
+  if (s.instant && s.instant.get() != this) {
     world().destroy(&object());
     return;
   }
-  AdsMediation::OnInterstitial = [self = Handle<TimerAds>(this)] {
+  AdsMediation::shared(world()).OnInterstitial = [self = Handle<TimerAds>(this)] {
     TimerAds* t = self.get();
     if (t && !t->_wait && !t->_tapToClose) t->_timer = t->now() + t->timerAds;
   };
-  instant = this;
-  AdBreakTimer::instance = this;
+  s.instant = this;
+  AdBreakTimer::shared(world()).instance = this;
   setEnabled(false);
   world().dontDestroyOnLoad(&object());
 }
@@ -81,7 +76,8 @@ void TimerAds::update() {
     showObject(Tick, false);
     if (Text* s = Ads_Status.get()) s->text = kWaitText;
     Log::info(std::string("Ad break: ") + kWaitText);
-    if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAdTimer(kRequestAfterSeconds);
+    if (AdsController* ads = AdsController::shared(world()).Instance.get())
+      ads->ShowInterstitialAdTimer(kRequestAfterSeconds);
   } else if (_wait) {
     _wait = false;
     _tapToClose = true;
@@ -102,7 +98,7 @@ void TimerAds::CloseAdsBreak() {
   _wait = false;
   _tapToClose = false;
   _timer = now() + timerAds;
-  setEnabled(Show::Show_Ads);
+  setEnabled(Show::shared(world()).Show_Ads);
 }
 
 void TimerAds::EnableeAdsTimer() { CloseAdsBreak(); }

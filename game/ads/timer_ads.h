@@ -15,6 +15,7 @@ namespace vrinko {
 template <class T>
 class TypeBuilder;
 class Text;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -24,15 +25,18 @@ class TimerAds : public AdBreakTimer {
   static constexpr const char* kWaitText = "Please Wait...";
   static constexpr const char* kDoneText = "Done!  Tap to Close.";
 
-  static Handle<TimerAds> instant;
+  // What the whole run shares: the one live timer.
+  struct Shared {
+    Handle<TimerAds> instant;
+  };
+  static Shared& shared(World& w);
 
   Handle<Object> AdsBreak_Panel, Spinner, Tick;
   Handle<Text> Ads_Status;
   float timerAds = 80;
 
   // Makes the run's timer from the "TimerAds" template, unless one exists.
-  static void Init();
-  static void ResetStatics();
+  static void Init(World& w);
 
   void CloseAdsBreak();
   void EnableeAdsTimer() override;

@@ -5,12 +5,19 @@
 #include "vrinko/core/component.h"
 #include "vrinko/core/handle.h"
 
+namespace vrinko {
+class World;
+}
+
 namespace vrinko::game {
 
 class AdBreakTimer : public Component {
  public:
-  // The timer in use; an implementation sets it when it is created.
-  static Handle<AdBreakTimer> instance;
+  // What the whole run shares: the timer in use; an implementation sets it when it is created.
+  struct Shared {
+    Handle<AdBreakTimer> instance;
+  };
+  static Shared& shared(World& w);
 
   virtual void DesableAdsTimer() = 0;
   virtual void EnableeAdsTimer() = 0;

@@ -11,7 +11,7 @@ Object& screenRoot(Object& o) {
 }
 
 void hideScreenAfterNextLoad(Object& screen) {
-  RemoteLoadScene::OnLoadScene.add([root = Handle<Object>(&screenRoot(screen))] {
+  RemoteLoadScene::shared(screen.world()).OnLoadScene.add([root = Handle<Object>(&screenRoot(screen))] {
     if (Object* o = root.get()) o->setActive(false);
   });
 }

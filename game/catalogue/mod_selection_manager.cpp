@@ -18,7 +18,7 @@
 
 namespace vrinko::game {
 
-Handle<ModSelectionManager> ModSelectionManager::Instant;
+ModSelectionManager::Shared& ModSelectionManager::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 void selectionHaptic() {
@@ -26,13 +26,11 @@ void selectionHaptic() {
 }
 }  // namespace
 
-void ModSelectionManager::ResetStatics() { Instant.reset(); }
-
 void ModSelectionManager::awake() {
   // The capture object exists on every screen.
-  Rekko::Init();
+  Rekko::Init(world());
   // Opening the catalogue scene again never makes a second screen.
-  duplicate_ = !keepScreen(*this, Instant);
+  duplicate_ = !keepScreen(*this, shared(world()).Instant);
 }
 
 void ModSelectionManager::onEnable() {
@@ -76,7 +74,7 @@ void ModSelectionManager::buildList() {
 
 void ModSelectionManager::refreshDownloadTags() {
   for (auto& b : modesSelectButtons)
-    if (ModeSelect* m = b.get()) m->SetDownloadableIconActive(!RemoteLoadScene::IsCachedScene(m->sceneMode));
+    if (ModeSelect* m = b.get()) m->SetDownloadableIconActive(!RemoteLoadScene::IsCachedScene(world(), m->sceneMode));
 }
 
 void ModSelectionManager::clickSound() {
@@ -89,10 +87,10 @@ void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
   HideMessage();
   // The screen stays up until the stage is there. When the stage could not be fetched there is
   // nothing to show instead, so the screen stays and says why.
-  RemoteLoadScene::OnLoadScene.add([self = Handle<ModSelectionManager>(this), scenePath] {
+  RemoteLoadScene::shared(world()).OnLoadScene.add([self = Handle<ModSelectionManager>(this), scenePath] {
     ModSelectionManager* screen = self.get();
     if (!screen) return;
-    const auto& outcome = RemoteLoadScene::lastLoad();
+    const auto& outcome = RemoteLoadScene::lastLoad(screen->world());
     if (outcome.scenePath == scenePath && !outcome.succeeded) {
       if (outcome.failure == CatalogueFailure::SceneError) screen->ShowMessage("The stage could not be opened.");
       else
@@ -102,22 +100,22 @@ void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
     }
     screen->object().setActive(false);
   });
-  RemoteLoadScene::StaticMod(scenePath);
+  RemoteLoadScene::StaticMod(world(), scenePath);
 }
 
 void ModSelectionManager::SoundBoard() {
   clickSound();
   selectionHaptic();
   hideScreenAfterNextLoad(object());
-  MyBeatsManager::backToSceneIndex = 1;
-  RemoteLoadScene::LoadMyBeats();
+  MyBeatsManager::shared(world()).backToSceneIndex = 1;
+  RemoteLoadScene::LoadMyBeats(world());
 }
 
 void ModSelectionManager::MainMenu() {
   clickSound();
   selectionHaptic();
   hideScreenAfterNextLoad(object());
-  RemoteLoadScene::LoadMainMenuScene();
+  RemoteLoadScene::LoadMainMenuScene(world());
 }
 
 void ModSelectionManager::ShowMessage(const std::string& text) {

@@ -19,6 +19,7 @@ template <class T>
 class TypeBuilder;
 class Text;
 class Transform;
+class World;
 struct ObjectTemplate;
 }  // namespace vrinko
 
@@ -29,7 +30,11 @@ struct ModeSelectAsset;
 
 class ModSelectionManager : public Component {
  public:
-  static Handle<ModSelectionManager> Instant;
+  // What the whole run shares: the kept screen.
+  struct Shared {
+    Handle<ModSelectionManager> Instant;
+  };
+  static Shared& shared(World& w);
 
   Handle<AudioPlayer> ClickSFX;
   std::shared_ptr<ModeSelectAsset> modeSelectAsset;
@@ -54,7 +59,6 @@ class ModSelectionManager : public Component {
   void onEnable() override;
   void start() override;
 
-  static void ResetStatics();
   static void describe(TypeBuilder<ModSelectionManager>& b);
 
  private:

@@ -19,7 +19,7 @@
 
 namespace vrinko::game {
 
-Handle<RewardedAdFront> RewardedAdFront::Instance;
+RewardedAdFront::Shared& RewardedAdFront::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 constexpr double kRequestSeconds = 2.0;
@@ -40,8 +40,8 @@ void selectionHaptic() {
 void play(const Handle<Animator>& a, const char* state) {
   if (Animator* x = a.get(); x && x->hasState(state)) x->play(state);
 }
-void tell(const std::string& message) {
-  if (ModSelectionManager* screen = ModSelectionManager::Instant.get()) screen->ShowMessage(message);
+void tell(World& w, const std::string& message) {
+  if (ModSelectionManager* screen = ModSelectionManager::shared(w).Instant.get()) screen->ShowMessage(message);
 }
 
 ModeSelectData rowFrom(const nlohmann::json& j, Resources& res) {
@@ -122,7 +122,7 @@ void ModeSelect::Init(const ModeSelectData& row) {
   // A stage still to come has nothing to play.
   if (Button* play = _clickPlay1.get()) play->object().setActive(!row.comingSoon);
   downloadable = row.downloadable;
-  SetDownloadableIconActive(!RemoteLoadScene::IsCachedScene(row.scene));
+  SetDownloadableIconActive(!RemoteLoadScene::IsCachedScene(world(), row.scene));
   setText(downloadSize, row.downloadSize + " MB");
   ChequeRewordUnlocked();
 }
@@ -165,21 +165,22 @@ bool ModeSelect::requesting() const { return shown(_loading); }
 void ModeSelect::Click() {
   if (comingSoon) {
     selectionHaptic();
-    tell("This stage is coming soon");
+    tell(world(), "This stage is coming soon");
     return;
   }
   if (_unlockde) {
     selectionHaptic();
     play(_animatorMain, "Click");
-    if (ModSelectionManager* screen = ModSelectionManager::Instant.get()) screen->SelectModStatic(sceneMode);
+    if (ModSelectionManager* screen = ModSelectionManager::shared(world()).Instant.get())
+      screen->SelectModStatic(sceneMode);
     return;
   }
-  RewardedAdFront* ads = RewardedAdFront::Instance.get();
+  RewardedAdFront* ads = RewardedAdFront::shared(world()).Instance.get();
   if (requesting()) return;
   // Without an ad to watch the lock could never open: the player is told instead of left
   // tapping a button that does nothing.
   if (!ads || !ads->HasRewardedAd()) {
-    tell("No video is available to unlock this stage right now");
+    tell(world(), "No video is available to unlock this stage right now");
     return;
   }
   show(_loading, true);

@@ -56,7 +56,11 @@ void registerModeSelectAssetLoader(World& world);
 // Something that can show a rewarded ad (the ad front implements it).
 class RewardedAdFront : public Component {
  public:
-  static Handle<RewardedAdFront> Instance;
+  // What the whole run shares: the front in use (the ad front sets it when it is created).
+  struct Shared {
+    Handle<RewardedAdFront> Instance;
+  };
+  static Shared& shared(World& w);
   // True when a rewarded ad could be shown now.
   virtual bool HasRewardedAd() const = 0;
   // Shows one; completeMethod runs only when the reward was earned.

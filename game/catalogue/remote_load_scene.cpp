@@ -20,10 +20,8 @@
 
 namespace vrinko::game {
 
-Handle<AdBreakTimer> AdBreakTimer::instance;
-Handle<RemoteLoadScene> RemoteLoadScene::instance;
-Action<> RemoteLoadScene::OnLoadScene;
-RemoteLoadScene::LoadOutcome RemoteLoadScene::lastLoad_;
+AdBreakTimer::Shared& AdBreakTimer::shared(World& w) { return w.context().get<Shared>(); }
+RemoteLoadScene::Shared& RemoteLoadScene::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 constexpr double kLoadSeconds = 0.5;
@@ -37,8 +35,8 @@ void show(const Handle<Object>& o, bool on) {
   if (Object* x = o.get()) x->setActive(on);
 }
 
-void adBreakTimerOff() {
-  if (AdBreakTimer* t = AdBreakTimer::instance.get()) t->DesableAdsTimer();
+void adBreakTimerOff(World& w) {
+  if (AdBreakTimer* t = AdBreakTimer::shared(w).instance.get()) t->DesableAdsTimer();
 }
 
 void setListenerVolume(World& w, float v) {
@@ -47,14 +45,14 @@ void setListenerVolume(World& w, float v) {
 
 // Loads the backdrop and shows a kept screen over it once it is there, or loads the screen's
 // own scene the first time.
-void loadKeptScreen(Object* kept, int ownIndex) {
-  RemoteLoadScene* loader = RemoteLoadScene::Get();
+void loadKeptScreen(World& w, Object* kept, int ownIndex) {
+  RemoteLoadScene* loader = RemoteLoadScene::Get(w);
   if (!loader) return;
   if (!kept) {
     loader->_SelectScene(ownIndex);
     return;
   }
-  RemoteLoadScene::OnLoadScene.add([screen = Handle<Object>(kept)] {
+  RemoteLoadScene::shared(w).OnLoadScene.add([screen = Handle<Object>(kept)] {
     if (Object* o = screen.get()) o->setActive(true);
   });
   loader->_SelectScene(RemoteLoadScene::kBackdrop);
@@ -63,50 +61,48 @@ void loadKeptScreen(Object* kept, int ownIndex) {
 
 // ---------------------------------------------------------------- the static front
 
-RemoteLoadScene* RemoteLoadScene::Get() {
-  if (RemoteLoadScene* l = instance.get()) return l;
-  World* w = World::current();
-  Resources* res = w ? Resources::of(*w) : nullptr;
+RemoteLoadScene* RemoteLoadScene::Get(World& w) {
+  if (RemoteLoadScene* l = shared(w).instance.get()) return l;
+  Resources* res = Resources::of(w);
   Object* made = res ? res->instantiate(kTemplate) : nullptr;
   RemoteLoadScene* l = made ? made->getComponentInChildren<RemoteLoadScene>(true) : nullptr;
   if (!l) Log::error("RemoteLoadScene: the \"LOAD\" template has no loader");
   return l;
 }
 
-void RemoteLoadScene::LoadMainMenuScene() {
-  adBreakTimerOff();
-  if (RemoteLoadScene* l = Get()) l->_SelectScene(kMainMenu);
+void RemoteLoadScene::LoadMainMenuScene(World& w) {
+  adBreakTimerOff(w);
+  if (RemoteLoadScene* l = Get(w)) l->_SelectScene(kMainMenu);
 }
 
-void RemoteLoadScene::LoadSelectModeScene() {
-  adBreakTimerOff();
-  ModSelectionManager* kept = ModSelectionManager::Instant.get();
-  loadKeptScreen(kept ? &kept->object() : nullptr, kModeCatalogue);
+void RemoteLoadScene::LoadSelectModeScene(World& w) {
+  adBreakTimerOff(w);
+  ModSelectionManager* kept = ModSelectionManager::shared(w).Instant.get();
+  loadKeptScreen(w, kept ? &kept->object() : nullptr, kModeCatalogue);
 }
 
-void RemoteLoadScene::LoadMyBeats() {
-  adBreakTimerOff();
-  MyBeatsManager* kept = MyBeatsManager::Instant.get();
-  loadKeptScreen(kept ? &kept->object() : nullptr, kMyBeats);
+void RemoteLoadScene::LoadMyBeats(World& w) {
+  adBreakTimerOff(w);
+  MyBeatsManager* kept = MyBeatsManager::shared(w).Instant.get();
+  loadKeptScreen(w, kept ? &kept->object() : nullptr, kMyBeats);
 }
 
-void RemoteLoadScene::LoadSelectSoundBoard() {
-  adBreakTimerOff();
-  SoundboardsSelectionManager* kept = SoundboardsSelectionManager::Instant.get();
-  loadKeptScreen(kept ? &kept->object() : nullptr, kSoundboardSelection);
+void RemoteLoadScene::LoadSelectSoundBoard(World& w) {
+  adBreakTimerOff(w);
+  SoundboardsSelectionManager* kept = SoundboardsSelectionManager::shared(w).Instant.get();
+  loadKeptScreen(w, kept ? &kept->object() : nullptr, kSoundboardSelection);
 }
 
-void RemoteLoadScene::StaticMod(const std::string& sceneName) {
-  RemoteLoadScene* l = Get();
+void RemoteLoadScene::StaticMod(World& w, const std::string& sceneName) {
+  RemoteLoadScene* l = Get(w);
   if (!l) return;
   const bool builtIn =
       std::find(l->normalLoadScenes.begin(), l->normalLoadScenes.end(), sceneName) != l->normalLoadScenes.end();
   l->_SelectScene(sceneName, !builtIn);
 }
 
-bool RemoteLoadScene::IsCachedScene(const std::string& scenePath) {
-  World* w = World::current();
-  const KeyValueStore* store = w ? w->services().get<KeyValueStore>() : nullptr;
+bool RemoteLoadScene::IsCachedScene(World& w, const std::string& scenePath) {
+  const KeyValueStore* store = w.services().get<KeyValueStore>();
   return store && store->has(kCachedPrefix + scenePath);
 }
 
@@ -114,17 +110,11 @@ std::string RemoteLoadScene::AddressKeyOf(const std::string& scenePath) {
   return std::filesystem::path(scenePath).stem().string();
 }
 
-void RemoteLoadScene::ResetStatics() {
-  instance.reset();
-  OnLoadScene.clear();
-  lastLoad_ = {};
-}
-
 // ---------------------------------------------------------------- the component
 
 void RemoteLoadScene::awake() {
   // The newest loader wins; it lives for the rest of the run.
-  instance = this;
+  shared(world()).instance = this;
   Object* top = &object();
   while (top->parent()) top = top->parent();
   world().dontDestroyOnLoad(top);
@@ -212,9 +202,10 @@ Routine RemoteLoadScene::Load(std::string scenePath) {
   co_await creep(static_cast<float>(kLoadSeconds), true);
   if (SceneManager* sm = SceneManager::of(world())) sm->loadScene(scenePath);
   co_await wait::nextFrame();
-  lastLoad_ = {scenePath, SceneManager::of(world()) && SceneManager::of(world())->lastError().empty(),
-               CatalogueFailure::None};
-  if (!lastLoad_.succeeded) lastLoad_.failure = CatalogueFailure::SceneError;
+  LoadOutcome& last = shared(world()).lastLoad_;
+  last = {scenePath, SceneManager::of(world()) && SceneManager::of(world())->lastError().empty(),
+          CatalogueFailure::None};
+  if (!last.succeeded) last.failure = CatalogueFailure::SceneError;
   finishPathLoad();
 }
 
@@ -239,7 +230,7 @@ Routine RemoteLoadScene::LoadFromCatalogue(std::string scenePath) {
     co_await wait::nextFrame();
   }
   SetProgress(1);
-  lastLoad_ = {scenePath, sceneLoad->succeeded(), sceneLoad->failure()};
+  shared(world()).lastLoad_ = {scenePath, sceneLoad->succeeded(), sceneLoad->failure()};
   if (sceneLoad->succeeded()) {
     if (KeyValueStore* store = world().services().get<KeyValueStore>()) {
       store->setInt(kCachedPrefix + scenePath, 1);
@@ -254,15 +245,16 @@ Routine RemoteLoadScene::LoadFromCatalogue(std::string scenePath) {
 }
 
 void RemoteLoadScene::finishPathLoad() {
-  if (AdBreakTimer* t = AdBreakTimer::instance.get()) t->EnableeAdsTimer();
+  if (AdBreakTimer* t = AdBreakTimer::shared(world()).instance.get()) t->EnableeAdsTimer();
   setListenerVolume(world(), 1);
   Close();
   runAfterLoad();
 }
 
 void RemoteLoadScene::runAfterLoad() {
-  OnLoadScene.invoke();
-  OnLoadScene.clear();
+  Action<>& after = shared(world()).OnLoadScene;
+  after.invoke();
+  after.clear();
 }
 
 void RemoteLoadScene::describe(TypeBuilder<RemoteLoadScene>& b) {

@@ -10,7 +10,8 @@
 // loader loads the backdrop and shows the kept screen over it.
 //
 // The loader is one kept object made from the "LOAD" template on first need; its routines carry
-// on across the scene switch they cause.
+// on across the scene switch they cause. The loader, its after-load action and the last load's
+// outcome are shared by the whole run, in the world's context (RemoteLoadScene::shared).
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ template <class T>
 class TypeBuilder;
 class CanvasGroup;
 class RectTransform;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -33,10 +35,6 @@ class RemoteLoadScene : public Component {
   // The built-in scenes by build index.
   enum BuiltIn { kMainMenu = 0, kModeCatalogue = 1, kMyBeats = 2, kBackdrop = 3, kSoundboardSelection = 4 };
 
-  static Handle<RemoteLoadScene> instance;
-  // The after-load action: runs once when the next load is finished, then is empty again.
-  static Action<> OnLoadScene;
-
   // How the last load by path ended, for the screen that asked for it (the catalogue tells the
   // player why a download failed).
   struct LoadOutcome {
@@ -44,7 +42,16 @@ class RemoteLoadScene : public Component {
     bool succeeded = true;
     CatalogueFailure failure = CatalogueFailure::None;
   };
-  static const LoadOutcome& lastLoad() { return lastLoad_; }
+
+  // What the whole run shares: the loader in use, the after-load action (runs once when the next
+  // load is finished, then is empty again) and how the last load by path ended.
+  struct Shared {
+    Handle<RemoteLoadScene> instance;
+    Action<> OnLoadScene;
+    LoadOutcome lastLoad_;
+  };
+  static Shared& shared(World& w);
+  static const LoadOutcome& lastLoad(World& w) { return shared(w).lastLoad_; }
 
   bool _open = false;
   Handle<Object> _root;
@@ -54,17 +61,16 @@ class RemoteLoadScene : public Component {
   std::vector<std::string> normalLoadScenes;
 
   // --- the static front, used by every screen ---
-  static void LoadMainMenuScene();
-  static void LoadSelectModeScene();
-  static void LoadMyBeats();
-  static void LoadSelectSoundBoard();
-  static void StaticMod(const std::string& sceneName);
-  static bool IsCachedScene(const std::string& scenePath);
+  static void LoadMainMenuScene(World& w);
+  static void LoadSelectModeScene(World& w);
+  static void LoadMyBeats(World& w);
+  static void LoadSelectSoundBoard(World& w);
+  static void StaticMod(World& w, const std::string& sceneName);
+  static bool IsCachedScene(World& w, const std::string& scenePath);
   // The catalogue's address key of a scene path: its file name without folder and extension.
   static std::string AddressKeyOf(const std::string& scenePath);
   // The loader, made from "LOAD" when none exists (nullptr only when the template is missing).
-  static RemoteLoadScene* Get();
-  static void ResetStatics();
+  static RemoteLoadScene* Get(World& w);
 
   void _SelectScene(int index);
   void _SelectScene(const std::string& scenePath, bool downloadable);
@@ -88,7 +94,6 @@ class RemoteLoadScene : public Component {
   Routine creep(float duration, bool asFraction);
 
   RoutineHandle fade_;
-  static LoadOutcome lastLoad_;
 };
 
 }  // namespace vrinko::game

@@ -16,10 +16,6 @@
 
 namespace vrinko::game {
 
-Handle<Object> Apps_Images::MoreGamesPanel;
-Handle<Object> Apps_Images::FeaturedGame;
-std::shared_ptr<Sprite> Apps_Images::FeaturedSprite_1, Apps_Images::FeaturedSprite_2, Apps_Images::FeaturedSprite_3;
-
 namespace {
 void showObject(const Handle<Object>& o, bool on) {
   if (Object* x = o.get()) x->setActive(on);
@@ -39,28 +35,25 @@ std::shared_ptr<Sprite> wholePicture(const Sprite& picture) {
 }
 }  // namespace
 
-void Apps_Images::ResetStatics() {
-  MoreGamesPanel.reset();
-  FeaturedGame.reset();
-  FeaturedSprite_1.reset();
-  FeaturedSprite_2.reset();
-  FeaturedSprite_3.reset();
-}
+Apps_Images::Shared& Apps_Images::shared(World& w) { return w.context().get<Shared>(); }
 
 // Published at once, not only before the first frame: a menu built in the same frame as this
 // object can already reach the panels.
 void Apps_Images::awake() {
-  MoreGamesPanel = moreGamesPanel;
-  FeaturedGame = featuredGame;
+  Shared& s = shared(world());
+  s.MoreGamesPanel = moreGamesPanel;
+  s.FeaturedGame = featuredGame;
 }
 
 void Apps_Images::start() {
-  MoreGamesPanel = moreGamesPanel;
-  FeaturedGame = featuredGame;
+  Shared& s = shared(world());
+  s.MoreGamesPanel = moreGamesPanel;
+  s.FeaturedGame = featuredGame;
 }
 
 void Apps_Images::LetsGo() {
-  const std::shared_ptr<Sprite>* kept[] = {&FeaturedSprite_1, &FeaturedSprite_2, &FeaturedSprite_3};
+  const Shared& s = shared(world());
+  const std::shared_ptr<Sprite>* kept[] = {&s.FeaturedSprite_1, &s.FeaturedSprite_2, &s.FeaturedSprite_3};
   const Handle<Image>* images[] = {&app1, &app2, &app3};
   for (int slot = 1; slot <= 3; ++slot) {
     const std::shared_ptr<Sprite>& sprite = *kept[slot - 1];
@@ -77,9 +70,11 @@ void Apps_Images::LetsGo() {
 }
 
 Routine Apps_Images::DownloadImage(int slot) {
-  const std::string& address = slot == 1   ? Show::app1_image_link
-                               : slot == 2 ? Show::app2_image_link
-                                           : Show::app3_image_link;
+  // A copy: the routine waits for the web below.
+  const Show::Shared& config = Show::shared(world());
+  const std::string address = slot == 1   ? config.app1_image_link
+                              : slot == 2 ? config.app2_image_link
+                                          : config.app3_image_link;
   const std::string tag = "Promoted game " + std::to_string(slot) + ": ";
   if (!config::isWebAddress(address)) {
     Log::info(tag + (address.empty() ? "no picture address" : "the picture address is not an http or https address"));
@@ -103,41 +98,45 @@ Routine Apps_Images::DownloadImage(int slot) {
     co_return;
   }
   std::shared_ptr<Sprite> shown = wholePicture(*picture);
+  Shared& s = shared(world());
   if (slot == 1) {
     app1_texture = picture;
     setSprite(app1, shown);
-    FeaturedSprite_1 = wholePicture(*picture);  // the featured panel's own sprite
-    setSprite(featured_app, FeaturedSprite_1);
+    s.FeaturedSprite_1 = wholePicture(*picture);  // the featured panel's own sprite
+    setSprite(featured_app, s.FeaturedSprite_1);
     SetAppsName();
-    if (Show::GameSettings) showObject(featuredGame, true);
+    if (Show::shared(world()).GameSettings) showObject(featuredGame, true);
   } else if (slot == 2) {
     app2_texture = picture;
     setSprite(app2, shown);
-    FeaturedSprite_2 = shown;
+    s.FeaturedSprite_2 = shown;
     SetAppsName2();
   } else {
     app3_texture = picture;
     setSprite(app3, shown);
-    FeaturedSprite_3 = shown;
+    s.FeaturedSprite_3 = shown;
     SetAppsName3();
   }
 }
 
 void Apps_Images::SetAppsName() {
-  setText(app1_name, Show::app1_name);
-  app1_default_id = Show::app1_id;
-  setText(featured_app_name, Show::app1_name);
-  setText(featured_comment, Show::Featured_comment);
+  const Show::Shared& config = Show::shared(world());
+  setText(app1_name, config.app1_name);
+  app1_default_id = config.app1_id;
+  setText(featured_app_name, config.app1_name);
+  setText(featured_comment, config.Featured_comment);
 }
 
 void Apps_Images::SetAppsName2() {
-  setText(app2_name, Show::app2_name);
-  app2_default_id = Show::app2_id;
+  const Show::Shared& config = Show::shared(world());
+  setText(app2_name, config.app2_name);
+  app2_default_id = config.app2_id;
 }
 
 void Apps_Images::SetAppsName3() {
-  setText(app3_name, Show::app3_name);
-  app3_default_id = Show::app3_id;
+  const Show::Shared& config = Show::shared(world());
+  setText(app3_name, config.app3_name);
+  app3_default_id = config.app3_id;
 }
 
 const std::string& Apps_Images::link(int slot) const {
@@ -152,7 +151,7 @@ void Apps_Images::ClickApp3() { click(3); }
 
 void Apps_Images::CloseMoreGames() {
   menu::selectionHaptic();
-  showObject(MoreGamesPanel, false);
+  showObject(shared(world()).MoreGamesPanel, false);
 }
 
 void Apps_Images::describe(TypeBuilder<Apps_Images>& b) {

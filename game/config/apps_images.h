@@ -18,24 +18,27 @@ class Image;
 class Sprite;
 class Text;
 class WebRequest;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
 
 class Apps_Images : public Component {
  public:
-  static Handle<Object> MoreGamesPanel;
-  static Handle<Object> FeaturedGame;
-  // The pictures made in this run; the first is the featured panel's.
-  static std::shared_ptr<Sprite> FeaturedSprite_1, FeaturedSprite_2, FeaturedSprite_3;
+  // What the whole run shares: the two panels, published for the menus, and the pictures made
+  // in this run (the first is the featured panel's).
+  struct Shared {
+    Handle<Object> MoreGamesPanel;
+    Handle<Object> FeaturedGame;
+    std::shared_ptr<Sprite> FeaturedSprite_1, FeaturedSprite_2, FeaturedSprite_3;
+  };
+  static Shared& shared(World& w);
 
   Handle<Object> moreGamesPanel, featuredGame;
   Handle<Image> app1, app2, app3;
   Handle<Text> app1_name, app2_name, app3_name;
   Handle<Image> featured_app;
   Handle<Text> featured_app_name, featured_comment;
-
-  static void ResetStatics();
 
   void LetsGo();
   void SetAppsName();

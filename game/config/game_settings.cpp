@@ -5,17 +5,19 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
+#include "vrinko/core/world.h"
 
 namespace vrinko::game {
 
 void GameSettings::awake() { Log::setEnabled(showDebugLogs); }
 
-// The remote configuration reaches the menu's two buttons through Show::GameSettings; when it
-// has already turned featuring on, the featured game shows at once.
+// The remote configuration reaches the menu's two buttons through its shared GameSettings; when
+// it has already turned featuring on, the featured game shows at once.
 void GameSettings::start() {
-  Show::GameSettings = this;
-  if (Show::Show_Featured) {
-    if (Object* featured = Apps_Images::FeaturedGame.get()) featured->setActive(true);
+  Show::Shared& config = Show::shared(world());
+  config.GameSettings = this;
+  if (config.Show_Featured) {
+    if (Object* featured = Apps_Images::shared(world()).FeaturedGame.get()) featured->setActive(true);
     ShowFeatured(true);
     return;
   }
@@ -24,7 +26,7 @@ void GameSettings::start() {
 
 // The featured game shows only on the menu.
 void GameSettings::onDestroy() {
-  if (Object* featured = Apps_Images::FeaturedGame.get()) featured->setActive(false);
+  if (Object* featured = Apps_Images::shared(world()).FeaturedGame.get()) featured->setActive(false);
 }
 
 void GameSettings::ShowFeatured(bool featured) {

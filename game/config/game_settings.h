@@ -1,7 +1,7 @@
 #pragma once
 // GameSettings: on the main menu, switches the engine's log output and holds the rating and
 // more-games buttons, of which the remote configuration's featuring shows one (it registers as
-// Show::GameSettings while the menu is open).
+// the configuration's shared GameSettings while the menu is open).
 #include "vrinko/core/component.h"
 #include "vrinko/core/handle.h"
 

@@ -13,74 +13,53 @@
 
 namespace vrinko::game {
 
-bool Show::Show_Ads = true;
-float Show::TimerAds = 30;
-bool Show::Show_Featured = false;
-bool Show::InReview = false;
-std::string Show::Featured_comment;
-std::string Show::app1_name, Show::app1_image_link, Show::app1_id;
-std::string Show::app2_name, Show::app2_image_link, Show::app2_id;
-std::string Show::app3_name, Show::app3_image_link, Show::app3_id;
-Handle<Show> Show::_instance;
-Handle<GameSettings> Show::GameSettings;
-Show::State Show::state_ = Show::State::Defaults;
-int Show::attempts_ = 0;
+Show::Shared& Show::shared(World& w) { return w.context().get<Shared>(); }
 
-void Show::Init() {
-  if (_instance) return;
-  World* w = World::current();
-  Resources* res = w ? Resources::of(*w) : nullptr;
+void Show::Init(World& w) {
+  if (shared(w)._instance) return;
+  Resources* res = Resources::of(w);
   if (!res || !res->instantiate("Show")) Log::error("Show: the \"Show\" template could not be built");
 }
 
-void Show::ResetDefaults() {
-  Show_Ads = true;
-  TimerAds = 30;
-  Show_Featured = false;
-  InReview = false;
-}
-
-void Show::ResetStatics() {
-  ResetDefaults();
-  Featured_comment.clear();
-  for (std::string* s : {&app1_name, &app1_image_link, &app1_id, &app2_name, &app2_image_link, &app2_id, &app3_name,
-                         &app3_image_link, &app3_id})
-    s->clear();
-  _instance.reset();
-  GameSettings.reset();
-  state_ = State::Defaults;
-  attempts_ = 0;
+void Show::ResetDefaults(World& w) {
+  Shared& s = shared(w);
+  s.Show_Ads = true;
+  s.TimerAds = 30;
+  s.Show_Featured = false;
+  s.InReview = false;
 }
 
 void Show::awake() {
-  if (_instance && _instance.get() != this) {
+  Shared& s = shared(world());
+  if (s._instance && s._instance.get() != this) {
     world().destroy(&object());
     return;
   }
-  _instance = this;
+  s._instance = this;
   world().dontDestroyOnLoad(&object());
   startRoutine(Check(0));
 }
 
 Routine Show::Check(double wait) {
   if (wait != 0) co_await wait::seconds(wait);
-  ++attempts_;
+  ++shared(world()).attempts_;
   config::Fetch fetch = config::startFetch(world(), kPath);
   if (fetch.request) co_await fetch.request->untilDone();
   if (!fetch.finish(config::maxFileBytes(world()))) {
     Log::info("Error .. " + fetch.error);
-    ResetDefaults();
-    state_ = State::Retrying;
+    ResetDefaults(world());
+    shared(world()).state_ = State::Retrying;
     startRoutine(Check(kRetrySeconds));
     co_return;
   }
   Log::info("Found ... ==>" + fetch.text + "<==");
-  state_ = State::Configured;
+  shared(world()).state_ = State::Configured;
   Apply(fetch.text);
 }
 
 bool Show::Apply(const std::string& text) {
   longStringFromFile = text;
+  Shared& s = shared(world());
   const std::vector<std::string> lines = config::significantLines(text);
   const auto at = [&](std::size_t i) -> const std::string* {
     if (i < lines.size()) return &lines[i];
@@ -90,17 +69,17 @@ bool Show::Apply(const std::string& text) {
   };
   const std::string* line = at(0);
   if (!line) return false;
-  Show_Ads = config::isTrue(*line);
+  s.Show_Ads = config::isTrue(*line);
   if (!(line = at(1))) return false;
-  Show_Featured = config::isTrue(*line);
-  if (Show_Featured) {
-    std::string* targets[] = {&Featured_comment, &app1_name, &app1_image_link, &app1_id,         &app2_name,
-                              &app2_image_link,  &app2_id,   &app3_name,       &app3_image_link, &app3_id};
+  s.Show_Featured = config::isTrue(*line);
+  if (s.Show_Featured) {
+    std::string* targets[] = {&s.Featured_comment, &s.app1_name, &s.app1_image_link, &s.app1_id,         &s.app2_name,
+                              &s.app2_image_link,  &s.app2_id,   &s.app3_name,       &s.app3_image_link, &s.app3_id};
     for (std::size_t i = 0; i < std::size(targets); ++i) {
       if (!(line = at(2 + i))) return false;
       *targets[i] = *line;
     }
-    if (::vrinko::game::GameSettings* menu = GameSettings.get()) menu->ShowFeatured(true);
+    if (::vrinko::game::GameSettings* menu = s.GameSettings.get()) menu->ShowFeatured(true);
   }
   if (::vrinko::game::Apps_Images* promo = Apps_Images.get()) promo->LetsGo();
   if (!(line = at(12))) return false;
@@ -109,9 +88,9 @@ bool Show::Apply(const std::string& text) {
     Log::error("The configuration's line 12 is not a number of seconds: \"" + *line + "\"");
     return false;
   }
-  TimerAds = *gap;
+  s.TimerAds = *gap;
   if (!(line = at(13))) return false;
-  InReview = config::isTrue(*line);
+  s.InReview = config::isTrue(*line);
   return true;
 }
 

@@ -10,20 +10,15 @@
 
 namespace vrinko::game {
 
-bool ShowAndroid::Show_Original = true;
-Handle<ShowAndroid> ShowAndroid::_instance;
-
-void ShowAndroid::ResetStatics() {
-  Show_Original = true;
-  _instance.reset();
-}
+ShowAndroid::Shared& ShowAndroid::shared(World& w) { return w.context().get<Shared>(); }
 
 void ShowAndroid::awake() {
-  if (_instance && _instance.get() != this) {
+  Shared& s = shared(world());
+  if (s._instance && s._instance.get() != this) {
     world().destroy(&object());
     return;
   }
-  _instance = this;
+  s._instance = this;
   world().dontDestroyOnLoad(&object());
   startRoutine(fetchOnce());
 }
@@ -33,7 +28,7 @@ Routine ShowAndroid::fetchOnce() {
   if (fetch.request) co_await fetch.request->untilDone();
   if (!fetch.finish(config::maxFileBytes(world()))) {
     Log::info("Error .. " + fetch.error);
-    Show_Original = true;
+    shared(world()).Show_Original = true;
     co_return;
   }
   Log::info("Found ... ==>" + fetch.text + "<==");
@@ -43,7 +38,7 @@ Routine ShowAndroid::fetchOnce() {
 void ShowAndroid::Apply(const std::string& text) {
   longStringFromFile = text;
   const std::vector<std::string> lines = config::significantLines(text);
-  if (!lines.empty()) Show_Original = config::isTrue(lines[0]);
+  if (!lines.empty()) shared(world()).Show_Original = config::isTrue(lines[0]);
 }
 
 void ShowAndroid::describe(TypeBuilder<ShowAndroid>&) {}

@@ -9,7 +9,8 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-}
+class World;
+}  // namespace vrinko
 
 namespace vrinko::game {
 
@@ -17,11 +18,16 @@ class ShowAndroid : public Component {
  public:
   static constexpr const char* kPath = "/tkw_data/vrinko_android_v_1_4_config.php";
 
-  static bool Show_Original;
-  static Handle<ShowAndroid> _instance;
+  // What the whole run shares: the flag (true until a file says otherwise) and the one live
+  // reader.
+  struct Shared {
+    bool Show_Original = true;
+    Handle<ShowAndroid> _instance;
+  };
+  static Shared& shared(World& w);
+
   std::string longStringFromFile;
 
-  static void ResetStatics();
   // A fetched file: the flag from line 0; a file without significant lines changes nothing.
   void Apply(const std::string& text);
 

@@ -18,7 +18,7 @@
 
 namespace vrinko::game {
 
-std::string MainMenuManager::app_id;
+MainMenuManager::Shared& MainMenuManager::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 void show(const Handle<Object>& o, bool on) {
@@ -28,8 +28,11 @@ void show(const Handle<Object>& o, bool on) {
 
 void MainMenuManager::awake() {
   // The capture object exists on every screen.
-  Rekko::Init();
-  if (const Settings* s = world().services().get<Settings>()) app_id = s->getString("store.appId.mainMenu", app_id);
+  Rekko::Init(world());
+  if (const Settings* s = world().services().get<Settings>()) {
+    std::string& appId = shared(world()).app_id;
+    appId = s->getString("store.appId.mainMenu", appId);
+  }
 }
 
 void MainMenuManager::start() {
@@ -62,48 +65,48 @@ void MainMenuManager::CloseSecondMenu() {
 
 namespace {
 // Each destination first asks the ad front for an interstitial (it decides whether one shows).
-void adRequest() {
-  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+void adRequest(World& w) {
+  if (AdsController* ads = AdsController::shared(w).Instance.get()) ads->ShowInterstitialAd();
 }
 }  // namespace
 
 void MainMenuManager::Vrinko() {
   soundAndHaptic();
-  adRequest();
+  adRequest(world());
   startRoutine(go_vrinko());
 }
 void MainMenuManager::Beatboxes() {
   soundAndHaptic();
-  adRequest();
+  adRequest(world());
   startRoutine(go_beatboxes());
 }
 void MainMenuManager::Records() {
   soundAndHaptic();
-  adRequest();
+  adRequest(world());
   startRoutine(go_records());
 }
 
 Routine MainMenuManager::go_vrinko() {
   co_await wait::seconds(0);
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(world());
 }
 Routine MainMenuManager::go_beatboxes() {
   co_await wait::seconds(0);
-  RemoteLoadScene::LoadSelectSoundBoard();
+  RemoteLoadScene::LoadSelectSoundBoard(world());
 }
 Routine MainMenuManager::go_records() {
   co_await wait::seconds(0);
-  RemoteLoadScene::LoadMyBeats();
+  RemoteLoadScene::LoadMyBeats(world());
 }
 
 // The cross-promotion panel lives on the remote configuration's object (Apps_Images).
 void MainMenuManager::OpenMoreGames() {
   menu::selectionHaptic();
-  if (Object* panel = Apps_Images::MoreGamesPanel.get()) panel->setActive(true);
+  if (Object* panel = Apps_Images::shared(world()).MoreGamesPanel.get()) panel->setActive(true);
 }
 void MainMenuManager::CloseMoreGames() {
   menu::selectionHaptic();
-  if (Object* panel = Apps_Images::MoreGamesPanel.get()) panel->setActive(false);
+  if (Object* panel = Apps_Images::shared(world()).MoreGamesPanel.get()) panel->setActive(false);
 }
 
 void MainMenuManager::OpenNoAds() {
@@ -118,7 +121,7 @@ void MainMenuManager::CloseNoAds() {
 std::string MainMenuManager::ratingLink() const {
   const Settings* s = world().services().get<Settings>();
   const std::string host = s ? s->getString("store.ratingHost") : std::string();
-  return "itms-apps://" + host + "/app/id" + app_id;
+  return "itms-apps://" + host + "/app/id" + shared(world()).app_id;
 }
 
 void MainMenuManager::RateUs() {

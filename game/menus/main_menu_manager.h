@@ -18,14 +18,19 @@ class TypeBuilder;
 class Animator;
 class Image;
 class Sprite;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
 
 class MainMenuManager : public Component {
  public:
-  // The app's store id for the rating link (setting "store.appId.mainMenu").
-  static std::string app_id;
+  // What the whole run shares: the app's store id for the rating link (setting
+  // "store.appId.mainMenu").
+  struct Shared {
+    std::string app_id;
+  };
+  static Shared& shared(World& w);
 
   Handle<Object> NoAdsPanel;
   Handle<Animator> TransitionPanel;

@@ -25,11 +25,12 @@ namespace {
 constexpr std::array<Key, 8> kKeys{Key::Left, Key::Right,  Key::Up,    Key::Down,
                                    Key::Tab,  Key::Return, Key::Space, Key::Escape};
 
-// The menu keyboard that answers: the one enabled last that still is.
-Handle<MenuKeyboard>& answering() {
-  static Handle<MenuKeyboard> current;
-  return current;
-}
+// The menu keyboard that answers: the one enabled last that still is. One per run, in the
+// world's context, so a second world's keyboard never answers for this one.
+struct Answering {
+  Handle<MenuKeyboard> current;
+};
+Handle<MenuKeyboard>& answering(World& w) { return w.context().get<Answering>().current; }
 
 Rect screenRect(const Button& b) {
   const RectTransform* r = b.object().getComponent<RectTransform>();
@@ -48,7 +49,7 @@ bool within(const Object* o, const Object& ancestor) {
 
 void MenuKeyboard::awake() { focus_.build(object(), "MenuKeyboard_Canvas", focusColor); }
 
-void MenuKeyboard::onEnable() { answering() = this; }
+void MenuKeyboard::onEnable() { answering(world()) = this; }
 
 std::vector<Button*> MenuKeyboard::Reachable() const {
   const EventSystem* events = world().services().get<EventSystem>();
@@ -162,7 +163,7 @@ void MenuKeyboard::next() {
 }
 
 bool MenuKeyboard::escape() {
-  if (CloseOpenRecorderPopup()) return true;
+  if (CloseOpenRecorderPopup(world())) return true;
   for (PopupManager* p : world().findObjectsOfType<PopupManager>())
     if (p->IsOpen()) {
       p->HidePopup();
@@ -178,8 +179,9 @@ bool MenuKeyboard::escape() {
 }
 
 void MenuKeyboard::update() {
-  if (answering().get() == nullptr) answering() = this;
-  if (answering().get() != this) return;
+  Handle<MenuKeyboard>& answers = answering(world());
+  if (answers.get() == nullptr) answers = this;
+  if (answers.get() != this) return;
   Input* in = world().services().get<Input>();
   if (!in) return;
   if (in->pointerPressedThisFrame()) focusShown_ = false;  // back to the mouse: no frame
@@ -191,7 +193,7 @@ void MenuKeyboard::update() {
 }
 
 void MenuKeyboard::lateUpdate() {
-  if (!focusShown_ || answering().get() != this) {
+  if (!focusShown_ || answering(world()).get() != this) {
     focus_.place({});
     return;
   }

@@ -18,8 +18,7 @@
 
 namespace vrinko::game {
 
-Handle<MyBeatsManager> MyBeatsManager::Instant;
-int MyBeatsManager::backToSceneIndex = 0;
+MyBeatsManager::Shared& MyBeatsManager::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 void show(const Handle<Object>& o, bool on) {
@@ -30,23 +29,18 @@ void setListenerVolume(World& w, float v) {
 }
 }  // namespace
 
-void MyBeatsManager::ResetStatics() {
-  Instant.reset();
-  backToSceneIndex = 0;
-}
-
 void MyBeatsManager::awake() {
   setListenerVolume(world(), 1);
-  Rekko::Init();
-  duplicate_ = !keepScreen(*this, Instant);
+  Rekko::Init(world());
+  duplicate_ = !keepScreen(*this, shared(world()).Instant);
   if (duplicate_) return;
   for (const auto& e : _iconsBeats) _iconsBeatsFullModsDict[e.index] = e;
 }
 
 void MyBeatsManager::onEnable() {
   if (duplicate_) return;
-  for (std::size_t i = 0; i < _buttonBackTo.size(); ++i)
-    show(_buttonBackTo[i], static_cast<int>(i) == backToSceneIndex);
+  const int backTo = shared(world()).backToSceneIndex;
+  for (std::size_t i = 0; i < _buttonBackTo.size(); ++i) show(_buttonBackTo[i], static_cast<int>(i) == backTo);
 }
 
 void MyBeatsManager::start() {
@@ -55,8 +49,8 @@ void MyBeatsManager::start() {
 }
 
 Routine MyBeatsManager::firstOpening() {
-  Rekko* rekko = Rekko::Instance.get();
-  recorder_ = std::make_unique<RecorderBeats>(rekko ? rekko->recorder : Handle<RecorderManager>());
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
+  recorder_ = std::make_unique<RecorderBeats>(world(), rekko ? rekko->recorder : Handle<RecorderManager>());
   if (Button* b = _deletConfirm.get()) b->onClick.add([this] { ForceDeletRecord(); }, this);
   if (Button* b = _deletCancel.get()) b->onClick.add([this] { CancelDelete(); }, this);
   SavedBeatsSource* source = recorder_.get();
@@ -173,16 +167,16 @@ void MyBeatsManager::Close() {
     row->ProgressPlaying(0);
     if (AudioPlayer* player = _audioSource.get()) player->stop();
   }
-  backToSceneIndex = 0;
+  shared(world()).backToSceneIndex = 0;
   object().setActive(false);
 }
 
-void MyBeatsManager::goBack(void (*load)()) {
+void MyBeatsManager::goBack(void (*load)(World&)) {
   // The library stays up until the next screen is there.
-  RemoteLoadScene::OnLoadScene.replace([self = Handle<MyBeatsManager>(this)] {
+  RemoteLoadScene::shared(world()).OnLoadScene.replace([self = Handle<MyBeatsManager>(this)] {
     if (MyBeatsManager* m = self.get()) m->Close();
   });
-  load();
+  load(world());
 }
 
 void MyBeatsManager::GOMenu() { goBack(&RemoteLoadScene::LoadMainMenuScene); }
@@ -191,7 +185,7 @@ void MyBeatsManager::GOSoundBoard() { goBack(&RemoteLoadScene::LoadSelectSoundBo
 
 void MyBeatsManager::ModsSelection() {
   Close();
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(world());
 }
 
 void MyBeatsManager::describe(TypeBuilder<MyBeatsManager>& b) {

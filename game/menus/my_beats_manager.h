@@ -4,7 +4,7 @@
 // Built once on the first visit and kept: leaving hides it, coming back shows the same rows, and
 // rows for new recordings are added while it is hidden. It plays one recording at a time through
 // one shared player, and deletes a recording after a confirmation that can be cancelled. The
-// back button shown is the one of the screen that opened it (backToSceneIndex).
+// back button shown is the one of the screen that opened it (the shared backToSceneIndex).
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,6 +18,7 @@ class AudioPlayer;
 template <class T>
 class TypeBuilder;
 class Button;
+class World;
 struct ObjectTemplate;
 }  // namespace vrinko
 
@@ -28,9 +29,13 @@ struct SavedBeat;
 
 class MyBeatsManager : public Component {
  public:
-  static Handle<MyBeatsManager> Instant;
-  // 0 main menu, 1 mode catalogue, 2 soundboard selection.
-  static int backToSceneIndex;
+  // What the whole run shares: the kept screen, and the screen its back button returns to
+  // (0 main menu, 1 mode catalogue, 2 soundboard selection).
+  struct Shared {
+    Handle<MyBeatsManager> Instant;
+    int backToSceneIndex = 0;
+  };
+  static Shared& shared(World& w);
 
   Handle<Object> _myBeatsParent;
   Handle<Object> _noBeatsObj;
@@ -62,7 +67,6 @@ class MyBeatsManager : public Component {
   void update() override;
   void onDestroy() override;
 
-  static void ResetStatics();
   static void describe(TypeBuilder<MyBeatsManager>& b);
 
  private:
@@ -70,7 +74,7 @@ class MyBeatsManager : public Component {
   void togglePlay(MyBeatsElement* row);
   void askDelete(MyBeatsElement* row);
   void showPlaceholder();
-  void goBack(void (*load)());
+  void goBack(void (*load)(World&));
 
   // The recording controller's list (Rekko.Instance.recorder), seen through the library's rows.
   std::unique_ptr<SavedBeatsSource> recorder_;

@@ -3,15 +3,19 @@
 #include "game/recording/audio_clip_info.h"
 #include "game/recording/recorder_manager.h"
 #include "vrinko/audio/audio_clip.h"
+#include "vrinko/core/world.h"
 
 namespace vrinko::game {
 
-RecorderBeats::RecorderBeats(Handle<RecorderManager> recorder) : recorder_(std::move(recorder)) {
+RecorderBeats::RecorderBeats(World& world, Handle<RecorderManager> recorder)
+    : world_(world), recorder_(std::move(recorder)) {
   // The library is the one listener of new recordings.
-  RecorderManager::OnCreatNewClipInfo = [this](const AudioClipInfo& info) { OnCreatNewClipInfo.invoke(beatOf(info)); };
+  RecorderManager::shared(world_).OnCreatNewClipInfo = [this](const AudioClipInfo& info) {
+    OnCreatNewClipInfo.invoke(beatOf(info));
+  };
 }
 
-RecorderBeats::~RecorderBeats() { RecorderManager::OnCreatNewClipInfo.reset(); }
+RecorderBeats::~RecorderBeats() { RecorderManager::shared(world_).OnCreatNewClipInfo.reset(); }
 
 bool RecorderBeats::IsInit() const {
   const RecorderManager* r = recorder_.get();

@@ -12,12 +12,12 @@
 
 namespace vrinko::game {
 
-Handle<SoundboardsSelectionManager> SoundboardsSelectionManager::Instant;
+SoundboardsSelectionManager::Shared& SoundboardsSelectionManager::shared(World& w) { return w.context().get<Shared>(); }
 
 void SoundboardsSelectionManager::awake() {
-  Rekko::Init();
+  Rekko::Init(world());
   // Opening the selection scene again shows the kept screen, never a second one.
-  duplicate_ = !keepScreen(*this, Instant);
+  duplicate_ = !keepScreen(*this, shared(world()).Instant);
 }
 
 void SoundboardsSelectionManager::onEnable() {
@@ -27,7 +27,8 @@ void SoundboardsSelectionManager::onEnable() {
 
 void SoundboardsSelectionManager::refreshDownloadTags() {
   for (std::size_t i = 0; i < downloadTags.size() && i < downloadableScenes.size(); ++i)
-    if (Object* tag = downloadTags[i].get()) tag->setActive(!RemoteLoadScene::IsCachedScene(downloadableScenes[i]));
+    if (Object* tag = downloadTags[i].get())
+      tag->setActive(!RemoteLoadScene::IsCachedScene(world(), downloadableScenes[i]));
 }
 
 void SoundboardsSelectionManager::HideMessage() {
@@ -39,25 +40,25 @@ void SoundboardsSelectionManager::click() {
 }
 
 void SoundboardsSelectionManager::MyBeats() {
-  MyBeatsManager::backToSceneIndex = 2;
+  MyBeatsManager::shared(world()).backToSceneIndex = 2;
   click();
   hideScreenAfterNextLoad(object());
-  RemoteLoadScene::LoadMyBeats();
+  RemoteLoadScene::LoadMyBeats(world());
 }
 
 void SoundboardsSelectionManager::MainMenu() {
   click();
   hideScreenAfterNextLoad(object());
-  RemoteLoadScene::LoadMainMenuScene();
+  RemoteLoadScene::LoadMainMenuScene(world());
 }
 
 void SoundboardsSelectionManager::LoadSoundboard(std::string SceneIndex) {
   click();
   HideMessage();
-  RemoteLoadScene::OnLoadScene.add([self = Handle<SoundboardsSelectionManager>(this), SceneIndex] {
+  RemoteLoadScene::shared(world()).OnLoadScene.add([self = Handle<SoundboardsSelectionManager>(this), SceneIndex] {
     SoundboardsSelectionManager* screen = self.get();
     if (!screen) return;
-    const auto& outcome = RemoteLoadScene::lastLoad();
+    const auto& outcome = RemoteLoadScene::lastLoad(screen->world());
     if (outcome.scenePath == SceneIndex && !outcome.succeeded) {
       if (Text* t = screen->_message.get())
         t->text = outcome.failure == CatalogueFailure::SceneError
@@ -68,7 +69,7 @@ void SoundboardsSelectionManager::LoadSoundboard(std::string SceneIndex) {
     }
     screenRoot(screen->object()).setActive(false);
   });
-  RemoteLoadScene::StaticMod(SceneIndex);
+  RemoteLoadScene::StaticMod(world(), SceneIndex);
 }
 
 void SoundboardsSelectionManager::describe(TypeBuilder<SoundboardsSelectionManager>& b) {

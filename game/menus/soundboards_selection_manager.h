@@ -18,14 +18,18 @@ template <class T>
 class TypeBuilder;
 class AudioPlayer;
 class Text;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
 
 class SoundboardsSelectionManager : public Component {
  public:
-  static Handle<SoundboardsSelectionManager> Instant;
-  static void ResetStatics() { Instant.reset(); }
+  // What the whole run shares: the kept screen.
+  struct Shared {
+    Handle<SoundboardsSelectionManager> Instant;
+  };
+  static Shared& shared(World& w);
 
   Handle<AudioPlayer> ClickFX;
   // The boards fetched through the catalogue, and the tag each wears until it is cached.

@@ -14,7 +14,7 @@
 namespace vrinko::game {
 
 void ButtorRecorder::awake() {
-  Rekko* rekko = Rekko::Instance.get();
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
   RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
   if (!rm) {
     Log::error("ButtorRecorder: there is no recorder (Rekko.Init was not called on this screen)");

@@ -24,8 +24,7 @@
 
 namespace vrinko::game {
 
-std::int32_t RecorderManager::currentModeIndex = 0;
-Slot<const AudioClipInfo&> RecorderManager::OnCreatNewClipInfo;
+RecorderManager::Shared& RecorderManager::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 void show(const Handle<Object>& o, bool on) {
@@ -57,7 +56,7 @@ void RecorderManager::onEnable() {
   if (!_init && !startingUp_) startRoutine(StartUp());
 }
 
-void RecorderManager::onDestroy() { OnCreatNewClipInfo.reset(); }
+void RecorderManager::onDestroy() { shared(world()).OnCreatNewClipInfo.reset(); }
 
 Routine RecorderManager::StartUp() {
   startingUp_ = true;
@@ -149,7 +148,7 @@ std::string RecorderManager::TimeText(float seconds, const std::string& suffix) 
 
 void RecorderManager::Record() {
   if (!_init) return;
-  Rekko* rekko = Rekko::Instance.get();
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
   if (!rekko) return;
   if (isRecording) {
     if (rekko->recordTime() > minTimeRecorder) {
@@ -177,7 +176,7 @@ void RecorderManager::Record() {
 
 void RecorderManager::update() {
   if (!isRecording) return;
-  const Rekko* rekko = Rekko::Instance.get();
+  const Rekko* rekko = Rekko::shared(world()).Instance.get();
   if (!rekko) return;
   const float t = rekko->recordTime();
   const float part = t / static_cast<float>(_curentMaxRecorderTimer);
@@ -187,7 +186,7 @@ void RecorderManager::update() {
 }
 
 void RecorderManager::endRecordingByLength() {
-  if (Rekko* rekko = Rekko::Instance.get()) rekko->PauseAudioListenerRecording();
+  if (Rekko* rekko = Rekko::shared(world()).Instance.get()) rekko->PauseAudioListenerRecording();
   StopRecord();
   show(DoneRecording_Popup, true);
 }
@@ -222,7 +221,7 @@ void RecorderManager::Save() {
   }
   if (Text* m = _nameMessage.get()) m->object().setActive(false);
   show(NameBeat_Popup, false);
-  Rekko* rekko = Rekko::Instance.get();
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
   if (!rekko) return;
   rekko->StopAudioListenerRecording(
       name, [this](std::shared_ptr<const AudioClip> clip, std::string finalName) { OnClipSaved(std::move(clip), finalName); },
@@ -234,15 +233,16 @@ void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const s
   show(BeatSaved_Popup, true);
   AudioClipInfo info;
   info.name = finalName;
-  info.indexType = currentModeIndex;
+  Shared& s = shared(world());
+  info.indexType = s.currentModeIndex;
   info.timer = clip ? static_cast<float>(clip->lengthSeconds()) : 0.0f;
   info.audioClip = std::move(clip);
   _lastAudioClip = info;
-  Log::info("currentModeIndex:        " + std::to_string(currentModeIndex));
+  Log::info("currentModeIndex:        " + std::to_string(s.currentModeIndex));
   allRecordClips.allRecordClipInfo.push_back(info);
   storeList();
-  OnCreatNewClipInfo.invoke(info);
-  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+  s.OnCreatNewClipInfo.invoke(info);
+  if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
   if (InputField* input = _recorderName.get()) input->setText("");
 }
 
@@ -262,7 +262,7 @@ void RecorderManager::DontSave() {
   // Leaving from the naming step must not leave the naming popup over the next screen.
   show(NameBeat_Popup, false);
   StopRecord();
-  if (Rekko* rekko = Rekko::Instance.get()) rekko->ClearAudioListenerRecording();
+  if (Rekko* rekko = Rekko::shared(world()).Instance.get()) rekko->ClearAudioListenerRecording();
 }
 
 void RecorderManager::storeList() {
@@ -322,14 +322,14 @@ void RecorderManager::Share(const AudioClipInfo* audio) {
 // ---------------------------------------------------------------- leaving
 
 void RecorderManager::leaveToRememberedScreen() {
-  if (_exitToModSelect) RemoteLoadScene::LoadSelectModeScene();
-  else RemoteLoadScene::LoadMainMenuScene();
+  if (_exitToModSelect) RemoteLoadScene::LoadSelectModeScene(world());
+  else RemoteLoadScene::LoadMainMenuScene(world());
 }
 
 void RecorderManager::openLibrary() {
   // After saving, the library's back button leads to the main menu.
-  MyBeatsManager::backToSceneIndex = 0;
-  RemoteLoadScene::LoadMyBeats();
+  MyBeatsManager::shared(world()).backToSceneIndex = 0;
+  RemoteLoadScene::LoadMyBeats(world());
 }
 
 void RecorderManager::describe(TypeBuilder<RecorderManager>& b) {

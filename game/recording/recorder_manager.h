@@ -30,6 +30,7 @@ class Image;
 class InputField;
 class Text;
 class AudioClip;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -40,10 +41,14 @@ class RecorderManager : public Component {
   // Where an unreadable list's text is kept (in the data folder), numbered like recordings.
   static constexpr const char* kUnreadableListName = "List_Records.unreadable";
 
-  // Level index of the current screen; written when a stage starts.
-  static std::int32_t currentModeIndex;
-  // Told each new recording after it is saved; one listener at a time (the library screen).
-  static Slot<const AudioClipInfo&> OnCreatNewClipInfo;
+  // What the whole run shares: the level index of the current screen (written when a stage
+  // starts), and who is told each new recording after it is saved (one listener at a time: the
+  // library screen).
+  struct Shared {
+    std::int32_t currentModeIndex = 0;
+    Slot<const AudioClipInfo&> OnCreatNewClipInfo;
+  };
+  static Shared& shared(World& w);
 
   // --- lent by the current screen's record button ---
   Handle<Animator> Rec_Button;

@@ -9,8 +9,8 @@
 
 namespace vrinko::game {
 
-bool CloseOpenRecorderPopup() {
-  Rekko* rekko = Rekko::Instance.get();
+bool CloseOpenRecorderPopup(World& world) {
+  Rekko* rekko = Rekko::shared(world).Instance.get();
   RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
   if (!rm) return false;
   const std::pair<const Handle<Object>*, const Handle<Button>*> closable[] = {

@@ -18,20 +18,18 @@
 
 namespace vrinko::game {
 
-Handle<Rekko> Rekko::Instance;
-Event<bool> Rekko::OnStartRecourd;
+Rekko::Shared& Rekko::shared(World& w) { return w.context().get<Shared>(); }
 
 Rekko::Rekko() : dataQ_(std::make_shared<CaptureQueue>()) {}
 
 // ---------------------------------------------------------------- the shared object
 
-void Rekko::Init() {
-  if (Rekko* r = Instance.get()) {
+void Rekko::Init(World& w) {
+  if (Rekko* r = shared(w).Instance.get()) {
     r->object().setActive(true);
     return;
   }
-  World* w = World::current();
-  Resources* res = w ? Resources::of(*w) : nullptr;
+  Resources* res = Resources::of(w);
   if (!res) {
     Log::error("Rekko: no resources to build the capture object \"Rekko\" from");
     return;
@@ -39,14 +37,15 @@ void Rekko::Init() {
   Object* o = res->instantiate("Rekko");
   // Known at once, even when the object wakes up only at the end of the scene being built, so
   // that the screen's record button finds the recorder in its own creation step.
-  if (Rekko* r = o ? o->getComponentInChildren<Rekko>(true) : nullptr) Instance = r;
+  if (Rekko* r = o ? o->getComponentInChildren<Rekko>(true) : nullptr) shared(w).Instance = r;
 }
 
-void Rekko::Remove() {
-  if (Rekko* r = Instance.get()) r->object().setActive(false);
+void Rekko::Remove(World& w) {
+  if (Rekko* r = shared(w).Instance.get()) r->object().setActive(false);
 }
 
 void Rekko::awake() {
+  Handle<Rekko>& Instance = shared(world()).Instance;
   if (Instance && Instance.get() != this) {
     world().destroy(&object());
     return;
@@ -74,7 +73,7 @@ void Rekko::update() {
 }
 
 void Rekko::onDestroy() {
-  if (Instance.get() == this) {
+  if (Handle<Rekko>& Instance = shared(world()).Instance; Instance.get() == this) {
     Instance = {};
     if (filterInstalled_)
       if (auto* audio = world().services().get<AudioEngine>()) audio->setOutputFilter(nullptr);
@@ -93,7 +92,7 @@ void Rekko::StartAudioListenerRecording() {
   audioListenerActive = true;
   reportedDrops_ = 0;
   dataQ_->startCapture();
-  OnStartRecourd.invoke(true);
+  shared(world()).OnStartRecourd.invoke(true);
   timeStartRecord = static_cast<float>(world().time().time);
 }
 
@@ -103,7 +102,7 @@ void Rekko::ClearAudioListenerRecording() {
   if (!audioListenerActive) return;
   dataQ_->stopCapture();
   audioListenerActive = false;
-  OnStartRecourd.invoke(false);
+  shared(world()).OnStartRecourd.invoke(false);
   dataQ_->clear();
 }
 
@@ -131,7 +130,7 @@ void Rekko::StopAudioListenerRecording(const std::string& fileName, ClipCallback
   const std::string finalName = CheckFileName(fileName);
 
   audioListenerActive = false;
-  OnStartRecourd.invoke(false);
+  shared(world()).OnStartRecourd.invoke(false);
   if (popUp) popUp->setActive(true);
   dataQ_->stopCapture();
 

@@ -27,6 +27,7 @@ namespace vrinko {
 template <class T>
 class TypeBuilder;
 class AudioClip;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -39,9 +40,13 @@ class Rekko : public Component {
   // Told why a save did not end with a clip (the file could not be written or read back).
   using FailureCallback = std::function<void(std::string)>;
 
-  static Handle<Rekko> Instance;
-  // Raised with true when a recording starts, false when it is written or discarded.
-  static Event<bool> OnStartRecourd;
+  // What the whole run shares: the live capture component, and the notification raised with
+  // true when a recording starts, false when it is written or discarded.
+  struct Shared {
+    Handle<Rekko> Instance;
+    Event<bool> OnStartRecourd;
+  };
+  static Shared& shared(World& w);
 
   int headerSize = 44;
   bool audioListenerActive = false;
@@ -51,9 +56,9 @@ class Rekko : public Component {
   Rekko();
 
   // Re-activates the live instance's object, or creates it from the template "Rekko".
-  static void Init();
+  static void Init(World& w);
   // Deactivates the live instance's object, if any.
-  static void Remove();
+  static void Remove(World& w);
 
   void StartAudioListenerRecording();
   void PauseAudioListenerRecording();

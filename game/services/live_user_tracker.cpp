@@ -8,9 +8,10 @@
 
 namespace vrinko::game {
 
-Handle<LiveUserTracker> LiveUserTracker::instance;
+LiveUserTracker::Shared& LiveUserTracker::shared(World& w) { return w.context().get<Shared>(); }
 
 void LiveUserTracker::awake() {
+  Handle<LiveUserTracker>& instance = shared(world()).instance;
   if (instance && instance.get() != this) {
     world().destroy(&object());
     return;
@@ -20,7 +21,7 @@ void LiveUserTracker::awake() {
 }
 
 void LiveUserTracker::start() {
-  if (instance.get() != this) return;
+  if (shared(world()).instance.get() != this) return;
   db_ = world().services().get<RealtimeDatabase>();
   if (databaseUrl.empty())
     if (const Settings* s = world().services().get<Settings>()) databaseUrl = s->getString("presence.databaseUrl", "");
@@ -94,7 +95,7 @@ void LiveUserTracker::onApplicationPause(bool paused) {
 
 void LiveUserTracker::onDestroy() {
   world().quitting().removeOwner(this);
-  if (instance.get() == this) instance.reset();
+  if (Handle<LiveUserTracker>& instance = shared(world()).instance; instance.get() == this) instance.reset();
 }
 
 void LiveUserTracker::describe(TypeBuilder<LiveUserTracker>& b) {

@@ -25,13 +25,18 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-}
+class World;
+}  // namespace vrinko
 
 namespace vrinko::game {
 
 class LiveUserTracker : public Component {
  public:
-  static Handle<LiveUserTracker> instance;
+  // What the whole run shares: the one live tracker.
+  struct Shared {
+    Handle<LiveUserTracker> instance;
+  };
+  static Shared& shared(World& w);
 
   std::string appId = "quenzibeats";
   // The database address; when the scene leaves it empty, the setting "presence.databaseUrl"
@@ -44,8 +49,6 @@ class LiveUserTracker : public Component {
   void MarkUserOnline();
   void MarkUserOffline();
   std::string recordPath() const { return "activeUsers/" + appId + "/" + userId; }
-
-  static void ResetStatics() { instance.reset(); }
 
   void awake() override;
   void start() override;

@@ -12,7 +12,7 @@
 
 namespace vrinko::game {
 
-Handle<MyAnalytics> MyAnalytics::myAnalytics;
+MyAnalytics::Shared& MyAnalytics::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 constexpr const char* kStartEvent = "Level Start - PlayTime";
@@ -35,13 +35,14 @@ std::int32_t MyAnalytics::PlayTimeHundredths(double seconds) { return RoundTiesT
 
 void MyAnalytics::awake() {
   // Kept from the moment it is made, so a screen change before its first frame does not take it.
-  if (!myAnalytics) {
+  if (!shared(world()).myAnalytics) {
     kept_ = true;
     world().dontDestroyOnLoad(&object());
   }
 }
 
 void MyAnalytics::start() {
+  Handle<MyAnalytics>& myAnalytics = shared(world()).myAnalytics;
   if (myAnalytics) return;
   // The desktop and phones other than iOS need no tracking authorization first.
   Initialize();
@@ -49,7 +50,7 @@ void MyAnalytics::start() {
 }
 
 void MyAnalytics::onDestroy() {
-  if (myAnalytics.get() == this) myAnalytics.reset();
+  if (Handle<MyAnalytics>& myAnalytics = shared(world()).myAnalytics; myAnalytics.get() == this) myAnalytics.reset();
 }
 
 void MyAnalytics::Initialize() {

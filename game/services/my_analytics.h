@@ -23,13 +23,18 @@ namespace vrinko {
 template <class T>
 class TypeBuilder;
 class AnalyticsApp;
+class World;
 }  // namespace vrinko
 
 namespace vrinko::game {
 
 class MyAnalytics : public Component {
  public:
-  static Handle<MyAnalytics> myAnalytics;
+  // What the whole run shares: the front in use (the first one).
+  struct Shared {
+    Handle<MyAnalytics> myAnalytics;
+  };
+  static Shared& shared(World& w);
 
   // Game time at which the current level started (seconds, kept in double precision so that
   // a long session still reports exact hundredths).
@@ -47,7 +52,6 @@ class MyAnalytics : public Component {
   // Hundredths of a second, rounded to the nearest with ties to the even number.
   static std::int32_t PlayTimeHundredths(double seconds);
   static std::int32_t RoundTiesToEven(double value);
-  static void ResetStatics() { myAnalytics.reset(); }
 
   void awake() override;
   void start() override;

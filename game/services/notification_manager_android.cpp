@@ -10,7 +10,7 @@
 
 namespace vrinko::game {
 
-Handle<NotificationManagerAndroid> NotificationManagerAndroid::instance;
+NotificationManagerAndroid::Shared& NotificationManagerAndroid::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 // The reminders' own draws: the session's seeded stream (which repeatable headless sessions rely
@@ -46,6 +46,7 @@ std::vector<LocalDateTime> NotificationManagerAndroid::Slots(const LocalDateTime
 LocalNotifications* NotificationManagerAndroid::platform() const { return world().services().get<LocalNotifications>(); }
 
 void NotificationManagerAndroid::awake() {
+  Handle<NotificationManagerAndroid>& instance = shared(world()).instance;
   if (instance && instance.get() != this) {
     world().destroy(&object());
     return;
@@ -55,11 +56,11 @@ void NotificationManagerAndroid::awake() {
 }
 
 void NotificationManagerAndroid::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  if (Handle<NotificationManagerAndroid>& instance = shared(world()).instance; instance.get() == this) instance.reset();
 }
 
 void NotificationManagerAndroid::start() {
-  if (instance.get() != this) return;
+  if (shared(world()).instance.get() != this) return;
   LocalNotifications* p = platform();
   if (!p) {
     Log::info("Notifications: none on this platform");

@@ -14,7 +14,8 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-}
+class World;
+}  // namespace vrinko
 
 namespace vrinko::game {
 
@@ -25,7 +26,11 @@ class NotificationManagerAndroid : public Component {
   static constexpr const char* kChannelId = "default_channel";
   static constexpr int kSlotCount = 14;
 
-  static Handle<NotificationManagerAndroid> instance;
+  // What the whole run shares: the one live instance.
+  struct Shared {
+    Handle<NotificationManagerAndroid> instance;
+  };
+  static Shared& shared(World& w);
 
   std::vector<std::string> titles = {"Welcome Back!", "We Missed You!", "Come Play Again!", "Let's have some fun!",
                                      "Let\u2019s Make Some Beats!"};
@@ -44,7 +49,6 @@ class NotificationManagerAndroid : public Component {
   static LocalDateTime FirstSlot(const LocalDateTime& now);
   // The fourteen slots, 12 hours apart from the first.
   static std::vector<LocalDateTime> Slots(const LocalDateTime& now);
-  static void ResetStatics() { instance.reset(); }
 
   void awake() override;
   void start() override;

@@ -10,20 +10,21 @@
 
 namespace vrinko::game {
 
-bool WifiCheck::_onlyOn = false;
+WifiCheck::Shared& WifiCheck::shared(World& w) { return w.context().get<Shared>(); }
 
 void WifiCheck::awake() {
-  if (_onlyOn) {
+  bool& onlyOn = shared(world())._onlyOn;
+  if (onlyOn) {
     world().destroy(&object());
     return;
   }
-  _onlyOn = true;
+  onlyOn = true;
   owner_ = true;
   world().dontDestroyOnLoad(&object());
 }
 
 void WifiCheck::onDestroy() {
-  if (owner_) _onlyOn = false;
+  if (owner_) shared(world())._onlyOn = false;
 }
 
 bool WifiCheck::checkWanted() const {

@@ -20,13 +20,18 @@
 namespace vrinko {
 template <class T>
 class TypeBuilder;
-}
+class World;
+}  // namespace vrinko
 
 namespace vrinko::game {
 
 class WifiCheck : public Component {
  public:
-  static bool _onlyOn;
+  // What the whole run shares: whether a check is already running (the first one owns it).
+  struct Shared {
+    bool _onlyOn = false;
+  };
+  static Shared& shared(World& w);
 
   Handle<Object> WifiCanvas;
   bool _internet = true;
@@ -36,8 +41,6 @@ class WifiCheck : public Component {
   Routine CheckInternetConnection();
   void PlayOffline();
   bool polling() const { return polling_; }
-
-  static void ResetStatics() { _onlyOn = false; }
 
   void awake() override;
   void start() override;

@@ -12,10 +12,7 @@
 
 namespace vrinko::game {
 
-std::shared_ptr<DefautSoundAsset> DefautSoundAsset::asset_;
-std::map<SoundNameType, SoundName> DefautSoundAsset::map_;
-bool DefautSoundAsset::failed_ = false;
-int DefautSoundAsset::loads_ = 0;
+DefautSoundAsset::Shared& DefautSoundAsset::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 
@@ -85,46 +82,39 @@ std::string DefautSoundAsset::parse(const nlohmann::json& j, const ClipLoader& l
   return checkRows(out.soundNames);
 }
 
-void DefautSoundAsset::GetAudio(SoundNameType soundName, bool dark, std::shared_ptr<AudioClip>& audioClip1,
+void DefautSoundAsset::GetAudio(World& w, SoundNameType soundName, bool dark, std::shared_ptr<AudioClip>& audioClip1,
                                 std::shared_ptr<AudioClip>& audioClip2) {
   audioClip1.reset();
   audioClip2.reset();
-  if (!asset_ && !failed_) {
+  Shared& s = shared(w);
+  if (!s.asset_ && !s.failed_) {
     // First use: the table and its clips, once for the whole run.
-    ++loads_;
-    World* w = World::current();
-    Resources* res = w ? &Resources::install(*w) : nullptr;
+    ++s.loads_;
+    Resources* res = &Resources::install(w);
     std::string error;
-    auto table = res ? res->loadData(kResourceName, &error) : nullptr;
+    auto table = res->loadData(kResourceName, &error);
     auto asset = std::make_shared<DefautSoundAsset>();
     if (table) {
       error = parse(table->json, [res](const std::string& path, std::string& why) {
         return res->load<AudioClip>(path, &why);
       }, *asset);
     } else if (error.empty()) {
-      error = "there is no world to load it in";
+      error = "it could not be read";
     }
     if (!error.empty()) {
-      failed_ = true;
+      s.failed_ = true;
       Log::error(std::string("DefautSoundAsset: the default-sound table cannot be used: ") + error);
       return;
     }
-    asset_ = asset;
-    for (const SoundName& row : asset_->soundNames) map_[row.soundName] = row;
+    s.asset_ = asset;
+    for (const SoundName& row : s.asset_->soundNames) s.map_[row.soundName] = row;
   }
-  const auto it = map_.find(soundName);
-  if (it == map_.end()) return;
+  const auto it = s.map_.find(soundName);
+  if (it == s.map_.end()) return;
   audioClip1 = dark ? it->second.soundDark1 : it->second.soundCut1;
   audioClip2 = dark ? it->second.soundDark2 : it->second.soundCut2;
 }
 
-int DefautSoundAsset::loads() { return loads_; }
-
-void DefautSoundAsset::ResetStatics() {
-  asset_.reset();
-  map_.clear();
-  failed_ = false;
-  loads_ = 0;
-}
+int DefautSoundAsset::loads(World& w) { return shared(w).loads_; }
 
 }  // namespace vrinko::game

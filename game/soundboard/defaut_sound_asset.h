@@ -2,8 +2,8 @@
 // The default-sound table: for every sound identity its two cute loops and its two dark loops,
 // kept in one data asset (data/default_sounds.json) so that many scenes share one set of clips.
 //
-// The table is read on the first GetAudio and kept for the rest of the run; later calls only
-// look up. Every identity must have exactly one row: a table with a row missing, a duplicate
+// The table is read on the first GetAudio and kept for the rest of the run, in the world's context;
+// later calls only look up. Every identity must have exactly one row: a table with a row missing, a duplicate
 // identity or a clip that does not load is refused as a whole (the error names the row), and
 // GetAudio then hands out no clips instead of guessing.
 #include <functional>
@@ -34,9 +34,9 @@ struct DefautSoundAsset {
 
   std::vector<SoundName> soundNames;
 
-  // The two loops of an identity, dark or cute. Both stay empty when the table could not be
-  // read (the reason was logged once).
-  static void GetAudio(SoundNameType soundName, bool dark, std::shared_ptr<AudioClip>& audioClip1,
+  // The two loops of an identity, dark or cute, from the table of this world's run. Both stay
+  // empty when the table could not be read (the reason was logged once).
+  static void GetAudio(World& w, SoundNameType soundName, bool dark, std::shared_ptr<AudioClip>& audioClip1,
                        std::shared_ptr<AudioClip>& audioClip2);
 
   // Reads a table from its JSON, loading each clip through `loadClip` (which returns
@@ -46,15 +46,18 @@ struct DefautSoundAsset {
   // Exactly one row per identity: empty when so, else the first fault found.
   static std::string checkRows(const std::vector<SoundName>& rows);
 
-  // How many times the table was read from its file (once per run, unless reset).
-  static int loads();
-  static void ResetStatics();
+  // What the whole run shares: the table once read (or that it could not be), its rows by
+  // identity, and how many times it was read from its file.
+  struct Shared {
+    std::shared_ptr<DefautSoundAsset> asset_;
+    std::map<SoundNameType, SoundName> map_;
+    bool failed_ = false;
+    int loads_ = 0;
+  };
+  static Shared& shared(World& w);
 
- private:
-  static std::shared_ptr<DefautSoundAsset> asset_;
-  static std::map<SoundNameType, SoundName> map_;
-  static bool failed_;
-  static int loads_;
+  // How many times the table was read from its file (once per run).
+  static int loads(World& w);
 };
 
 }  // namespace vrinko::game

@@ -21,7 +21,7 @@ void SoundboardManager::awake() {
   SoundboardContext::of(object()).instance = this;
   LoopClock::publish(*this);
   // The capture object exists on every screen: the record button needs it.
-  Rekko::Init();
+  Rekko::Init(world());
 }
 
 void SoundboardManager::start() {
@@ -146,7 +146,7 @@ Routine SoundboardManager::Wave(std::string animation) {
 }
 
 void SoundboardManager::ModsSelection() {
-  Rekko* rekko = Rekko::Instance.get();
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
   if (rekko && rekko->audioListenerActive) {
     // Leaving would lose the recording: the recorder asks first, and confirming leads to the
     // main menu.
@@ -155,7 +155,7 @@ void SoundboardManager::ModsSelection() {
       return;
     }
   }
-  RemoteLoadScene::LoadSelectSoundBoard();
+  RemoteLoadScene::LoadSelectSoundBoard(world());
 }
 
 void SoundboardManager::describe(TypeBuilder<SoundboardManager>& b) {

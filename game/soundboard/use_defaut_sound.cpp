@@ -11,7 +11,7 @@ namespace vrinko::game {
 
 void UseDefautSound::awake() {
   std::shared_ptr<AudioClip> first, second;
-  DefautSoundAsset::GetAudio(soundName, isDark, first, second);
+  DefautSoundAsset::GetAudio(world(), soundName, isDark, first, second);
   if (Character* c = object().getComponent<Character>()) {
     c->Sound1 = first;
     c->Sound2 = second;

@@ -248,7 +248,7 @@ void BeatManager::Refresh() {
 
 void BeatManager::ShowAds() {
   // The ad front decides whether an interstitial is shown; a run without one shows nothing.
-  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+  if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
 }
 
 void BeatManager::setListenerVolume(float v) {

@@ -285,7 +285,7 @@ bool KeyboardPlay::CloseTopmost() {
     ShowControlsCard(false);
     return true;
   }
-  if (CloseOpenRecorderPopup()) return true;
+  if (CloseOpenRecorderPopup(world())) return true;
   if (settingsShown()) {
     if (UiManager* ui = theme()) ui->CloseSettings_Panel();
     return true;

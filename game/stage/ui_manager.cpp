@@ -53,7 +53,7 @@ void UiManager::UIColors::describe(RecordBuilder<UIColors>& b) {
 
 void UiManager::awake() {
   // The capture object exists (and is active) on every screen, the stage included.
-  Rekko::Init();
+  Rekko::Init(world());
   // Every stage opens audible, whatever the previous screen left.
   setListenerVolume(1);
   if (KeyValueStore* store = world().services().get<KeyValueStore>()) {
@@ -241,7 +241,7 @@ void UiManager::HorrorMode_UI(bool horror) {
     // Black even when the stage forces its colours: this comes after GetAccent.
     setCameraColor(Color::black());
     if (!uiColors.enableAccentsOnHorror) DisableAccent();
-    if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+    if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
     return;
   }
   show(CuteMode_Button, false);
@@ -265,7 +265,7 @@ void UiManager::OpenSettings_PanelNoAds() {
 
 void UiManager::OpenSettings_Panel() {
   OpenSettings_PanelNoAds();
-  if (AdsController* ads = AdsController::Instance.get()) ads->ShowInterstitialAd();
+  if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
 }
 
 void UiManager::CloseSettings_Panel() {
@@ -277,7 +277,7 @@ void UiManager::CloseSettings_Panel() {
 // ---------------------------------------------------------------- leaving the stage
 
 bool UiManager::handExitToRecorder(bool exitToModSelect) {
-  Rekko* rekko = Rekko::Instance.get();
+  Rekko* rekko = Rekko::shared(world()).Instance.get();
   RecorderManager* rm = rekko ? rekko->recorder.get() : nullptr;
   if (!rekko || !rekko->haseActiveRecorder() || !rm) return false;
   rm->StopRecordToExit(exitToModSelect);
@@ -289,14 +289,14 @@ void UiManager::MainMenu() {
   if (handExitToRecorder(false)) return;
   setListenerVolume(1);
   haptic(false);
-  RemoteLoadScene::LoadMainMenuScene();
+  RemoteLoadScene::LoadMainMenuScene(world());
 }
 
 void UiManager::SelectMod() {
   if (handExitToRecorder(true)) return;
   setListenerVolume(1);
   haptic(false);
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(world());
 }
 
 // ---------------------------------------------------------------- helpers

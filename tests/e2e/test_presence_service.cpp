@@ -57,7 +57,6 @@ class PresenceServiceTest : public ::testing::Test {
 class TrackerWorld {
  public:
   explicit TrackerWorld(const std::string& url) {
-    LiveUserTracker::ResetStatics();
     Settings s;
     s.define("presence.databaseUrl", url);
     s.define("presence.timeoutSeconds", 5.0);
@@ -65,7 +64,6 @@ class TrackerWorld {
     client = &PresenceClient::install(world);
     tracker = world.createObject("LiveUserTracker")->addComponent<LiveUserTracker>();
   }
-  ~TrackerWorld() { LiveUserTracker::ResetStatics(); }
   // Steps frames (the tracker acts on the main thread) until the condition holds.
   bool stepUntil(const std::function<bool()>& done) {
     return waitUntil([&] {

@@ -2,8 +2,8 @@
 // A headless game world for the remote configuration, the ad services and the cross-promotion,
 // with a real HTTP server on 127.0.0.1 standing in for the configuration host and the promoted
 // games' picture host. Each test starts the world with its own settings (start()), because the
-// configuration reader and the ad services are made when the game is installed. The run's single
-// objects are forgotten between tests.
+// configuration reader and the ad services are made when the game is installed. What a run shares
+// (its single objects, the configuration's values) lives in its world, so each test starts fresh.
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
@@ -128,15 +128,6 @@ class ConfigHost {
   std::thread thread_;
 };
 
-inline void resetAdStatics() {
-  Show::ResetStatics();
-  ShowAndroid::ResetStatics();
-  Apps_Images::ResetStatics();
-  AdsController::ResetStatics();
-  AdsMediation::ResetStatics();
-  TimerAds::ResetStatics();
-}
-
 // A configuration file from its fourteen values (featuring off by default).
 struct ConfigFile {
   std::string ads = "true", featured = "false", comment = "Try these";
@@ -158,13 +149,9 @@ class AdsWorldTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::remove_all(dir_);
-    resetNavigationStatics();
-    resetAdStatics();
   }
   void TearDown() override {
     stop();
-    resetNavigationStatics();
-    resetAdStatics();
     std::filesystem::remove_all(dir_);
   }
 
@@ -183,11 +170,9 @@ class AdsWorldTest : public ::testing::Test {
     ASSERT_TRUE(host_) << error;
     installGame(*world);
   }
-  // The same data folder, a new run.
+  // The same data folder, a new run: a new world, so nothing the old run shared is left.
   void restart(std::vector<std::pair<std::string, std::string>> settings = {}) {
     stop();
-    resetNavigationStatics();
-    resetAdStatics();
     start(std::move(settings));
   }
   void stop() {
@@ -232,7 +217,7 @@ class AdsWorldTest : public ::testing::Test {
   }
 
   KeyValueStore& store() { return *world->services().get<KeyValueStore>(); }
-  AdsController* ads() { return AdsController::Instance.get(); }
+  AdsController* ads() { return AdsController::shared(*world).Instance.get(); }
   TestAdNetwork* network() {
     AdsController* a = ads();
     return a ? a->object().getComponent<TestAdNetwork>() : nullptr;

@@ -33,7 +33,8 @@ class AdServicesTest : public AdsWorldTest {
   std::vector<std::vector<AnalyticsParam>> impressions;
   void startAds(std::vector<std::pair<std::string, std::string>> more = {}) {
     start(adSettings(std::move(more)));
-    AdsMediation::analytics = [this](const std::string& event, const std::vector<AnalyticsParam>& params) {
+    AdsMediation::shared(*world).analytics = [this](const std::string& event,
+                                                    const std::vector<AnalyticsParam>& params) {
       EXPECT_EQ(event, "ad_impression");
       impressions.push_back(params);
     };
@@ -54,7 +55,7 @@ class AdServicesTest : public AdsWorldTest {
 
 TEST_F(AdServicesTest, TheFirstInterstitialComesOnlyAfterTheGapAndTheGapCountsFromTheClose) {
   startAds();
-  EXPECT_EQ(AdsMediation::lastTimeShowAds, 0);
+  EXPECT_EQ(AdsMediation::shared(*world).lastTimeShowAds, 0);
   ads()->ShowInterstitialAd();
   EXPECT_EQ(showing(), "");
   stepTo(29.9);
@@ -63,12 +64,12 @@ TEST_F(AdServicesTest, TheFirstInterstitialComesOnlyAfterTheGapAndTheGapCountsFr
   stepTo(30.05);
   ads()->ShowInterstitialAd();
   EXPECT_EQ(showing(), "interstitial");
-  EXPECT_NEAR(AdsMediation::lastTimeShowAds, 30.05, kFrame);
+  EXPECT_NEAR(AdsMediation::shared(*world).lastTimeShowAds, 30.05, kFrame);
   ads()->ShowInterstitialAd();  // a second request within the gap
   EXPECT_EQ(impressions.size(), 1u);
   closeAd();
   const double closedAt = now();
-  EXPECT_NEAR(AdsMediation::lastTimeShowAds, closedAt, 1e-3) << "moved again at the close";
+  EXPECT_NEAR(AdsMediation::shared(*world).lastTimeShowAds, closedAt, 1e-3) << "moved again at the close";
   stepTo(closedAt + 29.9);
   ads()->ShowInterstitialAd();
   EXPECT_EQ(showing(), "") << "within 30 s of the close, though more than 30 s after the show";
@@ -84,12 +85,12 @@ TEST_F(AdServicesTest, WithAdsOffNoInterstitialAndNoBreakButRewardsStillCome) {
   off.ads = "false";
   server.serve("/tkw_data/vrinko_android_v_2_2_config.php", {{200, off.text()}});
   startAds({{"config.host", server.host()}});
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Configured; }));
-  ASSERT_FALSE(Show::Show_Ads);
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
+  ASSERT_FALSE(Show::shared(*world).Show_Ads);
   stepTo(40);
   ads()->ShowInterstitialAd();
   EXPECT_EQ(showing(), "");
-  TimerAds* timer = TimerAds::instant.get();
+  TimerAds* timer = TimerAds::shared(*world).instant.get();
   ASSERT_NE(timer, nullptr);
   timer->EnableeAdsTimer();
   EXPECT_FALSE(timer->enabled()) << "the break stays off";
@@ -139,13 +140,13 @@ TEST_F(AdServicesTest, TheGamesAdMomentsAskTheAdFront) {
     SCOPED_TRACE(m.what);
     m.call();
     EXPECT_EQ(showing(), "") << "within the gap";
-    stepTo(AdsMediation::lastTimeShowAds + 30.1);
+    stepTo(AdsMediation::shared(*world).lastTimeShowAds + 30.1);
     m.call();
     EXPECT_EQ(showing(), "interstitial");
     closeAd();
   }
   ui->OpenSettings_PanelNoAds();
-  stepTo(AdsMediation::lastTimeShowAds + 30.1);
+  stepTo(AdsMediation::shared(*world).lastTimeShowAds + 30.1);
   ui->OpenSettings_PanelNoAds();
   EXPECT_EQ(showing(), "") << "the panel's own way in asks for none";
   // A menu destination.
@@ -212,8 +213,7 @@ TEST_F(AdServicesTest, TheImpressionEventCarriesItsSixValuesInOrder) {
   for (const Case c : {Case{"0.004", 0.004}, Case{"-1", 0.0}}) {
     SCOPED_TRACE(c.revenue);
     impressions.clear();
-    stop();
-    resetAdStatics();
+    stop();  // a new run for each case
     startAds({{"ads.test.impressionRevenue", c.revenue}});
     Log::beginCapture();
     ads()->ShowRewardedInterstitialAd([] {});
@@ -241,9 +241,12 @@ TEST_F(AdServicesTest, TheImpressionEventCarriesItsSixValuesInOrder) {
 // the six values in order, texts as texts and the revenue as a fractional number.
 TEST_F(AdServicesTest, AnImpressionGoesToTheAnalyticsFileOnceTheFrontIsConfirmed) {
   startAds({{"ads.test.impressionRevenue", "0.004"}});
-  AdsMediation::analytics = nullptr;
+  AdsMediation::shared(*world).analytics = nullptr;
   world->createObject("Analytics")->addComponent<MyAnalytics>();
-  ASSERT_TRUE(untilSlowly([] { return MyAnalytics::myAnalytics && MyAnalytics::myAnalytics->analyticsApp(); }));
+  ASSERT_TRUE(untilSlowly([this] {
+    const MyAnalytics* front = MyAnalytics::shared(*world).myAnalytics.get();
+    return front && front->analyticsApp();
+  }));
   ads()->ShowRewardedInterstitialAd([] {});
 
   std::ifstream file(dataDir() / "analytics.jsonl");
@@ -263,20 +266,19 @@ TEST_F(AdServicesTest, AnImpressionGoesToTheAnalyticsFileOnceTheFrontIsConfirmed
   EXPECT_EQ(v["currency"], "USD");
   ASSERT_TRUE(v["value"].is_number_float());
   EXPECT_DOUBLE_EQ(v["value"].get<double>(), 0.004);
-  MyAnalytics::ResetStatics();
 }
 
 // Without an ad network in the settings (the desktop's default) there is no ad front and no ad
 // break: every caller skips its ad.
 TEST_F(AdServicesTest, WithoutANetworkThereAreNoAdServices) {
   start();
-  EXPECT_EQ(AdsController::Instance.get(), nullptr);
-  EXPECT_EQ(RewardedAdFront::Instance.get(), nullptr);
-  EXPECT_EQ(TimerAds::instant.get(), nullptr);
-  EXPECT_EQ(AdBreakTimer::instance.get(), nullptr);
-  EXPECT_NE(Show::_instance.get(), nullptr) << "the configuration is read all the same";
+  EXPECT_EQ(AdsController::shared(*world).Instance.get(), nullptr);
+  EXPECT_EQ(RewardedAdFront::shared(*world).Instance.get(), nullptr);
+  EXPECT_EQ(TimerAds::shared(*world).instant.get(), nullptr);
+  EXPECT_EQ(AdBreakTimer::shared(*world).instance.get(), nullptr);
+  EXPECT_NE(Show::shared(*world)._instance.get(), nullptr) << "the configuration is read all the same";
   restart({{"ads.network", "another"}});
-  EXPECT_EQ(AdsController::Instance.get(), nullptr);
+  EXPECT_EQ(AdsController::shared(*world).Instance.get(), nullptr);
 }
 
 // ---------------------------------------------------------------- rewards
@@ -304,13 +306,14 @@ TEST_F(AdServicesTest, ARewardRunsItsCallbackOnceAndAStrayRewardRunsNothing) {
 TEST_F(AdServicesTest, TheRewardArrivingAfterTheIndicatorHidStillUnlocksTheMode) {
   startAds({{"ads.test.countdownSeconds", "3"}});
   load("0");
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(*world);
   ASSERT_TRUE(until(
       [&] {
-        return world->activeScene().buildIndex == 1 && RemoteLoadScene::instance && !RemoteLoadScene::instance->_open;
+        const RemoteLoadScene* loader = RemoteLoadScene::shared(*world).instance.get();
+        return world->activeScene().buildIndex == 1 && loader && !loader->_open;
       },
       10));
-  ModSelectionManager* screen = ModSelectionManager::Instant.get();
+  ModSelectionManager* screen = ModSelectionManager::shared(*world).Instant.get();
   ASSERT_NE(screen, nullptr);
   Object* o = Resources::of(*world)->instantiate("ModeButton");
   o->transform().setParent(&screen->parentMode->transform(), false);
@@ -345,7 +348,7 @@ struct Moment {
 
 TEST_F(AdServicesTest, TheAdBreakRunsAt80_82_83And87SecondsAndStartsAgain) {
   startAds();
-  TimerAds* timer = TimerAds::instant.get();
+  TimerAds* timer = TimerAds::shared(*world).instant.get();
   ASSERT_NE(timer, nullptr);
   EXPECT_FALSE(timer->enabled()) << "off until a stage is loaded";
   timer->EnableeAdsTimer();
@@ -403,7 +406,7 @@ TEST_F(AdServicesTest, TheAdBreakRunsAt80_82_83And87SecondsAndStartsAgain) {
 
 TEST_F(AdServicesTest, TheBreakPanelTakesATapOnlyWhenDone) {
   startAds();
-  TimerAds* timer = TimerAds::instant.get();
+  TimerAds* timer = TimerAds::shared(*world).instant.get();
   timer->EnableeAdsTimer();
   Button* panel = timer->AdsBreak_Panel->getComponent<Button>();
   ASSERT_NE(panel, nullptr);
@@ -419,7 +422,7 @@ TEST_F(AdServicesTest, TheBreakPanelTakesATapOnlyWhenDone) {
 
 TEST_F(AdServicesTest, AnInterstitialOutsideABreakPostponesTheNextBreak) {
   startAds();
-  TimerAds* timer = TimerAds::instant.get();
+  TimerAds* timer = TimerAds::shared(*world).instant.get();
   timer->EnableeAdsTimer();
   const double t0 = now();
   stepTo(40);
@@ -437,7 +440,7 @@ TEST_F(AdServicesTest, AnInterstitialOutsideABreakPostponesTheNextBreak) {
 
 TEST_F(AdServicesTest, SwitchingTheTimerOffClosesARunningBreak) {
   startAds();
-  TimerAds* timer = TimerAds::instant.get();
+  TimerAds* timer = TimerAds::shared(*world).instant.get();
   timer->EnableeAdsTimer();
   ASSERT_TRUE(until([&] { return timer->phase() == TimerAds::Phase::Waiting; }, 90));
   timer->DesableAdsTimer();

@@ -30,7 +30,10 @@ std::string oversizedPng() {
 class CrossPromotionTest : public AdsWorldTest {
  protected:
   ConfigHost server;
-  Apps_Images* promo() { return Show::_instance ? Show::_instance->Apps_Images.get() : nullptr; }
+  Apps_Images* promo() {
+    Show* show = Show::shared(*world)._instance.get();
+    return show ? show->Apps_Images.get() : nullptr;
+  }
   FakeUrlOpener& opener() { return *dynamic_cast<FakeUrlOpener*>(world->services().get<UrlOpener>()); }
   ConfigFile featuredFile() {
     ConfigFile f;
@@ -62,20 +65,20 @@ TEST_F(CrossPromotionTest, PicturesThatArriveFillTheirSlotsAndBrokenOnesKeepTheP
   EXPECT_TRUE(shown(menu->RateUs));
 
   Log::beginCapture();
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Configured; }));
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
   EXPECT_TRUE(shown(menu->MoreGamesBtn)) << "the buttons swap when the configuration arrives";
   EXPECT_FALSE(shown(menu->RateUs));
-  EXPECT_FALSE(shown(Apps_Images::FeaturedGame)) << "not before picture 1 has arrived";
-  ASSERT_TRUE(untilSlowly([] { return Apps_Images::FeaturedSprite_1 != nullptr; }));
+  EXPECT_FALSE(shown(Apps_Images::shared(*world).FeaturedGame)) << "not before picture 1 has arrived";
+  ASSERT_TRUE(untilSlowly([this] { return Apps_Images::shared(*world).FeaturedSprite_1 != nullptr; }));
   ASSERT_TRUE(untilSlowly(
       [] { return Log::capturedContains("Promoted game 2: ") && Log::capturedContains("Promoted game 3: "); }));
   const std::vector<LogLine> lines = Log::endCapture();
-  EXPECT_TRUE(shown(Apps_Images::FeaturedGame));
+  EXPECT_TRUE(shown(Apps_Images::shared(*world).FeaturedGame));
 
   // Slot 1: its picture, twice as two sprites, its name, the comment and its link.
   ASSERT_TRUE(p->app1->sprite);
   EXPECT_EQ(p->app1->sprite->textureSize, (Vec2{4, 3}));
-  EXPECT_EQ(p->featured_app->sprite, Apps_Images::FeaturedSprite_1);
+  EXPECT_EQ(p->featured_app->sprite, Apps_Images::shared(*world).FeaturedSprite_1);
   EXPECT_NE(p->featured_app->sprite, p->app1->sprite);
   EXPECT_EQ(p->featured_app->sprite->decoded.get(), p->app1->sprite->decoded.get()) << "one picture";
   EXPECT_EQ(p->app1_name->text, "Game One");
@@ -89,8 +92,8 @@ TEST_F(CrossPromotionTest, PicturesThatArriveFillTheirSlotsAndBrokenOnesKeepTheP
   EXPECT_EQ(p->app3_name->text, "Coming soon");
   EXPECT_EQ(p->link(2), "");
   EXPECT_EQ(p->link(3), "");
-  EXPECT_FALSE(Apps_Images::FeaturedSprite_2);
-  EXPECT_FALSE(Apps_Images::FeaturedSprite_3);
+  EXPECT_FALSE(Apps_Images::shared(*world).FeaturedSprite_2);
+  EXPECT_FALSE(Apps_Images::shared(*world).FeaturedSprite_3);
   const auto logged = [&](const std::string& t) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const LogLine& l) { return l.text.find(t) != std::string::npos; });
@@ -106,18 +109,18 @@ TEST_F(CrossPromotionTest, PicturesThatArriveFillTheirSlotsAndBrokenOnesKeepTheP
   MainMenuManager* mm = world->findObjectOfType<MainMenuManager>();
   ASSERT_NE(mm, nullptr);
   mm->OpenMoreGames();
-  EXPECT_TRUE(shown(Apps_Images::MoreGamesPanel));
+  EXPECT_TRUE(shown(Apps_Images::shared(*world).MoreGamesPanel));
   p->CloseMoreGames();
-  EXPECT_FALSE(shown(Apps_Images::MoreGamesPanel));
+  EXPECT_FALSE(shown(Apps_Images::shared(*world).MoreGamesPanel));
   load("scenes/stage_original.json");
   world->step();
-  EXPECT_FALSE(shown(Apps_Images::FeaturedGame));
-  EXPECT_FALSE(Show::GameSettings);
+  EXPECT_FALSE(shown(Apps_Images::shared(*world).FeaturedGame));
+  EXPECT_FALSE(Show::shared(*world).GameSettings);
   // Back on a menu with featuring on: the featured panel and the more-games button at once.
   load("0");
   world->step();
   world->step();
-  EXPECT_TRUE(shown(Apps_Images::FeaturedGame));
+  EXPECT_TRUE(shown(Apps_Images::shared(*world).FeaturedGame));
   EXPECT_TRUE(shown(world->findObjectOfType<GameSettings>()->MoreGamesBtn));
 }
 
@@ -128,13 +131,13 @@ TEST_F(CrossPromotionTest, WithFeaturingOffNoSlotFillsAndTheFeaturedPanelNeverSh
   server.serve("/p1.png", {{200, kSmallPng}});
   start({{"config.host", server.host()}});
   load("0");
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Configured; }));
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
   seconds(1);
   Apps_Images* p = promo();
   EXPECT_EQ(server.hits("/p1.png"), 0) << "no address was read";
   for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(p->link(slot), "");
   EXPECT_EQ(p->app1_name->text, "Coming soon");
-  EXPECT_FALSE(shown(Apps_Images::FeaturedGame));
+  EXPECT_FALSE(shown(Apps_Images::shared(*world).FeaturedGame));
   EXPECT_TRUE(shown(world->findObjectOfType<GameSettings>()->RateUs));
 }
 
@@ -145,7 +148,7 @@ TEST_F(CrossPromotionTest, AServedLinkWithAnotherSchemeIsNeverOpened) {
   server.serve(kFile, {{200, f.text()}});
   server.serve("/p1.png", {{200, kSmallPng}});
   start({{"config.host", server.host()}});
-  ASSERT_TRUE(untilSlowly([] { return Apps_Images::FeaturedSprite_1 != nullptr; }));
+  ASSERT_TRUE(untilSlowly([this] { return Apps_Images::shared(*world).FeaturedSprite_1 != nullptr; }));
   Log::beginCapture();
   promo()->ClickApp1();
   EXPECT_TRUE(Log::capturedContains("Not opening \"file:///etc/passwd\""));
@@ -177,7 +180,7 @@ TEST_F(CrossPromotionTest, OnlyHttpAndHttpsLinksAreOpened) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
     opener().opened.clear();
-    Show::app1_id = c.link;
+    Show::shared(*world).app1_id = c.link;
     p->SetAppsName();
     Log::beginCapture();
     p->ClickApp1();
@@ -188,7 +191,7 @@ TEST_F(CrossPromotionTest, OnlyHttpAndHttpsLinksAreOpened) {
     EXPECT_EQ(config::isWebAddress(c.link), c.opens);
   }
   // A picture address with another scheme is not fetched either.
-  Show::app1_image_link = "file:///etc/hostname";
+  Show::shared(*world).app1_image_link = "file:///etc/hostname";
   Log::beginCapture();
   p->LetsGo();
   world->step();

@@ -73,7 +73,7 @@ class ConfigApplyTest : public AdsWorldTest {};
 
 TEST_F(ConfigApplyTest, ValuesTakenByPositionOfSignificantLines) {
   start();
-  Show* show = Show::_instance.get();
+  Show* show = Show::shared(*world)._instance.get();
   ASSERT_NE(show, nullptr);
   struct Case {
     const char* what;
@@ -116,15 +116,15 @@ TEST_F(ConfigApplyTest, ValuesTakenByPositionOfSignificantLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Show::ResetStatics();
-    Show::_instance = show;
-    Show::app1_name.clear();
+    // Each case reads into a fresh run's values, with the same reader.
+    Show::shared(*world) = Show::Shared{};
+    Show::shared(*world)._instance = show;
     EXPECT_EQ(show->Apply(c.text), c.complete);
-    EXPECT_EQ(Show::Show_Ads, c.ads);
-    EXPECT_EQ(Show::Show_Featured, c.featured);
-    EXPECT_EQ(Show::InReview, c.review);
-    EXPECT_EQ(Show::TimerAds, c.timer);
-    EXPECT_EQ(Show::app1_name, c.app1);
+    EXPECT_EQ(Show::shared(*world).Show_Ads, c.ads);
+    EXPECT_EQ(Show::shared(*world).Show_Featured, c.featured);
+    EXPECT_EQ(Show::shared(*world).InReview, c.review);
+    EXPECT_EQ(Show::shared(*world).TimerAds, c.timer);
+    EXPECT_EQ(Show::shared(*world).app1_name, c.app1);
     EXPECT_EQ(show->longStringFromFile, c.text);
   }
 }
@@ -132,7 +132,7 @@ TEST_F(ConfigApplyTest, ValuesTakenByPositionOfSignificantLines) {
 // A stop before the cross-promotion step leaves it untold; a stop after it does not.
 TEST_F(ConfigApplyTest, CrossPromotionIsToldOnlyWhenReadingGotThatFar) {
   start();
-  Show* show = Show::_instance.get();
+  Show* show = Show::shared(*world)._instance.get();
   ASSERT_NE(show, nullptr);
   ConfigFile featured;
   featured.featured = "true";
@@ -159,19 +159,19 @@ class ConfigFetchTest : public AdsWorldTest {
 
 TEST_F(ConfigFetchTest, OfflineTheDefaultsHoldAndAnAttemptFollowsEvery10Seconds) {
   start();  // no host, as on the desktop by default
-  EXPECT_EQ(Show::state(), Show::State::Retrying);
-  EXPECT_EQ(Show::attempts(), 1);
-  EXPECT_TRUE(Show::Show_Ads);
-  EXPECT_EQ(Show::TimerAds, 30);
-  EXPECT_FALSE(Show::Show_Featured);
-  EXPECT_FALSE(Show::InReview);
+  EXPECT_EQ(Show::state(*world), Show::State::Retrying);
+  EXPECT_EQ(Show::attempts(*world), 1);
+  EXPECT_TRUE(Show::shared(*world).Show_Ads);
+  EXPECT_EQ(Show::shared(*world).TimerAds, 30);
+  EXPECT_FALSE(Show::shared(*world).Show_Featured);
+  EXPECT_FALSE(Show::shared(*world).InReview);
   seconds(9.9);
-  EXPECT_EQ(Show::attempts(), 1);
+  EXPECT_EQ(Show::attempts(*world), 1);
   seconds(0.2);
-  EXPECT_EQ(Show::attempts(), 2);
+  EXPECT_EQ(Show::attempts(*world), 2);
   seconds(20);
-  EXPECT_EQ(Show::attempts(), 4);
-  EXPECT_TRUE(ShowAndroid::Show_Original);
+  EXPECT_EQ(Show::attempts(*world), 4);
+  EXPECT_TRUE(ShowAndroid::shared(*world).Show_Original);
 }
 
 TEST_F(ConfigFetchTest, AServerThatFailsThenRecoversIsReadOnTheNextAttemptAndNeverAgain) {
@@ -181,18 +181,19 @@ TEST_F(ConfigFetchTest, AServerThatFailsThenRecoversIsReadOnTheNextAttemptAndNev
   file.review = "true";
   server.serve(kFile, {{503, "down"}, {500, "still down"}, {200, file.text()}});
   startOn();
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Retrying; }));
-  EXPECT_TRUE(Show::Show_Ads) << "the defaults while failing";
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Retrying; }));
+  EXPECT_TRUE(Show::shared(*world).Show_Ads) << "the defaults while failing";
   const double failedAt = world->time().time;
   // The next attempt comes 10 s after the failure, not before.
-  ASSERT_TRUE(until([] { return Show::attempts() == 2; })) << Show::attempts() << " at " << world->time().time;
+  ASSERT_TRUE(until([this] { return Show::attempts(*world) == 2; }))
+      << Show::attempts(*world) << " at " << world->time().time;
   EXPECT_GE(world->time().time - failedAt, 10.0 - 1e-9);
   EXPECT_LT(world->time().time - failedAt, 10.1);
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Configured; }));
-  EXPECT_EQ(Show::attempts(), 3);
-  EXPECT_FALSE(Show::Show_Ads);
-  EXPECT_EQ(Show::TimerAds, 12.5f);
-  EXPECT_TRUE(Show::InReview);
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
+  EXPECT_EQ(Show::attempts(*world), 3);
+  EXPECT_FALSE(Show::shared(*world).Show_Ads);
+  EXPECT_EQ(Show::shared(*world).TimerAds, 12.5f);
+  EXPECT_TRUE(Show::shared(*world).InReview);
   // Configured for the rest of the run.
   seconds(35);
   EXPECT_EQ(server.hits(kFile), 3);
@@ -206,25 +207,25 @@ TEST_F(ConfigFetchTest, ASlowServerLeavesTheDefaultsUntilItAnswers) {
   server.serve(kFile, {{200, file.text(), std::chrono::milliseconds(600)}});
   startOn();
   world->step();
-  EXPECT_EQ(Show::state(), Show::State::Defaults);
-  EXPECT_EQ(Show::TimerAds, 30);
+  EXPECT_EQ(Show::state(*world), Show::State::Defaults);
+  EXPECT_EQ(Show::shared(*world).TimerAds, 30);
   const std::uint64_t frameBefore = world->time().frameCount;
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Configured; }));
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
   EXPECT_GT(world->time().frameCount, frameBefore + 10) << "the game ran on while the reply was on its way";
-  EXPECT_EQ(Show::TimerAds, 50);
-  EXPECT_EQ(Show::attempts(), 1);
+  EXPECT_EQ(Show::shared(*world).TimerAds, 50);
+  EXPECT_EQ(Show::attempts(*world), 1);
 }
 
 TEST_F(ConfigFetchTest, ASecondReaderDestroysItselfAndFetchesNothing) {
   server.serve(kFile, {{200, ConfigFile{}.text(), std::chrono::milliseconds(200)}});
   startOn();
-  Show* first = Show::_instance.get();
-  Show::Init();                                // the run has one: nothing is made
+  Show* first = Show::shared(*world)._instance.get();
+  Show::Init(*world);                          // the run has one: nothing is made
   Resources::of(*world)->instantiate("Show");  // a copy made anyway, as a reloaded scene would
   world->step();
-  EXPECT_EQ(Show::_instance.get(), first);
+  EXPECT_EQ(Show::shared(*world)._instance.get(), first);
   EXPECT_EQ(world->findObjectsOfType<Show>().size(), 1u);
-  ASSERT_TRUE(untilSlowly([] { return Show::state() == Show::State::Configured; }));
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Configured; }));
   EXPECT_EQ(server.hits(kFile), 1);
 }
 
@@ -246,13 +247,13 @@ TEST_F(ConfigFetchTest, TheSecondFileSetsItsOneFlagOnce) {
     server.serve(kSecond, {{c.status, c.body}});
     const int before = server.hits(kSecond);  // the request leaves while the game is installed
     restart({{"config.host", server.host()}});
-    ShowAndroid::Show_Original = false;
+    ShowAndroid::shared(*world).Show_Original = false;
     Log::beginCapture();
     const std::string answered =
         c.status == 200 ? "Found ... ==>" + c.body + "<==" : "Error .. HTTP " + std::to_string(c.status);
     ASSERT_TRUE(untilSlowly([&] { return Log::capturedContains(answered); }));
     Log::endCapture();
-    EXPECT_EQ(ShowAndroid::Show_Original, c.original);
+    EXPECT_EQ(ShowAndroid::shared(*world).Show_Original, c.original);
     seconds(15);
     EXPECT_EQ(server.hits(kSecond), before + 1) << "no retry";
   }

@@ -1,7 +1,7 @@
 #pragma once
 // A headless game world with every engine module and the real menu assets, for the loader, the
 // catalogue, the library and the menu: the data folder and a catalogue folder are temporary, and
-// the run's single objects (loader, kept screens) are forgotten between tests.
+// the run's single objects (loader, kept screens) belong to each test's own world.
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
@@ -32,15 +32,6 @@ namespace vrinko::game::test {
 
 namespace fs = std::filesystem;
 
-inline void resetNavigationStatics() {
-  RemoteLoadScene::ResetStatics();
-  ModSelectionManager::ResetStatics();
-  MyBeatsManager::ResetStatics();
-  SoundboardsSelectionManager::ResetStatics();
-  AdBreakTimer::instance.reset();
-  RewardedAdFront::Instance.reset();
-}
-
 // Records what the loader asks of the ad-break timer.
 class FakeAdBreakTimer : public AdBreakTimer {
  public:
@@ -58,7 +49,6 @@ class NavigationTest : public ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::remove_all(dir_);
     fs::create_directories(catalogueDir());
-    resetNavigationStatics();
     EngineSetup s;
     s.headless = true;
     s.width = 640;
@@ -73,7 +63,6 @@ class NavigationTest : public ::testing::Test {
   void TearDown() override {
     if (host_) host_->shutdown();
     host_.reset();
-    resetNavigationStatics();
     fs::remove_all(dir_);
   }
 
@@ -97,7 +86,7 @@ class NavigationTest : public ::testing::Test {
     return true;
   }
   bool loaderIdle() {
-    RemoteLoadScene* l = RemoteLoadScene::instance.get();
+    RemoteLoadScene* l = RemoteLoadScene::shared(world).instance.get();
     return l && !l->_open && !l->_root->activeSelf();
   }
 

@@ -36,16 +36,16 @@ class CatalogueScreenTest : public NavigationTest {
   }
   ModSelectionManager& openCatalogue() {
     load("0");
-    RemoteLoadScene::LoadSelectModeScene();
+    RemoteLoadScene::LoadSelectModeScene(world);
     EXPECT_TRUE(until([&] { return scene().buildIndex == 1 && loaderIdle(); }));
     steps(2);
-    return *ModSelectionManager::Instant.get();
+    return *ModSelectionManager::shared(world).Instant.get();
   }
   FakeRewardedAds* installAds() {
     Object* holder = world.createObject("Ads");
     world.dontDestroyOnLoad(holder);
     auto* ads = holder->addComponent<FakeRewardedAds>();
-    RewardedAdFront::Instance = ads;
+    RewardedAdFront::shared(world).Instance = ads;
     return ads;
   }
   static ModeSelectData lockedRow(const std::string& name) {
@@ -154,7 +154,7 @@ TEST_F(CatalogueScreenTest, ALockedModeWithoutAnAdSaysSo) {
     }
     seconds(screen.messageSeconds + 0.1);
     EXPECT_FALSE(shown(screen._messagePanel)) << "the message goes by itself";
-    RewardedAdFront::Instance.reset();
+    RewardedAdFront::shared(world).Instance.reset();
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(CatalogueScreenTest, ASecondOpeningOfTheSceneKeepsOneScreen) {
   screen.object().setActive(false);
   load("1");
   steps(3);
-  EXPECT_EQ(ModSelectionManager::Instant.get(), &screen);
+  EXPECT_EQ(ModSelectionManager::shared(world).Instant.get(), &screen);
   EXPECT_TRUE(screen.object().activeSelf());
   EXPECT_EQ(world.findObjectsOfType<ModSelectionManager>(true).size(), 1u);
   EXPECT_EQ(screen.modesSelectButtons.size(), buttons);
@@ -221,7 +221,7 @@ TEST_F(CatalogueScreenTest, PlayingAStageHidesTheScreenUntilItComesBack) {
   EXPECT_TRUE(screen.object().activeSelf()) << "still up while the stage loads";
   ASSERT_TRUE(until([&] { return scene().name == "stage_original" && loaderIdle(); }));
   EXPECT_FALSE(screen.object().activeSelf());
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 3 && loaderIdle(); }));
   EXPECT_TRUE(screen.object().activeSelf());
 }

@@ -45,10 +45,10 @@ class ModeStagesTest : public NavigationTest {
 
 TEST_F(ModeStagesTest, EveryModeOpensFromItsButton) {
   load("0");
-  RemoteLoadScene::LoadSelectModeScene();
+  RemoteLoadScene::LoadSelectModeScene(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 1 && loaderIdle(); }));
   steps(2);
-  ModSelectionManager& screen = *ModSelectionManager::Instant.get();
+  ModSelectionManager& screen = *ModSelectionManager::shared(world).Instant.get();
   std::set<Mods> opened;
   for (std::size_t i = 0; i < screen.modesSelectButtons.size(); ++i) {
     ModeSelect& button = *screen.modesSelectButtons[i].get();
@@ -65,7 +65,7 @@ TEST_F(ModeStagesTest, EveryModeOpensFromItsButton) {
     opened.insert(clock->mods);
     EXPECT_EQ(store().getInt("Cached_" + row.scene, 0), row.downloadable ? 1 : 0)
         << "a downloadable stage is fetched and cached, a built-in one is not";
-    RemoteLoadScene::LoadSelectModeScene();
+    RemoteLoadScene::LoadSelectModeScene(world);
     ASSERT_TRUE(until([&] { return scene().buildIndex == 3 && loaderIdle(); }));
   }
   EXPECT_EQ(opened.size(), 10u) << "every mode, Original to Trebbo";

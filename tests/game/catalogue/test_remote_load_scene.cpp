@@ -11,22 +11,22 @@
 namespace vrinko::game::test {
 namespace {
 
-Object* keptScreen(int ownIndex) {
+Object* keptScreen(World& world, int ownIndex) {
   if (ownIndex == RemoteLoadScene::kMyBeats) {
-    MyBeatsManager* m = MyBeatsManager::Instant.get();
+    MyBeatsManager* m = MyBeatsManager::shared(world).Instant.get();
     return m ? &m->object() : nullptr;
   }
   if (ownIndex == RemoteLoadScene::kSoundboardSelection) {
-    SoundboardsSelectionManager* m = SoundboardsSelectionManager::Instant.get();
+    SoundboardsSelectionManager* m = SoundboardsSelectionManager::shared(world).Instant.get();
     return m ? &m->object() : nullptr;
   }
-  ModSelectionManager* m = ModSelectionManager::Instant.get();
+  ModSelectionManager* m = ModSelectionManager::shared(world).Instant.get();
   return m ? &m->object() : nullptr;
 }
 
 struct KeptCase {
   const char* name;
-  void (*open)();
+  void (*open)(World&);
   int ownIndex;
   bool kept;
 };
@@ -42,29 +42,29 @@ TEST_F(LoaderTest, KeptScreensComeBackOverTheBackdrop) {
   load("0");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    c.open();
+    c.open(world);
     ASSERT_TRUE(until([&] { return scene().buildIndex == c.ownIndex && loaderIdle(); }));
-    Object* first = c.kept ? keptScreen(c.ownIndex) : nullptr;
+    Object* first = c.kept ? keptScreen(world, c.ownIndex) : nullptr;
     if (c.kept) {
       ASSERT_NE(first, nullptr);
     }
 
     // Away to the menu: the kept screen hides itself once the menu is there.
-    if (c.kept) RemoteLoadScene::OnLoadScene.add([first] { first->setActive(false); });
-    RemoteLoadScene::LoadMainMenuScene();
+    if (c.kept) RemoteLoadScene::shared(world).OnLoadScene.add([first] { first->setActive(false); });
+    RemoteLoadScene::LoadMainMenuScene(world);
     ASSERT_TRUE(until([&] { return scene().buildIndex == 0 && loaderIdle(); }));
     if (c.kept) {
       EXPECT_FALSE(first->activeSelf());
     }
 
-    c.open();
+    c.open(world);
     ASSERT_TRUE(until([&] { return loaderIdle() && scene().buildIndex != 0; }));
     EXPECT_EQ(scene().buildIndex, c.kept ? 3 : c.ownIndex);
     if (c.kept) {
-      EXPECT_EQ(keptScreen(c.ownIndex), first) << "the same screen, not a second one";
+      EXPECT_EQ(keptScreen(world, c.ownIndex), first) << "the same screen, not a second one";
       EXPECT_TRUE(first->activeSelf()) << "shown over the backdrop";
     }
-    RemoteLoadScene::LoadMainMenuScene();
+    RemoteLoadScene::LoadMainMenuScene(world);
     ASSERT_TRUE(until([&] { return scene().buildIndex == 0 && loaderIdle(); }));
     if (first) first->setActive(false);
   }
@@ -74,15 +74,15 @@ TEST_F(LoaderTest, KeptScreensComeBackOverTheBackdrop) {
 // and switch only then; the after-load action runs once and is gone afterwards.
 TEST_F(LoaderTest, TheBarFillsOverHalfASecondBeforeTheSwitch) {
   load("0");
-  RemoteLoadScene::Get()->normalLoadScenes.push_back("scenes/backdrop.json");
+  RemoteLoadScene::Get(world)->normalLoadScenes.push_back("scenes/backdrop.json");
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "by index" : "by path");
     int ran = 0;
-    RemoteLoadScene::OnLoadScene.add([&ran] { ++ran; });
+    RemoteLoadScene::shared(world).OnLoadScene.add([&ran] { ++ran; });
     const double start = world.time().time;
-    if (pass == 0) RemoteLoadScene::LoadSelectSoundBoard();
-    else RemoteLoadScene::StaticMod("scenes/backdrop.json");
-    RemoteLoadScene* loader = RemoteLoadScene::instance.get();
+    if (pass == 0) RemoteLoadScene::LoadSelectSoundBoard(world);
+    else RemoteLoadScene::StaticMod(world, "scenes/backdrop.json");
+    RemoteLoadScene* loader = RemoteLoadScene::shared(world).instance.get();
     ASSERT_NE(loader, nullptr);
     const std::string before = scene().name;
     float last = -1;
@@ -102,7 +102,7 @@ TEST_F(LoaderTest, TheBarFillsOverHalfASecondBeforeTheSwitch) {
     EXPECT_EQ(ran, 0) << "the action waits for the new scene";
     ASSERT_TRUE(until([&] { return loaderIdle(); }));
     EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(RemoteLoadScene::OnLoadScene.empty());
+    EXPECT_TRUE(RemoteLoadScene::shared(world).OnLoadScene.empty());
     load("0");
   }
 }
@@ -110,24 +110,24 @@ TEST_F(LoaderTest, TheBarFillsOverHalfASecondBeforeTheSwitch) {
 // Whatever happened to the load, the action set before it runs once and the action is empty.
 TEST_F(LoaderTest, TheAfterLoadActionIsEmptyAfterAFailedLoadToo) {
   load("0");
-  RemoteLoadScene* loader = RemoteLoadScene::Get();
+  RemoteLoadScene* loader = RemoteLoadScene::Get(world);
   loader->normalLoadScenes.push_back("scenes/not_in_the_build.json");
   int ran = 0;
-  RemoteLoadScene::OnLoadScene.add([&ran] { ++ran; });
-  RemoteLoadScene::OnLoadScene.add([&ran] { ++ran; });
-  RemoteLoadScene::StaticMod("scenes/not_in_the_build.json");
+  RemoteLoadScene::shared(world).OnLoadScene.add([&ran] { ++ran; });
+  RemoteLoadScene::shared(world).OnLoadScene.add([&ran] { ++ran; });
+  RemoteLoadScene::StaticMod(world, "scenes/not_in_the_build.json");
   ASSERT_TRUE(until([&] { return ran > 0 && loaderIdle(); }));
   EXPECT_EQ(ran, 2) << "both listeners, once";
-  EXPECT_TRUE(RemoteLoadScene::OnLoadScene.empty());
+  EXPECT_TRUE(RemoteLoadScene::shared(world).OnLoadScene.empty());
   EXPECT_EQ(scene().buildIndex, 0) << "the menu stays";
-  EXPECT_FALSE(RemoteLoadScene::lastLoad().succeeded);
+  EXPECT_FALSE(RemoteLoadScene::lastLoad(world).succeeded);
 }
 
 // Open twice makes one fade (it ends 0.3 s after the first call); Close on a closed canvas does
 // nothing; the close element is hidden whenever the canvas opens.
 TEST_F(LoaderTest, OpenTwiceFadesOnce) {
   load("0");
-  RemoteLoadScene* loader = RemoteLoadScene::Get();
+  RemoteLoadScene* loader = RemoteLoadScene::Get(world);
   CanvasGroup* group = loader->_groupCanvas.get();
   ASSERT_NE(group, nullptr);
   loader->Close();
@@ -157,17 +157,17 @@ TEST_F(LoaderTest, OpenTwiceFadesOnce) {
 // are direct loads.
 TEST_F(LoaderTest, TheFirstLoadMakesTheKeptLoader) {
   load("0");
-  EXPECT_FALSE(RemoteLoadScene::instance);
-  RemoteLoadScene::StaticMod("scenes/stage_original.json");
-  RemoteLoadScene* loader = RemoteLoadScene::instance.get();
+  EXPECT_FALSE(RemoteLoadScene::shared(world).instance);
+  RemoteLoadScene::StaticMod(world, "scenes/stage_original.json");
+  RemoteLoadScene* loader = RemoteLoadScene::shared(world).instance.get();
   ASSERT_NE(loader, nullptr);
   ASSERT_FALSE(loader->normalLoadScenes.empty());
   EXPECT_EQ(loader->normalLoadScenes.front(), "scenes/stage_original.json");
   for (const auto& p : loader->normalLoadScenes)
     EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "a built-in scene the game cannot find: " << p;
   ASSERT_TRUE(until([&] { return loaderIdle() && scene().name == "stage_original"; }));
-  EXPECT_TRUE(RemoteLoadScene::lastLoad().succeeded);
-  EXPECT_EQ(RemoteLoadScene::instance.get(), loader) << "it survived the scene change";
+  EXPECT_TRUE(RemoteLoadScene::lastLoad(world).succeeded);
+  EXPECT_EQ(RemoteLoadScene::shared(world).instance.get(), loader) << "it survived the scene change";
   for (const auto& p : scenes().buildList())
     EXPECT_FALSE(Resources::of(world)->resolve(p).empty()) << "the build list names only scenes that exist: " << p;
 }
@@ -186,18 +186,19 @@ TEST_F(LoaderTest, TheAddressKeyIsTheFileNameWithoutFolderOrExtension) {
 TEST_F(LoaderTest, TheCacheFlagFollowsThePathText) {
   shipStage("tiny_remote");
   load("0");
-  RemoteLoadScene::StaticMod("remote/tiny_remote.json");
+  RemoteLoadScene::StaticMod(world, "remote/tiny_remote.json");
   ASSERT_TRUE(until([&] { return scene().name == "tiny_remote" && loaderIdle(); }));
-  EXPECT_TRUE(RemoteLoadScene::lastLoad().succeeded);
+  EXPECT_TRUE(RemoteLoadScene::lastLoad(world).succeeded);
   EXPECT_EQ(store().getInt("Cached_remote/tiny_remote.json", 0), 1);
   for (const char* other : {"other/tiny_remote.json", "./remote/tiny_remote.json", "remote/tiny_remote", "tiny_remote"})
-    EXPECT_FALSE(RemoteLoadScene::IsCachedScene(other)) << other;
-  EXPECT_TRUE(RemoteLoadScene::IsCachedScene("remote/tiny_remote.json"));
+    EXPECT_FALSE(RemoteLoadScene::IsCachedScene(world, other)) << other;
+  EXPECT_TRUE(RemoteLoadScene::IsCachedScene(world, "remote/tiny_remote.json"));
   fs::remove(catalogueDir() / "tiny_remote.tar.gz");  // a second download would now fail
-  RemoteLoadScene::StaticMod("other/tiny_remote.json");
-  ASSERT_TRUE(until([&] { return loaderIdle() && RemoteLoadScene::lastLoad().scenePath == "other/tiny_remote.json"; }));
-  EXPECT_TRUE(RemoteLoadScene::lastLoad().succeeded) << "loaded from the cache";
-  EXPECT_TRUE(RemoteLoadScene::IsCachedScene("other/tiny_remote.json"));
+  RemoteLoadScene::StaticMod(world, "other/tiny_remote.json");
+  ASSERT_TRUE(
+      until([&] { return loaderIdle() && RemoteLoadScene::lastLoad(world).scenePath == "other/tiny_remote.json"; }));
+  EXPECT_TRUE(RemoteLoadScene::lastLoad(world).succeeded) << "loaded from the cache";
+  EXPECT_TRUE(RemoteLoadScene::IsCachedScene(world, "other/tiny_remote.json"));
 }
 
 // After a load by path the ad-break timer is restarted; loads by index only switch it off.
@@ -206,16 +207,16 @@ TEST_F(LoaderTest, TheAdBreakTimerRestartsOnlyAfterLoadsByPath) {
   Object* holder = world.createObject("Timer");
   world.dontDestroyOnLoad(holder);
   auto* timer = holder->addComponent<FakeAdBreakTimer>();
-  AdBreakTimer::instance = timer;
-  RemoteLoadScene::LoadSelectModeScene();
+  AdBreakTimer::shared(world).instance = timer;
+  RemoteLoadScene::LoadSelectModeScene(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 1 && loaderIdle(); }));
   EXPECT_EQ(timer->offs, 1);
   EXPECT_EQ(timer->ons, 0);
-  RemoteLoadScene::Get()->normalLoadScenes.push_back("scenes/backdrop.json");
-  RemoteLoadScene::StaticMod("scenes/backdrop.json");
+  RemoteLoadScene::Get(world)->normalLoadScenes.push_back("scenes/backdrop.json");
+  RemoteLoadScene::StaticMod(world, "scenes/backdrop.json");
   ASSERT_TRUE(until([&] { return scene().name == "backdrop" && loaderIdle(); }));
   EXPECT_EQ(timer->ons, 1);
-  RemoteLoadScene::LoadMainMenuScene();
+  RemoteLoadScene::LoadMainMenuScene(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 0 && loaderIdle(); }));
   EXPECT_EQ(timer->offs, 2);
   EXPECT_EQ(timer->ons, 1);
@@ -228,15 +229,15 @@ TEST_F(LoaderTest, AFailedDownloadIsLoggedAndFlagsNothing) {
   load("0");
   Log::beginCapture();
   int ran = 0;
-  RemoteLoadScene::OnLoadScene.add([&ran] { ++ran; });
-  RemoteLoadScene::StaticMod("remote/missing_stage.json");
+  RemoteLoadScene::shared(world).OnLoadScene.add([&ran] { ++ran; });
+  RemoteLoadScene::StaticMod(world, "remote/missing_stage.json");
   ASSERT_TRUE(until([&] { return ran == 1 && loaderIdle(); }));
   const auto lines = Log::endCapture();
   bool failed = false;
   for (const auto& l : lines) failed |= l.level == LogLevel::Error && l.text == "Failed to load scene.";
   EXPECT_TRUE(failed);
   EXPECT_FALSE(store().has("Cached_remote/missing_stage.json"));
-  EXPECT_EQ(RemoteLoadScene::lastLoad().failure, CatalogueFailure::UnknownKey);
+  EXPECT_EQ(RemoteLoadScene::lastLoad(world).failure, CatalogueFailure::UnknownKey);
   EXPECT_EQ(scene().buildIndex, 0);
 }
 

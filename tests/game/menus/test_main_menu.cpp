@@ -73,13 +73,14 @@ TEST_F(MainMenuTest, DestinationsLeaveOneFrameAfterTheTap) {
        {Case{&MainMenuManager::Vrinko, 1}, Case{&MainMenuManager::Records, 2}, Case{&MainMenuManager::Beatboxes, 4}}) {
     MainMenuManager& m = menu();
     (m.*c.tap)();
-    EXPECT_FALSE(RemoteLoadScene::instance && RemoteLoadScene::instance->_open) << "not yet";
+    const Handle<RemoteLoadScene>& loader = RemoteLoadScene::shared(world).instance;
+    EXPECT_FALSE(loader && loader->_open) << "not yet";
     steps(1);
-    ASSERT_TRUE(RemoteLoadScene::instance);
-    EXPECT_TRUE(RemoteLoadScene::instance->_open);
+    ASSERT_TRUE(RemoteLoadScene::shared(world).instance);
+    EXPECT_TRUE(RemoteLoadScene::shared(world).instance->_open);
     ASSERT_TRUE(until([&] { return scene().buildIndex == c.index && loaderIdle(); }));
-    if (ModSelectionManager* s = ModSelectionManager::Instant.get()) s->object().setActive(false);
-    if (MyBeatsManager* s = MyBeatsManager::Instant.get()) s->object().setActive(false);
+    if (ModSelectionManager* s = ModSelectionManager::shared(world).Instant.get()) s->object().setActive(false);
+    if (MyBeatsManager* s = MyBeatsManager::shared(world).Instant.get()) s->object().setActive(false);
   }
 }
 

@@ -42,13 +42,13 @@ class LibraryTest : public NavigationTest {
   }
   MyBeatsManager& openLibrary(int opener = 0) {
     load("0");
-    MyBeatsManager::backToSceneIndex = opener;
-    RemoteLoadScene::LoadMyBeats();
+    MyBeatsManager::shared(world).backToSceneIndex = opener;
+    RemoteLoadScene::LoadMyBeats(world);
     EXPECT_TRUE(until([&] { return scene().buildIndex == 2 && loaderIdle(); }));
     steps(2);
-    return *MyBeatsManager::Instant.get();
+    return *MyBeatsManager::shared(world).Instant.get();
   }
-  RecorderManager& recorder() { return *Rekko::Instance->recorder.get(); }
+  RecorderManager& recorder() { return *Rekko::shared(world).Instance->recorder.get(); }
   std::vector<std::string> storedNames() {
     std::vector<std::string> out;
     const auto list = nlohmann::json::parse(store().getString("List_Records"));
@@ -103,7 +103,7 @@ TEST_F(LibraryTest, NewRecordingsArriveWhileTheScreenIsHidden) {
   fresh.name = "Fresh";
   fresh.timer = 3.0f;
   recorder().allRecordClips.allRecordClipInfo.push_back(fresh);
-  RecorderManager::OnCreatNewClipInfo.invoke(fresh);
+  RecorderManager::shared(world).OnCreatNewClipInfo.invoke(fresh);
   ASSERT_EQ(lib.rows().size(), 1u);
   EXPECT_EQ(lib.rows()[0]->_recordingTime->text, "00min 03s");
   EXPECT_FALSE(shown(lib._noBeatsObj));
@@ -196,8 +196,8 @@ TEST_F(LibraryTest, TheBackButtonIsTheOpenersAndResetsOnClose) {
   EXPECT_TRUE(lib.object().activeSelf()) << "up until the next screen is there";
   ASSERT_TRUE(until([&] { return scene().buildIndex == 4 && loaderIdle(); }));
   EXPECT_FALSE(lib.object().activeSelf());
-  EXPECT_EQ(MyBeatsManager::backToSceneIndex, 0);
-  RemoteLoadScene::LoadMyBeats();
+  EXPECT_EQ(MyBeatsManager::shared(world).backToSceneIndex, 0);
+  RemoteLoadScene::LoadMyBeats(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 3 && loaderIdle(); }));
   EXPECT_TRUE(lib.object().activeSelf());
   EXPECT_TRUE(shown(lib._buttonBackTo[0]));

@@ -63,7 +63,6 @@ class RecorderWorld {
       engine = &AudioEngine::install(world, ao);
     }
   }
-  ~RecorderWorld() { Rekko::Instance = {}; }
 
   // The capture object, as the template makes it.
   void buildCaptureObject() {
@@ -102,7 +101,7 @@ class RecorderWorld {
     message->setActive(false);
     rm->_saveFailedText = world.createObject("Body", rm->SaveFailed_Popup.get())->addComponent<Text>();
     world.engine().endConstruction();
-    Rekko::Instance = rekko;
+    Rekko::shared(world).Instance = rekko;
   }
 
   // One screen's record button parts, lent to the recorder as ButtorRecorder would.
@@ -163,17 +162,9 @@ class RecorderWorld {
   Handle<Text> timeText;
 };
 
-// Statics of the recorder and the clock are process-wide; each test starts from fresh ones.
+// The recorder's and the stage's shared state belong to each RecorderWorld's world.
 class RecorderTest : public ::testing::Test {
  protected:
-  RecorderTest() { reset(); }
-  ~RecorderTest() override { reset(); }
-  static void reset() {
-    Rekko::Instance = {};
-    Rekko::OnStartRecourd.removeAllListeners();
-    RecorderManager::OnCreatNewClipInfo.reset();
-    RecorderManager::currentModeIndex = 0;
-  }
   storetest::TempDir dir;
 };
 

@@ -107,7 +107,7 @@ TEST_F(RecordButtonTest, MenuExitsHandOverToTheRecorderWhileRecording) {
   Object* panel = w.world.createObject("SettingsPanel");
   ui->SettingsPanel = panel;
   w.world.engine().endConstruction();
-  EXPECT_EQ(Rekko::Instance.get(), w.rekko) << "Init keeps the one capture object";
+  EXPECT_EQ(Rekko::shared(w.world).Instance.get(), w.rekko) << "Init keeps the one capture object";
 
   ui->MainMenu();
   EXPECT_FALSE(w.shown(w.rm->StopRecord_Popup));

@@ -118,9 +118,9 @@ TEST_F(RecorderFlowTest, TimeTextAndTheEndAt240Seconds) {
 // units) is enough. A restart finds the same list in the same order, each entry with its clip.
 TEST_F(RecorderFlowTest, SavesNameTheListAndARestartRestoresIt) {
   open();
-  RecorderManager::currentModeIndex = 3;
+  RecorderManager::shared(w->world).currentModeIndex = 3;
   std::vector<std::string> told;
-  RecorderManager::OnCreatNewClipInfo = [&](const AudioClipInfo& i) { told.push_back(i.name); };
+  RecorderManager::shared(w->world).OnCreatNewClipInfo = [&](const AudioClipInfo& i) { told.push_back(i.name); };
 
   recordFor(25);
   click(w->rm->_OpenSaveButton);
@@ -163,7 +163,6 @@ TEST_F(RecorderFlowTest, SavesNameTheListAndARestartRestoresIt) {
 
   // A restart over the same folder.
   w.reset();
-  reset();
   open();
   ASSERT_EQ(listedNames(), (std::vector<std::string>{"beat", "beat (1)", "\xF0\x9F\x8E\xB5"}));
   for (std::size_t i = 0; i < 3; ++i) {
@@ -186,7 +185,6 @@ TEST_F(RecorderFlowTest, AnUnreadableListIsKeptAsideNotOverwritten) {
       store->setString("List_Records", broken[k]);
       store->save();
     }
-    reset();
     Log::beginCapture();
     open();
     const auto lines = Log::endCapture();

@@ -148,7 +148,7 @@ TEST_F(WavFileTest, RefusedStopsAndClearsLeaveTheStateAlone) {
   RecorderWorld w(dir.path(), {.audio = false});
   w.buildCaptureObject();
   std::vector<bool> heard;
-  Rekko::OnStartRecourd.add([&](bool on) { heard.push_back(on); });
+  Rekko::shared(w.world).OnStartRecourd.add([&](bool on) { heard.push_back(on); });
   Log::beginCapture();
   w.rekko->ClearAudioListenerRecording();
   w.rekko->StopAudioListenerRecording("x", nullptr, nullptr);

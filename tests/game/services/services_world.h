@@ -1,7 +1,7 @@
 #pragma once
 // A bare world for the service components: a test clock, the settings, a store in a temporary
 // data folder, and fakes of the platform layers installed by each test. The components' shared
-// instances are forgotten between tests.
+// instances belong to each test's own world.
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
@@ -25,13 +25,6 @@
 
 namespace vrinko::game::test {
 
-inline void resetServiceStatics() {
-  MyAnalytics::ResetStatics();
-  LiveUserTracker::ResetStatics();
-  NotificationManagerAndroid::ResetStatics();
-  WifiCheck::ResetStatics();
-}
-
 // Runs fn on another thread and waits for it: how an SDK's worker delivers an answer.
 template <class Fn>
 void onWorkerThread(Fn fn) {
@@ -44,7 +37,6 @@ class ServicesTest : public ::testing::Test {
   ServicesTest()
       : dir_(vrinko::testing::scratchDir("vrinko_services")) {
     std::filesystem::remove_all(dir_);
-    resetServiceStatics();
     Settings s;
     s.define("presence.databaseUrl", std::string("http://db.test"));
     s.define("connectivity.check", std::string("on"));
@@ -55,7 +47,6 @@ class ServicesTest : public ::testing::Test {
   }
   ~ServicesTest() override {
     Log::endCapture();
-    resetServiceStatics();
     std::filesystem::remove_all(dir_);
   }
 

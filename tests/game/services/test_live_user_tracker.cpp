@@ -103,7 +103,7 @@ TEST_F(LiveUserTrackerTest, TheDatabaseAddressIsSwitchedOnlyWhenItDiffers) {
     bool switched;
   } cases[] = {{"", true}, {"http://other.test", true}, {"http://db.test", false}};
   for (const auto& c : cases) {
-    resetServiceStatics();
+    LiveUserTracker::shared(world) = {};  // each case's tracker is the first of its run
     db->url = c.configured;
     db->calls.clear();
     LiveUserTracker& t = tracker();
@@ -152,7 +152,7 @@ TEST_F(LiveUserTrackerTest, AFailedSignInLeavesItInactive) {
   } cases[] = {{{false, false, true, "network down", ""}, "Anonymous sign-in failed: network down"},
                {{false, true, false, "", ""}, "Anonymous sign-in failed: cancelled"}};
   for (const auto& c : cases) {
-    resetServiceStatics();
+    LiveUserTracker::shared(world) = {};  // each case's tracker is the first of its run
     LiveUserTracker& t = tracker();
     db->answerDependencies(DependencyStatus::Available);
     world.step();
@@ -189,7 +189,7 @@ TEST_F(LiveUserTrackerTest, ASecondTrackerRemovesItselfAndTheFirstStays) {
   Handle<LiveUserTracker> copy = &second;
   world.step();
   EXPECT_FALSE(copy) << "the copy destroyed its object";
-  EXPECT_EQ(LiveUserTracker::instance.get(), &first);
+  EXPECT_EQ(LiveUserTracker::shared(world).instance.get(), &first);
   EXPECT_EQ(db->records.size(), 1u);
 }
 

@@ -135,8 +135,8 @@ TEST_F(MyAnalyticsTest, UnavailableDependenciesLogOnceAndSkipTheServiceForTheRun
 TEST_F(MyAnalyticsTest, ASecondFrontNeitherInitializesNorRegisters) {
   MyAnalytics& first = front();
   MyAnalytics& second = front();
-  EXPECT_EQ(MyAnalytics::myAnalytics.get(), &first);
-  EXPECT_NE(MyAnalytics::myAnalytics.get(), &second);
+  EXPECT_EQ(MyAnalytics::shared(world).myAnalytics.get(), &first);
+  EXPECT_NE(MyAnalytics::shared(world).myAnalytics.get(), &second);
   EXPECT_EQ(fake->initialized, 1);
 }
 
@@ -146,10 +146,10 @@ TEST_F(MyAnalyticsTest, ALateAnswerAfterTheFrontIsGoneReachesNoOtherFront) {
   MyAnalytics& a = front();
   world.destroy(&a.object());
   world.step();
-  EXPECT_FALSE(MyAnalytics::myAnalytics);
+  EXPECT_FALSE(MyAnalytics::shared(world).myAnalytics);
   fake->answer(DependencyStatus::Available);
   MyAnalytics& next = front();
-  EXPECT_EQ(MyAnalytics::myAnalytics.get(), &next);
+  EXPECT_EQ(MyAnalytics::shared(world).myAnalytics.get(), &next);
   EXPECT_EQ(next.analyticsApp(), nullptr);
   fake->answer(DependencyStatus::Available);
   EXPECT_NE(next.analyticsApp(), nullptr);
@@ -158,11 +158,11 @@ TEST_F(MyAnalyticsTest, ALateAnswerAfterTheFrontIsGoneReachesNoOtherFront) {
 TEST_F(MyAnalyticsTest, TheStagesLevelEventOpensAndClosesItsLevelAndTellsTheRecorder) {
   front();
   fake->answer(DependencyStatus::Available);
-  RecorderManager::currentModeIndex = 0;
+  RecorderManager::shared(world).currentModeIndex = 0;
   Object* stage = world.createObject("LevelEvent");
   stage->addComponent<LevelEvent>()->index = 7;
   world.step();
-  EXPECT_EQ(RecorderManager::currentModeIndex, 7);
+  EXPECT_EQ(RecorderManager::shared(world).currentModeIndex, 7);
   EXPECT_EQ(fake->progression, (std::vector<std::string>{"Start Level_7"}));
   world.destroy(stage);  // at the end of the next frame, 3 s later
   elapse(3);
@@ -171,15 +171,14 @@ TEST_F(MyAnalyticsTest, TheStagesLevelEventOpensAndClosesItsLevelAndTellsTheReco
 }
 
 TEST_F(MyAnalyticsTest, WithoutAFrontAStageStillSetsTheRecordersLevelIndex) {
-  RecorderManager::currentModeIndex = 0;
+  RecorderManager::shared(world).currentModeIndex = 0;
   Object* stage = world.createObject("LevelEvent");
   stage->addComponent<LevelEvent>()->index = 4;
   world.step();
-  EXPECT_EQ(RecorderManager::currentModeIndex, 4);
+  EXPECT_EQ(RecorderManager::shared(world).currentModeIndex, 4);
   world.destroy(stage);
   world.step();
   EXPECT_TRUE(fake->progression.empty());
-  RecorderManager::currentModeIndex = 0;
 }
 
 }  // namespace

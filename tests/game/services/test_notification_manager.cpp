@@ -59,8 +59,9 @@ class NotificationManagerTest : public ServicesTest {
     world.engine().services().set<LocalNotifications>(std::shared_ptr<LocalNotifications>(f, f.get()));
     keep_ = f;
   }
+  // One start of the game: the instance of an earlier start is forgotten, as by a new run.
   NotificationManagerAndroid& startOnce() {
-    resetServiceStatics();
+    NotificationManagerAndroid::shared(world) = {};
     auto& m = make<NotificationManagerAndroid>("Notifications");
     world.step();
     return m;

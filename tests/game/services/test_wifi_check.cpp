@@ -95,7 +95,8 @@ TEST_F(WifiCheckTest, ASecondCopyDoesNotStartASecondPoll) {
 // Headless sessions have no window: "auto" leaves the check off there, "off" everywhere.
 TEST_F(WifiCheckTest, TheSettingKeepsItOffWhereNoWindowIsOrWhereItIsOff) {
   for (const char* mode : {"auto", "off"}) {
-    resetServiceStatics();
+    // Each mode's check is the first of its run: the one before is forgotten, not destroyed.
+    WifiCheck::shared(world) = {};
     settings().define("connectivity.check", std::string(mode));
     setNetwork(false);
     WifiCheck& w = check();

@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 
 class DefaultSounds : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DefautSoundAsset::ResetStatics();
-    // The engine host reads sounds this way; the table's clips are files of the sound library.
-    Resources::install(world).registerLoader(AudioClip::kAssetKind, [](const fs::path& file, const std::string&) {
+  void SetUp() override { readSounds(world); }
+  // The engine host reads sounds this way; the table's clips are files of the sound library.
+  static void readSounds(World& w) {
+    Resources::install(w).registerLoader(AudioClip::kAssetKind, [](const fs::path& file, const std::string&) {
       std::string error;
       auto clip = AudioClip::load(file.string(), error, 48000);
       if (!clip) throw std::runtime_error(error);
@@ -38,7 +38,6 @@ class DefaultSounds : public ::testing::Test {
     });
   }
   void TearDown() override {
-    DefautSoundAsset::ResetStatics();
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
@@ -151,12 +150,12 @@ TEST_F(DefaultSounds, PerformersAndButtonsTakeTheirRowsPairFromOneRead) {
   ASSERT_TRUE(button->Sound1 && button->Sound2);
   EXPECT_EQ(button->Sound1->name(), "SkyBlue_soundDark1");
   EXPECT_EQ(button->Sound2->name(), "SkyBlue_soundDark2");
-  EXPECT_EQ(DefautSoundAsset::loads(), 1);
+  EXPECT_EQ(DefautSoundAsset::loads(world), 1);
 
   std::shared_ptr<AudioClip> one, two;
-  DefautSoundAsset::GetAudio(SoundNameType::Red, false, one, two);
+  DefautSoundAsset::GetAudio(world, SoundNameType::Red, false, one, two);
   EXPECT_EQ(one, cute->Sound1) << "the same clip, from the table kept in memory";
-  EXPECT_EQ(DefautSoundAsset::loads(), 1);
+  EXPECT_EQ(DefautSoundAsset::loads(world), 1);
 }
 
 // A table that cannot be used is reported once and hands out no clips, instead of a guess.
@@ -167,15 +166,42 @@ TEST_F(DefaultSounds, ABrokenTableGivesNoClipsAndSaysSoOnce) {
   std::ofstream(root / "data" / "default_sounds.json") << t.dump();
   Log::beginCapture();
   std::shared_ptr<AudioClip> one = AudioClip::fromSamples("old", 1, 48000, {0.0f}), two = one;
-  DefautSoundAsset::GetAudio(SoundNameType::Pink, false, one, two);
-  DefautSoundAsset::GetAudio(SoundNameType::Blue, true, one, two);
+  DefautSoundAsset::GetAudio(world, SoundNameType::Pink, false, one, two);
+  DefautSoundAsset::GetAudio(world, SoundNameType::Blue, true, one, two);
   const auto lines = Log::endCapture();
   EXPECT_FALSE(one);
   EXPECT_FALSE(two);
   int errors = 0;
   for (const auto& l : lines) errors += l.level == LogLevel::Error ? 1 : 0;
   EXPECT_EQ(errors, 1);
-  EXPECT_EQ(DefautSoundAsset::loads(), 1);
+  EXPECT_EQ(DefautSoundAsset::loads(world), 1);
+}
+
+// Each run reads the table in its own world: a second world whose own table is broken refuses
+// it there, while the first world keeps handing out its clips; each world reads its table once.
+TEST_F(DefaultSounds, EachWorldReadsItsOwnTable) {
+  std::shared_ptr<AudioClip> one, two;
+  DefautSoundAsset::GetAudio(world, SoundNameType::Red, false, one, two);
+  ASSERT_TRUE(one && two);
+  const std::shared_ptr<AudioClip> red = one;
+
+  World other{std::make_unique<FixedStepTimeSource>(60.0)};
+  readSounds(other);
+  nlohmann::json t = fullTable();
+  t["soundNames"].push_back(row("Pink"));
+  std::ofstream(ownRoot(other) / "data" / "default_sounds.json") << t.dump();
+  Log::beginCapture();
+  DefautSoundAsset::GetAudio(other, SoundNameType::Red, false, one, two);
+  const auto lines = Log::endCapture();
+  EXPECT_FALSE(one) << "not the first world's table";
+  EXPECT_FALSE(two);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, LogLevel::Error);
+
+  DefautSoundAsset::GetAudio(world, SoundNameType::Red, false, one, two);
+  EXPECT_EQ(one, red);
+  EXPECT_EQ(DefautSoundAsset::loads(world), 1);
+  EXPECT_EQ(DefautSoundAsset::loads(other), 1);
 }
 
 }  // namespace

@@ -25,14 +25,6 @@ namespace {
 
 class SoundboardScreens : public NavigationTest {
  protected:
-  void SetUp() override {
-    NavigationTest::SetUp();
-    DefautSoundAsset::ResetStatics();
-  }
-  void TearDown() override {
-    NavigationTest::TearDown();
-    DefautSoundAsset::ResetStatics();
-  }
   std::vector<MusicSlot*> buttons() {
     std::vector<MusicSlot*> out;
     for (Object* root : world.activeScene().roots)
@@ -92,18 +84,18 @@ TEST_F(SoundboardScreens, BothBoardsAreBuiltFromTheDefaultSoundTable) {
 TEST_F(SoundboardScreens, TheLibraryOpenedFromTheSelectionLeadsBackToIt) {
   load("4");
   steps(2);
-  SoundboardsSelectionManager* selection = SoundboardsSelectionManager::Instant.get();
+  SoundboardsSelectionManager* selection = SoundboardsSelectionManager::shared(world).Instant.get();
   ASSERT_NE(selection, nullptr);
   selection->MyBeats();
-  ASSERT_TRUE(until([&] { return MyBeatsManager::Instant.get() && loaderIdle(); }));
+  ASSERT_TRUE(until([&] { return MyBeatsManager::shared(world).Instant.get() && loaderIdle(); }));
   EXPECT_FALSE(selection->object().activeSelf()) << "hidden once the library is there";
-  MyBeatsManager* library = MyBeatsManager::Instant.get();
+  MyBeatsManager* library = MyBeatsManager::shared(world).Instant.get();
   ASSERT_EQ(library->_buttonBackTo.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(library->_buttonBackTo[i]->activeSelf(), i == 2) << "back button " << i;
 
   library->GOSoundBoard();
   ASSERT_TRUE(until([&] { return scene().buildIndex == RemoteLoadScene::kBackdrop && loaderIdle(); }));
-  EXPECT_EQ(SoundboardsSelectionManager::Instant.get(), selection) << "the kept screen, not a second one";
+  EXPECT_EQ(SoundboardsSelectionManager::shared(world).Instant.get(), selection) << "the kept screen, not a second one";
   EXPECT_TRUE(selection->object().activeSelf());
 }
 
@@ -114,14 +106,14 @@ TEST_F(SoundboardScreens, ADownloadedBoardHidesTheSelectionOnlyOnceItIsThere) {
   const std::string night = "scenes/soundboard_night.json";
   load("4");
   steps(2);
-  SoundboardsSelectionManager* selection = SoundboardsSelectionManager::Instant.get();
+  SoundboardsSelectionManager* selection = SoundboardsSelectionManager::shared(world).Instant.get();
   ASSERT_NE(selection, nullptr);
   ASSERT_EQ(selection->downloadTags.size(), 1u);
   EXPECT_TRUE(selection->downloadTags[0]->activeSelf());
 
   selection->LoadSoundboard(night);  // the test catalogue has no such board yet
-  ASSERT_TRUE(until([&] { return loaderIdle() && RemoteLoadScene::lastLoad().scenePath == night; }));
-  EXPECT_FALSE(RemoteLoadScene::lastLoad().succeeded);
+  ASSERT_TRUE(until([&] { return loaderIdle() && RemoteLoadScene::lastLoad(world).scenePath == night; }));
+  EXPECT_FALSE(RemoteLoadScene::lastLoad(world).succeeded);
   EXPECT_TRUE(selection->object().activeSelf());
   EXPECT_TRUE(selection->_messagePanel->activeSelf());
   EXPECT_NE(selection->_message->text.find("could not be downloaded"), std::string::npos) << selection->_message->text;
@@ -132,7 +124,7 @@ TEST_F(SoundboardScreens, ADownloadedBoardHidesTheSelectionOnlyOnceItIsThere) {
   EXPECT_FALSE(selection->object().activeSelf());
   EXPECT_FALSE(selection->_messagePanel->activeSelf());
 
-  RemoteLoadScene::LoadSelectSoundBoard();
+  RemoteLoadScene::LoadSelectSoundBoard(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == RemoteLoadScene::kBackdrop && loaderIdle(); }));
   EXPECT_TRUE(selection->object().activeSelf());
   EXPECT_FALSE(selection->downloadTags[0]->activeSelf()) << "cached now";
@@ -154,11 +146,11 @@ TEST_F(SoundboardScreens, LeavingDuringARecordingAsksAndLandsOnTheMainMenu) {
   buttons()[0]->ClickMe();
   EXPECT_TRUE(recordButton->_button->interactable) << "the record button hears the board's count";
   seconds(1.5);
-  RecorderManager* recorder = Rekko::Instance->recorder.get();
+  RecorderManager* recorder = Rekko::shared(world).Instance->recorder.get();
   ASSERT_NE(recorder, nullptr);
   recorder->Record();
   seconds(1);
-  ASSERT_TRUE(Rekko::Instance->audioListenerActive);
+  ASSERT_TRUE(Rekko::shared(world).Instance->audioListenerActive);
 
   board->ModsSelection();
   seconds(1);
@@ -166,7 +158,7 @@ TEST_F(SoundboardScreens, LeavingDuringARecordingAsksAndLandsOnTheMainMenu) {
   EXPECT_EQ(scene().name, "soundboard_cute") << "still on the board";
   recorder->_StopRecorderAndExit->onClick.invoke();
   ASSERT_TRUE(until([&] { return scene().buildIndex == RemoteLoadScene::kMainMenu && loaderIdle(); }));
-  EXPECT_FALSE(Rekko::Instance->audioListenerActive);
+  EXPECT_FALSE(Rekko::shared(world).Instance->audioListenerActive);
 
   load("scenes/soundboard_dark.json");
   steps(2);
