@@ -13,6 +13,8 @@
 
 namespace vrinko::game {
 
+RewardedAdFront::Shared& RewardedAdFront::shared(World& w) { return w.context().get<Shared>(); }
+
 AdsController::Shared& AdsController::shared(World& w) { return w.context().get<Shared>(); }
 
 void AdsController::Init(World& w) {

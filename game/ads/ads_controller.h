@@ -11,7 +11,7 @@
 // its ad.
 #include <functional>
 
-#include "game/catalogue/mode_select.h"
+#include "game/ads/rewarded_ad_front.h"
 #include "vrinko/core/handle.h"
 
 namespace vrinko {

@@ -15,6 +15,8 @@
 
 namespace vrinko::game {
 
+AdBreakTimer::Shared& AdBreakTimer::shared(World& w) { return w.context().get<Shared>(); }
+
 namespace {
 constexpr double kWaitingSeconds = 3;
 constexpr double kDoneSeconds = 4;

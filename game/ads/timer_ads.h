@@ -8,7 +8,7 @@
 // the configuration has ads off.
 #include <string>
 
-#include "game/catalogue/ad_break_timer.h"
+#include "game/ads/ad_break_timer.h"
 #include "vrinko/core/handle.h"
 
 namespace vrinko {

@@ -1,8 +1,8 @@
 #include "game/catalogue/mod_selection_manager.h"
 
-#include "game/catalogue/kept_screen.h"
+#include "game/loading/kept_screen.h"
 #include "game/catalogue/mode_select.h"
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/recording/rekko.h"
 #include "game/menus/my_beats_manager.h"
 #include "vrinko/audio/audio_engine.h"
@@ -30,7 +30,7 @@ void ModSelectionManager::awake() {
   // The capture object exists on every screen.
   Rekko::Init(world());
   // Opening the catalogue scene again never makes a second screen.
-  duplicate_ = !keepScreen(*this, shared(world()).Instant);
+  duplicate_ = !keepScreen(*this, shared(world()).Instant, RemoteLoadScene::kModeCatalogue);
 }
 
 void ModSelectionManager::onEnable() {
@@ -107,7 +107,7 @@ void ModSelectionManager::SoundBoard() {
   clickSound();
   selectionHaptic();
   hideScreenAfterNextLoad(object());
-  MyBeatsManager::shared(world()).backToSceneIndex = 1;
+  MyBeatsManager::backToSceneIndex(world()) = 1;
   RemoteLoadScene::LoadMyBeats(world());
 }
 

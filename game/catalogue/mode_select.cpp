@@ -3,8 +3,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/ads/rewarded_ad_front.h"
 #include "game/catalogue/mod_selection_manager.h"
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
@@ -19,7 +20,6 @@
 
 namespace vrinko::game {
 
-RewardedAdFront::Shared& RewardedAdFront::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
 constexpr double kRequestSeconds = 2.0;

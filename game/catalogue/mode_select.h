@@ -53,20 +53,6 @@ struct ModeSelectAsset {
 // Teaches a world's resources to read ModeSelectAsset files.
 void registerModeSelectAssetLoader(World& world);
 
-// Something that can show a rewarded ad (the ad front implements it).
-class RewardedAdFront : public Component {
- public:
-  // What the whole run shares: the front in use (the ad front sets it when it is created).
-  struct Shared {
-    Handle<RewardedAdFront> Instance;
-  };
-  static Shared& shared(World& w);
-  // True when a rewarded ad could be shown now.
-  virtual bool HasRewardedAd() const = 0;
-  // Shows one; completeMethod runs only when the reward was earned.
-  virtual void ShowRewardedInterstitialAd(std::function<void()> completeMethod) = 0;
-};
-
 class ModeSelect : public Component {
  public:
   std::string sceneMode;

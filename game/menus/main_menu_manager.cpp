@@ -1,7 +1,7 @@
 #include "game/menus/main_menu_manager.h"
 
 #include "game/ads/ads_controller.h"
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/config/apps_images.h"
 #include "game/common/menu_feedback.h"
 #include "game/recording/rekko.h"

@@ -1,7 +1,7 @@
 #include "game/menus/my_beats_manager.h"
 
-#include "game/catalogue/kept_screen.h"
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/kept_screen.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/menus/saved_beats_source.h"
 #include "game/menus/recorder_beats.h"
 #include "game/recording/recorder_manager.h"
@@ -19,6 +19,7 @@
 namespace vrinko::game {
 
 MyBeatsManager::Shared& MyBeatsManager::shared(World& w) { return w.context().get<Shared>(); }
+int& MyBeatsManager::backToSceneIndex(World& w) { return RemoteLoadScene::shared(w).backToSceneIndex; }
 
 namespace {
 void show(const Handle<Object>& o, bool on) {
@@ -32,14 +33,14 @@ void setListenerVolume(World& w, float v) {
 void MyBeatsManager::awake() {
   setListenerVolume(world(), 1);
   Rekko::Init(world());
-  duplicate_ = !keepScreen(*this, shared(world()).Instant);
+  duplicate_ = !keepScreen(*this, shared(world()).Instant, RemoteLoadScene::kMyBeats);
   if (duplicate_) return;
   for (const auto& e : _iconsBeats) _iconsBeatsFullModsDict[e.index] = e;
 }
 
 void MyBeatsManager::onEnable() {
   if (duplicate_) return;
-  const int backTo = shared(world()).backToSceneIndex;
+  const int backTo = backToSceneIndex(world());
   for (std::size_t i = 0; i < _buttonBackTo.size(); ++i) show(_buttonBackTo[i], static_cast<int>(i) == backTo);
 }
 
@@ -167,7 +168,7 @@ void MyBeatsManager::Close() {
     row->ProgressPlaying(0);
     if (AudioPlayer* player = _audioSource.get()) player->stop();
   }
-  shared(world()).backToSceneIndex = 0;
+  backToSceneIndex(world()) = 0;
   object().setActive(false);
 }
 

@@ -33,9 +33,11 @@ class MyBeatsManager : public Component {
   // (0 main menu, 1 mode catalogue, 2 soundboard selection).
   struct Shared {
     Handle<MyBeatsManager> Instant;
-    int backToSceneIndex = 0;
   };
   static Shared& shared(World& w);
+  // Which back button the library shows: 0 main menu, 1 mode catalogue, 2 soundboard selection;
+  // written by whoever opens it. Kept with the loader, which every opener reaches.
+  static int& backToSceneIndex(World& w);
 
   Handle<Object> _myBeatsParent;
   Handle<Object> _noBeatsObj;

@@ -1,7 +1,7 @@
 #include "game/menus/soundboards_selection_manager.h"
 
-#include "game/catalogue/kept_screen.h"
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/kept_screen.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/menus/my_beats_manager.h"
 #include "game/recording/rekko.h"
 #include "vrinko/audio/audio_player.h"
@@ -17,7 +17,7 @@ SoundboardsSelectionManager::Shared& SoundboardsSelectionManager::shared(World& 
 void SoundboardsSelectionManager::awake() {
   Rekko::Init(world());
   // Opening the selection scene again shows the kept screen, never a second one.
-  duplicate_ = !keepScreen(*this, shared(world()).Instant);
+  duplicate_ = !keepScreen(*this, shared(world()).Instant, RemoteLoadScene::kSoundboardSelection);
 }
 
 void SoundboardsSelectionManager::onEnable() {
@@ -40,7 +40,7 @@ void SoundboardsSelectionManager::click() {
 }
 
 void SoundboardsSelectionManager::MyBeats() {
-  MyBeatsManager::shared(world()).backToSceneIndex = 2;
+  MyBeatsManager::backToSceneIndex(world()) = 2;
   click();
   hideScreenAfterNextLoad(object());
   RemoteLoadScene::LoadMyBeats(world());

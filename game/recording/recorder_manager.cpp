@@ -4,8 +4,7 @@
 #include <filesystem>
 
 #include "game/ads/ads_controller.h"
-#include "game/catalogue/remote_load_scene.h"
-#include "game/menus/my_beats_manager.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/recording/recording_names.h"
 #include "game/recording/rekko.h"
 #include "vrinko/anim/animator.h"
@@ -328,7 +327,7 @@ void RecorderManager::leaveToRememberedScreen() {
 
 void RecorderManager::openLibrary() {
   // After saving, the library's back button leads to the main menu.
-  MyBeatsManager::shared(world()).backToSceneIndex = 0;
+  RemoteLoadScene::shared(world()).backToSceneIndex = 0;
   RemoteLoadScene::LoadMyBeats(world());
 }
 

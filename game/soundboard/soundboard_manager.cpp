@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
 #include "game/soundboard/music_slot.h"

@@ -1,7 +1,7 @@
 #include "game/stage/ui_manager.h"
 
 #include "game/ads/ads_controller.h"
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"

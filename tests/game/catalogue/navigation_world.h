@@ -14,10 +14,10 @@
 #include <string>
 
 #include "engine/catalogue/archive_builder.h"
-#include "game/catalogue/ad_break_timer.h"
+#include "game/ads/ad_break_timer.h"
 #include "game/catalogue/mod_selection_manager.h"
 #include "game/catalogue/mode_select.h"
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/game_setup.h"
 #include "game/menus/my_beats_manager.h"
 #include "game/menus/soundboards_selection_manager.h"

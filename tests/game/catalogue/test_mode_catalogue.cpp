@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/navigation_world.h"
+#include "game/ads/rewarded_ad_front.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"

@@ -42,7 +42,7 @@ class LibraryTest : public NavigationTest {
   }
   MyBeatsManager& openLibrary(int opener = 0) {
     load("0");
-    MyBeatsManager::shared(world).backToSceneIndex = opener;
+    MyBeatsManager::backToSceneIndex(world) = opener;
     RemoteLoadScene::LoadMyBeats(world);
     EXPECT_TRUE(until([&] { return scene().buildIndex == 2 && loaderIdle(); }));
     steps(2);
@@ -196,7 +196,7 @@ TEST_F(LibraryTest, TheBackButtonIsTheOpenersAndResetsOnClose) {
   EXPECT_TRUE(lib.object().activeSelf()) << "up until the next screen is there";
   ASSERT_TRUE(until([&] { return scene().buildIndex == 4 && loaderIdle(); }));
   EXPECT_FALSE(lib.object().activeSelf());
-  EXPECT_EQ(MyBeatsManager::shared(world).backToSceneIndex, 0);
+  EXPECT_EQ(MyBeatsManager::backToSceneIndex(world), 0);
   RemoteLoadScene::LoadMyBeats(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 3 && loaderIdle(); }));
   EXPECT_TRUE(lib.object().activeSelf());

@@ -1,12 +1,10 @@
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "game/catalogue/ad_break_timer.h"
-#include "game/catalogue/mod_selection_manager.h"
-#include "game/menus/my_beats_manager.h"
-#include "game/menus/soundboards_selection_manager.h"
+#include "game/ads/ad_break_timer.h"
+#include "game/loading/kept_screen.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
@@ -20,7 +18,6 @@
 
 namespace vrinko::game {
 
-AdBreakTimer::Shared& AdBreakTimer::shared(World& w) { return w.context().get<Shared>(); }
 RemoteLoadScene::Shared& RemoteLoadScene::shared(World& w) { return w.context().get<Shared>(); }
 
 namespace {
@@ -77,20 +74,17 @@ void RemoteLoadScene::LoadMainMenuScene(World& w) {
 
 void RemoteLoadScene::LoadSelectModeScene(World& w) {
   adBreakTimerOff(w);
-  ModSelectionManager* kept = ModSelectionManager::shared(w).Instant.get();
-  loadKeptScreen(w, kept ? &kept->object() : nullptr, kModeCatalogue);
+  loadKeptScreen(w, KeptScreens::of(w).screen(kModeCatalogue), kModeCatalogue);
 }
 
 void RemoteLoadScene::LoadMyBeats(World& w) {
   adBreakTimerOff(w);
-  MyBeatsManager* kept = MyBeatsManager::shared(w).Instant.get();
-  loadKeptScreen(w, kept ? &kept->object() : nullptr, kMyBeats);
+  loadKeptScreen(w, KeptScreens::of(w).screen(kMyBeats), kMyBeats);
 }
 
 void RemoteLoadScene::LoadSelectSoundBoard(World& w) {
   adBreakTimerOff(w);
-  SoundboardsSelectionManager* kept = SoundboardsSelectionManager::shared(w).Instant.get();
-  loadKeptScreen(w, kept ? &kept->object() : nullptr, kSoundboardSelection);
+  loadKeptScreen(w, KeptScreens::of(w).screen(kSoundboardSelection), kSoundboardSelection);
 }
 
 void RemoteLoadScene::StaticMod(World& w, const std::string& sceneName) {

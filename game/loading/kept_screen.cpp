@@ -1,6 +1,6 @@
-#include "game/catalogue/kept_screen.h"
+#include "game/loading/kept_screen.h"
 
-#include "game/catalogue/remote_load_scene.h"
+#include "game/loading/remote_load_scene.h"
 
 namespace vrinko::game {
 

@@ -49,6 +49,9 @@ class RemoteLoadScene : public Component {
     Handle<RemoteLoadScene> instance;
     Action<> OnLoadScene;
     LoadOutcome lastLoad_;
+    // Which back button the saved-beats library shows (0 main menu, 1 mode catalogue, 2 soundboard
+    // selection), written by whoever opens it: MyBeatsManager::backToSceneIndex.
+    int backToSceneIndex = 0;
   };
   static Shared& shared(World& w);
   static const LoadOutcome& lastLoad(World& w) { return shared(w).lastLoad_; }
