@@ -1,10 +1,10 @@
 #include "game/catalogue/mod_selection_manager.h"
 
-#include "game/loading/kept_screen.h"
 #include "game/catalogue/mode_select.h"
+#include "game/loading/kept_screen.h"
 #include "game/loading/remote_load_scene.h"
-#include "game/recording/rekko.h"
 #include "game/menus/my_beats_manager.h"
+#include "game/recording/rekko.h"
 #include "vrinko/audio/audio_engine.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/object.h"

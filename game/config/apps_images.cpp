@@ -1,9 +1,9 @@
 #include "game/config/apps_images.h"
 
+#include "game/common/menu_feedback.h"
+#include "game/config/game_settings.h"
 #include "game/config/link_policy.h"
 #include "game/config/show.h"
-#include "game/config/game_settings.h"
-#include "game/common/menu_feedback.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"

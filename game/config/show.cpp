@@ -2,8 +2,8 @@
 
 #include "game/config/apps_images.h"
 #include "game/config/config_file.h"
-#include "game/config/remote_fetch.h"
 #include "game/config/game_settings.h"
+#include "game/config/remote_fetch.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"

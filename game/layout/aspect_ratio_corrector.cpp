@@ -1,7 +1,7 @@
 #include "game/layout/aspect_ratio_corrector.h"
 
-#include "game/stage/ui_manager.h"
 #include "game/stage/beat_manager.h"
+#include "game/stage/ui_manager.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"

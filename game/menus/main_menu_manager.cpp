@@ -1,9 +1,9 @@
 #include "game/menus/main_menu_manager.h"
 
 #include "game/ads/ads_controller.h"
-#include "game/loading/remote_load_scene.h"
-#include "game/config/apps_images.h"
 #include "game/common/menu_feedback.h"
+#include "game/config/apps_images.h"
+#include "game/loading/remote_load_scene.h"
 #include "game/recording/rekko.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"

@@ -2,8 +2,8 @@
 
 #include "game/loading/kept_screen.h"
 #include "game/loading/remote_load_scene.h"
-#include "game/menus/saved_beats_source.h"
 #include "game/menus/recorder_beats.h"
+#include "game/menus/saved_beats_source.h"
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
 #include "vrinko/audio/audio_engine.h"

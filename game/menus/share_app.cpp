@@ -1,7 +1,7 @@
 #include "game/menus/share_app.h"
 
-#include "game/game_info.h"
 #include "game/common/menu_feedback.h"
+#include "game/game_info.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"

@@ -8,8 +8,8 @@
 #include "game/stage/vocel.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
-#include "vrinko/render/sprite.h"
 #include "vrinko/core/world.h"
+#include "vrinko/render/sprite.h"
 #include "vrinko/ui/graphic.h"
 #include "vrinko/ui/layout.h"
 

@@ -1,8 +1,8 @@
 #include "game/modes/special_zindle_new_things.h"
 
 #include "game/stage/beat_manager.h"
-#include "game/stage/stage_context.h"
 #include "game/stage/darg_drop_ui.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/audio/audio_player.h"
 #include "vrinko/core/object.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/stage/beat_manager.h"
-#include "game/stage/stage_context.h"
 #include "game/stage/darg_drop_ui.h"
+#include "game/stage/stage_context.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/random.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/ads/ads_controller.h"
-#include "game/stage/ui_manager.h"
 #include "game/stage/character.h"
 #include "game/stage/stage_context.h"
+#include "game/stage/ui_manager.h"
 #include "game/stage/vocel.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_engine.h"

@@ -1,7 +1,7 @@
 #include "game/stage/buttons_vocel.h"
-#include "game/stage/stage_context.h"
 
 #include "game/stage/beat_manager.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "game/common/ui_build.h"
-#include "game/stage/ui_manager.h"
 #include "game/recording/recorder_popup_close.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/darg_drop_ui.h"
 #include "game/stage/stage_context.h"
+#include "game/stage/ui_manager.h"
 #include "game/stage/vocel.h"
 #include "game/stage/world_position.h"
 #include "vrinko/core/object.h"

@@ -1,7 +1,7 @@
 #include "game/stage/world_position.h"
-#include "game/stage/stage_context.h"
 
 #include "game/stage/buttons_vocel.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"

@@ -6,11 +6,11 @@
 
 #include "engine/ui/ui_fixture.h"
 #include "vrinko/input/collider2d.h"
-#include "vrinko/ui/event_system.h"
 #include "vrinko/render/sprite_renderer.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/canvas_space.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/input_field.h"
 
 namespace vrinko::testing {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_world.h"
-#include "game/config/link_policy.h"
 #include "game/config/game_settings.h"
+#include "game/config/link_policy.h"
 #include "game/menus/main_menu_manager.h"
 #include "vrinko/core/log.h"
 #include "vrinko/net/url_opener.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/animation/swf_wrapper.h"
 #include "game/stage/stage_context.h"
 #include "game/stage/swf_vocel_wrapper.h"
-#include "game/animation/swf_wrapper.h"
 #include "modes/horror_fixture.h"
 #include "vrinko/anim/vector_clip.h"
 #include "vrinko/render/sprite.h"

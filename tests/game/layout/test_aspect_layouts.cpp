@@ -7,8 +7,8 @@
 
 #include "game/layout/aspect_ratio.h"
 #include "game/layout/aspect_ratio_corrector.h"
-#include "game/stage/ui_manager.h"
 #include "game/modes/snorvel_mod.h"
+#include "game/stage/ui_manager.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/render/camera.h"
 #include "vrinko/render/renderer.h"

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/stage/beat_manager.h"
 #include "game/stage/stage_context.h"
 #include "game/stage/ui_manager.h"
-#include "game/stage/beat_manager.h"
 #include "game/stage/vocel.h"
 #include "game/stage/world_position.h"
 #include "vrinko/audio/audio_engine.h"

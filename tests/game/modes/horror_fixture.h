@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/stage_context.h"
 #include "game/modes/zindle_special_black.h"
+#include "game/stage/stage_context.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/audio/audio_engine.h"

@@ -5,13 +5,13 @@
 #include <array>
 #include <optional>
 
-#include "game/stage/stage_context.h"
-#include "game/stage/ui_manager.h"
 #include "game/modes/drema_mod.h"
 #include "game/modes/original_mode.h"
 #include "game/modes/pupsa_mod.h"
 #include "game/modes/snorvel_mod.h"
 #include "game/modes/zindle_mod.h"
+#include "game/stage/stage_context.h"
+#include "game/stage/ui_manager.h"
 #include "modes/horror_fixture.h"
 #include "vrinko/render/camera.h"
 #include "vrinko/render/sprite.h"

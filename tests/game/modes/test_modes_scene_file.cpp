@@ -2,9 +2,7 @@
 // (data/scenes/modes_components.json, the shape the stage files use) is read as written.
 #include <gtest/gtest.h>
 
-#include "game/stage/swf_vocel_wrapper.h"
 #include "game/animation/swf_wrapper.h"
-#include "game/stage/vocel_swf_switch.h"
 #include "game/layout/aspect_ratio_corrector.h"
 #include "game/layout/scroll_grid_layout.h"
 #include "game/modes/special_black_and_white.h"
@@ -12,6 +10,8 @@
 #include "game/scenery/clouds_animator.h"
 #include "game/scenery/star_event_after_time.h"
 #include "game/scenery/star_event_true_false.h"
+#include "game/stage/swf_vocel_wrapper.h"
+#include "game/stage/vocel_swf_switch.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/anim/vector_clip.h"
 #include "vrinko/scene/resources.h"

@@ -3,8 +3,8 @@
 // Tovi pictures, and the lyrics panel of a Skelk performer.
 #include <gtest/gtest.h>
 
-#include "game/stage/stage_context.h"
 #include "game/modes/special_black_and_white.h"
+#include "game/stage/stage_context.h"
 #include "modes/horror_fixture.h"
 #include "vrinko/render/sprite.h"
 #include "vrinko/ui/layout.h"

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "game/stage/stage_context.h"
 #include "game/modes/grimvale_jumpscare_canvas.h"
 #include "game/modes/kalmaro_on_drag_fx.h"
 #include "game/modes/qvr_kelv3_mountain.h"
@@ -13,6 +12,7 @@
 #include "game/modes/special_quorpa.h"
 #include "game/modes/special_skelk.h"
 #include "game/modes/special_zindle_new_things.h"
+#include "game/stage/stage_context.h"
 #include "modes/horror_fixture.h"
 #include "vrinko/core/random.h"
 #include "vrinko/render/sprite.h"

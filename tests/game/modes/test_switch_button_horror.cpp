@@ -2,9 +2,9 @@
 // the drag effect that stays silent on the horror stage.
 #include <gtest/gtest.h>
 
-#include "game/stage/stage_context.h"
 #include "game/modes/on_drag_fx.h"
 #include "game/modes/switch_button_horror.h"
+#include "game/stage/stage_context.h"
 #include "modes/horror_fixture.h"
 #include "vrinko/core/random.h"
 #include "vrinko/render/sprite.h"

@@ -2,8 +2,8 @@
 // on the stage, the jumpscare object, and a black performer dismissed before its time.
 #include <gtest/gtest.h>
 
-#include "game/stage/stage_context.h"
 #include "game/animation/animator_event_character.h"
+#include "game/stage/stage_context.h"
 #include "modes/horror_fixture.h"
 
 namespace vrinko::game::test {

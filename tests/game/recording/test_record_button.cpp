@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/common/loop_clock.h"
-#include "game/stage/ui_manager.h"
 #include "game/recording/buttor_recorder.h"
 #include "game/recording/recorder_button.h"
+#include "game/stage/ui_manager.h"
 #include "recording/recorder_world.h"
 #include "vrinko/ui/canvas.h"
 

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "game/soundboard/soundboard_context.h"
 #include "game/soundboard/gradient_effect.h"
 #include "game/soundboard/music_slot.h"
 #include "game/soundboard/popup_manager.h"
+#include "game/soundboard/soundboard_context.h"
 #include "game/soundboard/soundboard_manager.h"
+#include "loop_clock_controller.h"
+#include "scratch_dir.h"
+#include "voice_log.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/anim/animator_controller.h"
 #include "vrinko/audio/audio_clip.h"
@@ -28,9 +31,6 @@
 #include "vrinko/core/world_engine.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/graphic.h"
-#include "loop_clock_controller.h"
-#include "scratch_dir.h"
-#include "voice_log.h"
 
 namespace vrinko::game::test {
 

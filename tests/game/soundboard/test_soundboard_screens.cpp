@@ -2,16 +2,16 @@
 // table in grid order, the selection screen kept and leading to the library's third back
 // button, and leaving a board during a recording (asked first, then the main menu).
 #include "catalogue/navigation_world.h"
-#include "game/soundboard/soundboard_context.h"
 #include "game/menus/my_beats_manager.h"
+#include "game/menus/soundboards_selection_manager.h"
 #include "game/recording/buttor_recorder.h"
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
 #include "game/soundboard/defaut_sound_asset.h"
 #include "game/soundboard/music_slot.h"
 #include "game/soundboard/popup_manager.h"
+#include "game/soundboard/soundboard_context.h"
 #include "game/soundboard/soundboard_manager.h"
-#include "game/menus/soundboards_selection_manager.h"
 #include "game/soundboard/use_defaut_sound.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/stage_context.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"
 #include "game/stage/darg_drop_ui.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "game/stage/world_position.h"
 #include "loop_clock_controller.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "stage/stage_fixture.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/rect_transform.h"
-#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "game/stage/stage_context.h"
 #include "game/shipped_stage.h"
 #include "game/stage/character.h"
 #include "game/stage/darg_drop_ui.h"
 #include "game/stage/keyboard_play.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/core/world.h"
 #include "vrinko/input/input.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "stage/stage_fixture.h"
+#include "vrinko/core/world_engine.h"
 #include "vrinko/input/collider2d.h"
 #include "vrinko/input/input.h"
 #include "vrinko/render/camera.h"
@@ -10,7 +11,6 @@
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/event_system.h"
 #include "vrinko/ui/rect_transform.h"
-#include "vrinko/core/world_engine.h"
 
 namespace vrinko::game::test {
 namespace {

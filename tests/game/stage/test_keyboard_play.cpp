@@ -2,8 +2,8 @@
 // its buttons and dismiss, Escape closes the topmost thing, and the focus frame follows the choice.
 #include <gtest/gtest.h>
 
-#include "game/stage/stage_context.h"
 #include "game/stage/keyboard_play.h"
+#include "game/stage/stage_context.h"
 #include "stage/stage_fixture.h"
 #include "vrinko/input/collider2d.h"
 #include "vrinko/input/input.h"
