@@ -88,6 +88,7 @@ Routine AdsController::delayedInterstitial(float v) {
 void AdsController::describe(TypeBuilder<AdsController>& b) {
   b.field("consentManager", &AdsController::consentManager);
   b.field("adsMediation", &AdsController::adsMediation);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ShowInterstitialAd", &AdsController::ShowInterstitialAd);
 }
 

@@ -193,6 +193,7 @@ void TestAdNetwork::describe(TypeBuilder<TestAdNetwork>& b) {
   b.field("bannerFill", &TestAdNetwork::bannerFill);
   b.field("loadSeconds", &TestAdNetwork::loadSeconds);
   b.field("countdownSeconds", &TestAdNetwork::countdownSeconds);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("CloseAd", &TestAdNetwork::CloseAd);
 }
 

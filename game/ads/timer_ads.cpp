@@ -116,6 +116,7 @@ void TimerAds::describe(TypeBuilder<TimerAds>& b) {
   b.field("Tick", &TimerAds::Tick);
   b.field("Ads_Status", &TimerAds::Ads_Status);
   b.field("timerAds", &TimerAds::timerAds);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("CloseAdsBreak", &TimerAds::CloseAdsBreak);
 }
 

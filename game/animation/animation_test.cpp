@@ -298,6 +298,7 @@ void AnimationTest::describe(TypeBuilder<AnimationTest>& b) {
   b.field("onFrameIndexIncreased", &AnimationTest::onFrameIndexIncreased);
   b.field("onLoopStart", &AnimationTest::onLoopStart);
   b.field("isDown", &AnimationTest::isDown);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Play_1", &AnimationTest::Play_1);
   b.op("Play_2", &AnimationTest::Play_2);
   b.op("Stop", &AnimationTest::Stop);

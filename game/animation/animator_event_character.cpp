@@ -37,6 +37,7 @@ void AnimatorEventCharacter::JumpscareSound() { callOnNearest("ZindleSpecialBlac
 
 void AnimatorEventCharacter::describe(TypeBuilder<AnimatorEventCharacter>& b) {
   b.field("_character", &AnimatorEventCharacter::_character);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("PlaySound_1", &AnimatorEventCharacter::PlaySound_1);
   b.op("PlaySound_2", &AnimatorEventCharacter::PlaySound_2);
   b.op("Go_to_Horror_Now", &AnimatorEventCharacter::Go_to_Horror_Now);

@@ -170,6 +170,7 @@ void SwfWrapper::describe(TypeBuilder<SwfWrapper>& b) {
   b.field("clip", &SwfWrapper::clip);
   b.field("clipController", &SwfWrapper::clipController);
   b.field("onPlayingLoop", &SwfWrapper::onPlayingLoop);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Play", &SwfWrapper::Play);
   b.op("SetMute", &SwfWrapper::SetMute);
   b.op("SetFirstLoopFrame", &SwfWrapper::SetFirstLoopFrame);

@@ -146,6 +146,7 @@ void ModSelectionManager::describe(TypeBuilder<ModSelectionManager>& b) {
   b.field("_messagePanel", &ModSelectionManager::_messagePanel);
   b.field("_message", &ModSelectionManager::_message);
   b.field("messageSeconds", &ModSelectionManager::messageSeconds);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SelectModStatic", &ModSelectionManager::SelectModStatic);
   b.op("SoundBoard", &ModSelectionManager::SoundBoard);
   b.op("MainMenu", &ModSelectionManager::MainMenu);

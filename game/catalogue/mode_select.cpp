@@ -241,6 +241,7 @@ void ModeSelect::describe(TypeBuilder<ModeSelect>& b) {
   b.field("_downloadbleTag", &ModeSelect::_downloadbleTag);
   b.field("_comingSoonTag", &ModeSelect::_comingSoonTag);
   b.field("_unlockde", &ModeSelect::_unlockde);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Click", &ModeSelect::Click);
   b.op("Inifo", &ModeSelect::Inifo);
   b.op("CloseInfo", &ModeSelect::CloseInfo);

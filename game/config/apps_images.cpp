@@ -166,6 +166,7 @@ void Apps_Images::describe(TypeBuilder<Apps_Images>& b) {
   b.field("featured_app", &Apps_Images::featured_app);
   b.field("featured_app_name", &Apps_Images::featured_app_name);
   b.field("featured_comment", &Apps_Images::featured_comment);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("LetsGo", &Apps_Images::LetsGo);
   b.op("ClickApp1", &Apps_Images::ClickApp1);
   b.op("ClickApp2", &Apps_Images::ClickApp2);

@@ -38,6 +38,7 @@ void GameSettings::describe(TypeBuilder<GameSettings>& b) {
   b.field("MoreGamesBtn", &GameSettings::MoreGamesBtn);
   b.field("RateUs", &GameSettings::RateUs);
   b.field("showDebugLogs", &GameSettings::showDebugLogs);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ShowFeatured", &GameSettings::ShowFeatured);
 }
 

@@ -86,6 +86,7 @@ void ScrollGridLayout::describe(TypeBuilder<ScrollGridLayout>& b) {
   b.field("maxBound", &ScrollGridLayout::maxBound);
   b.field("animDuration", &ScrollGridLayout::animDuration);
   b.field("ease", &ScrollGridLayout::ease);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Move", &ScrollGridLayout::Move);
 }
 

@@ -257,6 +257,7 @@ void RemoteLoadScene::describe(TypeBuilder<RemoteLoadScene>& b) {
   b.field("_progressBar", &RemoteLoadScene::_progressBar);
   b.field("_close", &RemoteLoadScene::_close);
   b.field("normalLoadScenes", &RemoteLoadScene::normalLoadScenes);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Open", &RemoteLoadScene::Open);
   b.op("Close", &RemoteLoadScene::Close);
   b.op("SetProgress", &RemoteLoadScene::SetProgress);

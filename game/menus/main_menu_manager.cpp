@@ -155,6 +155,7 @@ void MainMenuManager::describe(TypeBuilder<MainMenuManager>& b) {
   b.field("GlitchSFX", &MainMenuManager::GlitchSFX);
   b.field("GlitchPanel", &MainMenuManager::GlitchPanel);
   b.field("AllowTuto", &MainMenuManager::AllowTuto);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Play", &MainMenuManager::Play);
   b.op("CloseSecondMenu", &MainMenuManager::CloseSecondMenu);
   b.op("Vrinko", &MainMenuManager::Vrinko);

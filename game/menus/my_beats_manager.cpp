@@ -199,6 +199,7 @@ void MyBeatsManager::describe(TypeBuilder<MyBeatsManager>& b) {
   b.field("_deletConfirm", &MyBeatsManager::_deletConfirm);
   b.field("_deletCancel", &MyBeatsManager::_deletCancel);
   b.field("_buttonBackTo", &MyBeatsManager::_buttonBackTo);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ForceDeletRecord", &MyBeatsManager::ForceDeletRecord);
   b.op("CancelDelete", &MyBeatsManager::CancelDelete);
   b.op("Close", &MyBeatsManager::Close);

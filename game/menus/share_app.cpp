@@ -45,6 +45,7 @@ void ShareApp::describe(TypeBuilder<ShareApp>& b) {
   b.field("_note", &ShareApp::_note);
   b.field("_noteText", &ShareApp::_noteText);
   b.field("noteSeconds", &ShareApp::noteSeconds);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Share_App", &ShareApp::Share_App);
 }
 

@@ -78,6 +78,7 @@ void SoundboardsSelectionManager::describe(TypeBuilder<SoundboardsSelectionManag
   b.field("downloadTags", &SoundboardsSelectionManager::downloadTags);
   b.field("_messagePanel", &SoundboardsSelectionManager::_messagePanel);
   b.field("_message", &SoundboardsSelectionManager::_message);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("MyBeats", &SoundboardsSelectionManager::MyBeats);
   b.op("MainMenu", &SoundboardsSelectionManager::MainMenu);
   b.op("LoadSoundboard", &SoundboardsSelectionManager::LoadSoundboard);

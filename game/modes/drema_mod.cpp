@@ -33,6 +33,7 @@ void DremaMod::describe(TypeBuilder<DremaMod>& b) {
   b.field("HorrorTranistionPanel", &DremaMod::HorrorTranistionPanel);
   b.field("jumpscare", &DremaMod::jumpscare);
   b.field("scarysfx", &DremaMod::scarysfx);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Horror", &DremaMod::Horror);
 }
 

@@ -14,6 +14,7 @@ void GrimvaleJumpscareCanvas::AE_PlayJumpscare() {
 
 void GrimvaleJumpscareCanvas::describe(TypeBuilder<GrimvaleJumpscareCanvas>& b) {
   b.field("source", &GrimvaleJumpscareCanvas::source);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("AE_PlayJumpscare", &GrimvaleJumpscareCanvas::AE_PlayJumpscare);
 }
 

@@ -27,6 +27,7 @@ void KalmaroOnDragFX::OnDrag(bool dragging) {
 
 void KalmaroOnDragFX::describe(TypeBuilder<KalmaroOnDragFX>& b) {
   b.field("StaticFX_Canvas", &KalmaroOnDragFX::StaticFX_Canvas);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("OnDrag", &KalmaroOnDragFX::OnDrag);
 }
 

@@ -52,6 +52,7 @@ Routine LimeSpecialZindleNewThings::wobble() {
 void LimeSpecialZindleNewThings::describe(TypeBuilder<LimeSpecialZindleNewThings>& b) {
   b.field("animationTest", &LimeSpecialZindleNewThings::animationTest);
   b.field("character", &LimeSpecialZindleNewThings::character);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Wobble", &LimeSpecialZindleNewThings::Wobble);
 }
 

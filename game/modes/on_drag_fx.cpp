@@ -27,6 +27,7 @@ void OnDragFX::dont(bool d) {
 
 void OnDragFX::describe(TypeBuilder<OnDragFX>& b) {
   b.field("FXPanel", &OnDragFX::FXPanel);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("dont", &OnDragFX::dont);
 }
 

@@ -13,6 +13,7 @@ void OriginalMode::describe(TypeBuilder<OriginalMode>& b) {
   b.field("Background", &OriginalMode::Background);
   b.field("happy_bg", &OriginalMode::happy_bg);
   b.field("horror_bg", &OriginalMode::horror_bg);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Horror", &OriginalMode::Horror);
 }
 

@@ -16,6 +16,7 @@ void PupsaMod::describe(TypeBuilder<PupsaMod>& b) {
   b.field("happy_bg", &PupsaMod::happy_bg);
   b.field("horror_bg", &PupsaMod::horror_bg);
   b.field("Square", &PupsaMod::Square);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Horror", &PupsaMod::Horror);
 }
 

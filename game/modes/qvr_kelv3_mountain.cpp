@@ -23,6 +23,7 @@ Routine QvrKelv3Mountain::flicker() {
 
 void QvrKelv3Mountain::describe(TypeBuilder<QvrKelv3Mountain>& b) {
   b.field("flickerInterval", &QvrKelv3Mountain::flickerInterval);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("COR_Flicker", &QvrKelv3Mountain::COR_Flicker);
 }
 

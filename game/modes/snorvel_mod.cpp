@@ -58,6 +58,7 @@ void SnorvelMod::describe(TypeBuilder<SnorvelMod>& b) {
   b.field("uiManager", &SnorvelMod::uiManager);
   b.field("Background", &SnorvelMod::Background);
   b.field("HorrorBg", &SnorvelMod::HorrorBg);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Horror", &SnorvelMod::Horror);
 }
 

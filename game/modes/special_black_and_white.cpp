@@ -122,6 +122,7 @@ void SpecialBlackAndWhite::describe(TypeBuilder<SpecialBlackAndWhite>& b) {
   b.field("waveDuration", &SpecialBlackAndWhite::waveDuration);
   b.field("skelk", &SpecialBlackAndWhite::skelk);
   b.field("tovi", &SpecialBlackAndWhite::tovi);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("WaveIcons", &SpecialBlackAndWhite::WaveIcons);
   b.op("SetSkelkAndToviIcons", &SpecialBlackAndWhite::SetSkelkAndToviIcons);
 }

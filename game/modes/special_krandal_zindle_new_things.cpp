@@ -88,6 +88,7 @@ void SpecialKrandalZindleNewThings::describe(TypeBuilder<SpecialKrandalZindleNew
   b.field("crowdSpriteTemplate", &SpecialKrandalZindleNewThings::crowdSpriteTemplate);
   b.field("scaleAnimSettings", &SpecialKrandalZindleNewThings::scaleAnimSettings);
   b.field("crowdAnimSettings", &SpecialKrandalZindleNewThings::crowdAnimSettings);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SwayDance", &SpecialKrandalZindleNewThings::SwayDance);
 }
 

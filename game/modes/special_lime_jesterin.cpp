@@ -33,6 +33,7 @@ void SpecialLimeJesterin::describe(TypeBuilder<SpecialLimeJesterin>& b) {
   b.field("flashName", &SpecialLimeJesterin::flashName);
   b.field("flashInterval", &SpecialLimeJesterin::flashInterval);
   b.field("whiteFlash", &SpecialLimeJesterin::whiteFlash);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("E_Flash", &SpecialLimeJesterin::E_Flash);
 }
 

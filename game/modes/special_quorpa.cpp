@@ -71,6 +71,7 @@ void SpecialQuorpa::describe(TypeBuilder<SpecialQuorpa>& b) {
   b.field("blackCuteEnabledIcon", &SpecialQuorpa::blackCuteEnabledIcon);
   b.field("shakeSettings", &SpecialQuorpa::shakeSettings);
   b.field("rotationAnimSettings", &SpecialQuorpa::rotationAnimSettings);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("AnimateIcons", &SpecialQuorpa::AnimateIcons);
   b.op("SetBlackDragIconUI", &SpecialQuorpa::SetBlackDragIconUI);
 }

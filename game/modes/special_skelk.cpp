@@ -45,6 +45,7 @@ void SpecialSkelk::describe(TypeBuilder<SpecialSkelk>& b) {
   b.field("lyrics", &SpecialSkelk::lyrics);
   b.field("fadeSettings", &SpecialSkelk::fadeSettings);
   b.field("lyricImage", &SpecialSkelk::lyricImage);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SetLyric", &SpecialSkelk::SetLyric);
 }
 

@@ -76,6 +76,7 @@ void SpecialZindleNewThings::describe(TypeBuilder<SpecialZindleNewThings>& b) {
   b.field("redOverlay", &SpecialZindleNewThings::redOverlay);
   b.field("horrorBgSprites", &SpecialZindleNewThings::horrorBgSprites);
   b.field("vocels", &SpecialZindleNewThings::vocels);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SetFlickerActive", &SpecialZindleNewThings::SetFlickerActive);
   b.op("UpdateVocelsAnimation", &SpecialZindleNewThings::UpdateVocelsAnimation);
 }

@@ -150,6 +150,7 @@ void SwitchButtonHorror::describe(TypeBuilder<SwitchButtonHorror>& b) {
   b.field("_horrror", &SwitchButtonHorror::_horrror);
   b.field("_horrrorDisables", &SwitchButtonHorror::_horrrorDisables);
   b.field("_imageUI", &SwitchButtonHorror::_imageUI);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Switch", &SwitchButtonHorror::Switch);
   b.op("SetDarkLayersActive", &SwitchButtonHorror::SetDarkLayersActive);
   b.op("SetButtonShakeActive", &SwitchButtonHorror::SetButtonShakeActive);

@@ -13,6 +13,7 @@ void ZindleMod::Horror(bool b) {
 void ZindleMod::describe(TypeBuilder<ZindleMod>& b) {
   b.field("HorrorBackground", &ZindleMod::HorrorBackground);
   b.field("CuteBackground", &ZindleMod::CuteBackground);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Horror", &ZindleMod::Horror);
 }
 

@@ -137,6 +137,7 @@ void ZindleSpecialBlack::describe(TypeBuilder<ZindleSpecialBlack>& b) {
   b.field("Animation", &ZindleSpecialBlack::Animation);
   b.field("onSwitchToHorror", &ZindleSpecialBlack::onSwitchToHorror);
   b.field("onSpawn", &ZindleSpecialBlack::onSpawn);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Go_to_Horror_Now", &ZindleSpecialBlack::Go_to_Horror_Now);
   b.op("JumpsacreSound", &ZindleSpecialBlack::JumpsacreSound);
   b.op("ShowBlackScreen", &ZindleSpecialBlack::ShowBlackScreen);

@@ -61,6 +61,7 @@ void ButtorRecorder::describe(TypeBuilder<ButtorRecorder>& b) {
   b.field("RecordingTime", &ButtorRecorder::RecordingTime);
   b.field("_button", &ButtorRecorder::_button);
   b.field("_canvasGroup", &ButtorRecorder::_canvasGroup);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("CanREcord", &ButtorRecorder::CanREcord);
 }
 

@@ -354,6 +354,7 @@ void RecorderManager::describe(TypeBuilder<RecorderManager>& b) {
   b.field("_BeatSavedCloserButton", &RecorderManager::_BeatSavedCloserButton);
   b.field("minTimeRecorder", &RecorderManager::minTimeRecorder);
   b.field("maxRecorderTimer", &RecorderManager::maxRecorderTimer);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Record", &RecorderManager::Record);
   b.op("StopRecord", &RecorderManager::StopRecord);
   b.op("StopRecordToExit", &RecorderManager::StopRecordToExit);

@@ -203,6 +203,7 @@ Routine Rekko::LoadClip(std::string fileName, ClipCallback callBackFunction, std
 void Rekko::describe(TypeBuilder<Rekko>& b) {
   b.field("headerSize", &Rekko::headerSize);
   b.field("recorder", &Rekko::recorder);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("StartAudioListenerRecording", &Rekko::StartAudioListenerRecording);
   b.op("PauseAudioListenerRecording", &Rekko::PauseAudioListenerRecording);
   b.op("ClearAudioListenerRecording", &Rekko::ClearAudioListenerRecording);

@@ -23,6 +23,7 @@ void StarEventAfterTime::describe(TypeBuilder<StarEventAfterTime>& b) {
   b.field("corvexEvent", &StarEventAfterTime::corvexEvent);
   b.field("timer", &StarEventAfterTime::timer);
   b.field("_onStart", &StarEventAfterTime::_onStart);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("StartEvent", &StarEventAfterTime::StartEvent);
 }
 

@@ -21,6 +21,7 @@ void StarEventTrueFalse::describe(TypeBuilder<StarEventTrueFalse>& b) {
   b.field("corvexEventTrue", &StarEventTrueFalse::corvexEventTrue);
   b.field("corvexEventFalse", &StarEventTrueFalse::corvexEventFalse);
   b.field("timer", &StarEventTrueFalse::timer);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("StartEvent", &StarEventTrueFalse::StartEvent);
   b.op("SetIsTrue", &StarEventTrueFalse::SetIsTrue);
 }

@@ -101,6 +101,7 @@ void LiveUserTracker::onDestroy() {
 void LiveUserTracker::describe(TypeBuilder<LiveUserTracker>& b) {
   b.field("appId", &LiveUserTracker::appId);
   b.field("databaseUrl", &LiveUserTracker::databaseUrl);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SignInAnonymously", &LiveUserTracker::SignInAnonymously);
   b.op("MarkUserOnline", &LiveUserTracker::MarkUserOnline);
   b.op("MarkUserOffline", &LiveUserTracker::MarkUserOffline);

@@ -87,6 +87,7 @@ void MyAnalytics::EndLevelEvent() {
 }
 
 void MyAnalytics::describe(TypeBuilder<MyAnalytics>& b) {
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("StartLevel", &MyAnalytics::StartLevel);
   b.op("EndLevelEvent", &MyAnalytics::EndLevelEvent);
   b.op("Initialize", &MyAnalytics::Initialize);

@@ -102,6 +102,7 @@ void NotificationManagerAndroid::SendNotification(const std::string& title, cons
 void NotificationManagerAndroid::describe(TypeBuilder<NotificationManagerAndroid>& b) {
   b.field("titles", &NotificationManagerAndroid::titles);
   b.field("messages", &NotificationManagerAndroid::messages);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("RequestAuthorization", &NotificationManagerAndroid::RequestAuthorization);
   b.op("RegisterNotification", &NotificationManagerAndroid::RegisterNotification);
 }

@@ -82,6 +82,7 @@ void WifiCheck::showPanel(bool on) {
 
 void WifiCheck::describe(TypeBuilder<WifiCheck>& b) {
   b.field("WifiCanvas", &WifiCheck::WifiCanvas);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("PlayOffline", &WifiCheck::PlayOffline);
 }
 

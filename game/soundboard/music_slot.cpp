@@ -225,6 +225,7 @@ void MusicSlot::describe(TypeBuilder<MusicSlot>& b) {
   b.field("popUpOffset", &MusicSlot::popUpOffset);
   b.field("MutedPanel", &MusicSlot::MutedPanel);
   b.field("FocusedPanel", &MusicSlot::FocusedPanel);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ClickMe", &MusicSlot::ClickMe);
   b.op("Play", &MusicSlot::Play);
   b.op("PlaySound_1", &MusicSlot::PlaySound_1);

@@ -121,6 +121,7 @@ void PopupManager::describe(TypeBuilder<PopupManager>& b) {
   b.field("RemoveIcon", &PopupManager::RemoveIcon);
   b.field("ArrowUp", &PopupManager::ArrowUp);
   b.field("ArrowDown", &PopupManager::ArrowDown);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("HidePopup", &PopupManager::HidePopup);
   b.op("Mute_Unmute_Current", &PopupManager::Mute_Unmute_Current);
   b.op("Focus_UnFocus_Current", &PopupManager::Focus_UnFocus_Current);

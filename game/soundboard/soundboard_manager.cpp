@@ -164,6 +164,7 @@ void SoundboardManager::describe(TypeBuilder<SoundboardManager>& b) {
   b.field("animator", &SoundboardManager::animator);
   b.field("popupManager", &SoundboardManager::popupManager);
   b.field("ErrorMessage", &SoundboardManager::ErrorMessage);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("StartLoop", &SoundboardManager::StartLoop);
   b.op("FreeUp_WaitingList", &SoundboardManager::FreeUp_WaitingList);
   b.op("Stop", &SoundboardManager::Stop);

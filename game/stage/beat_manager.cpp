@@ -349,6 +349,7 @@ void BeatManager::describe(TypeBuilder<BeatManager>& b) {
   b.field("onRefresh", &BeatManager::onRefresh);
   b.field("onStart", &BeatManager::onStart);
   b.field("onVocelsInitialized", &BeatManager::onVocelsInitialized);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("StartLoop", &BeatManager::StartLoop);
   b.op("FreeUp_WaitingList", &BeatManager::FreeUp_WaitingList);
   b.op("Stop", &BeatManager::Stop);

@@ -77,6 +77,7 @@ void ButtonsVocel::describe(TypeBuilder<ButtonsVocel>& b) {
   b.field("Mute", &ButtonsVocel::Mute);
   b.field("OnlyMe", &ButtonsVocel::OnlyMe);
   b.field("Outline", &ButtonsVocel::Outline);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SetActive", &ButtonsVocel::SetActive);
 }
 

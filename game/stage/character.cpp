@@ -259,6 +259,7 @@ void Character::describe(TypeBuilder<Character>& b) {
   b.field("onDown", &Character::onDown);
   b.field("onMuted", &Character::onMuted);
   b.field("onSortingOrderSet", &Character::onSortingOrderSet);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Play", &Character::Play);
   b.op("PlaySound_1", &Character::PlaySound_1);
   b.op("PlaySound_2", &Character::PlaySound_2);

@@ -125,6 +125,7 @@ void SwfVocelWrapper::describe(TypeBuilder<SwfVocelWrapper>& b) {
   b.field("clip", &SwfVocelWrapper::clip);
   b.field("clipController", &SwfVocelWrapper::clipController);
   b.field("spriteRend", &SwfVocelWrapper::spriteRend);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("OnVocelSelected", &SwfVocelWrapper::OnVocelSelected);
   b.op("OnVocelAppeared", &SwfVocelWrapper::OnVocelAppeared);
   b.op("PickIdleAnimation", &SwfVocelWrapper::PickIdleAnimation);

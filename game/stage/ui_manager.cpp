@@ -360,6 +360,7 @@ void UiManager::describe(TypeBuilder<UiManager>& b) {
   b.field("CuteMode_Text", &UiManager::CuteMode_Text);
   b.field("Disabled_DarkModeSwitcher", &UiManager::Disabled_DarkModeSwitcher);
   b.field("Disabled_AccentColorSwitcher", &UiManager::Disabled_AccentColorSwitcher);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ClickDarkMode_On", &UiManager::ClickDarkMode_On);
   b.op("ClickDarkMode_Off", &UiManager::ClickDarkMode_Off);
   b.op("OpenSettings_Panel", &UiManager::OpenSettings_Panel);

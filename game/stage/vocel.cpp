@@ -391,6 +391,7 @@ void Vocel::describe(TypeBuilder<Vocel>& b) {
   b.field("onOccupiedChanged", &Vocel::onOccupiedChanged);
   b.field("onAppear", &Vocel::onAppear);
   b.field("onAnimationPlayed", &Vocel::onAnimationPlayed);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Delay", &Vocel::Delay);
   b.op("DismissMe", &Vocel::DismissMe);
   b.op("Play", &Vocel::playNamed);

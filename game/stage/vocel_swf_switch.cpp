@@ -30,6 +30,7 @@ void VocelSwfSwitch::SwitchVocels(bool horrorMode) {
 void VocelSwfSwitch::describe(TypeBuilder<VocelSwfSwitch>& b) {
   b.field("cute", &VocelSwfSwitch::cute);
   b.field("horror", &VocelSwfSwitch::horror);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SwitchVocels", &VocelSwfSwitch::SwitchVocels);
 }
 

@@ -110,6 +110,7 @@ void WorldPosition::describe(TypeBuilder<WorldPosition>& b) {
   b.field("vocelCanvasTemplateAsset", &WorldPosition::vocelCanvasTemplateAsset);
   b.field("offset", &WorldPosition::offset);
   b.field("onFocusButtonReset", &WorldPosition::onFocusButtonReset);
+  // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("InstantiateVocelCanvases", &WorldPosition::InstantiateVocelCanvases);
   b.op("UpdateMutedCharacters", &WorldPosition::UpdateMutedCharacters);
   b.op("ResetFocusedButton", &WorldPosition::ResetFocusedButton);
