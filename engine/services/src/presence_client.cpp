@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "percent_encoding.h"
@@ -35,6 +37,42 @@ namespace {
 std::string trimSlash(std::string url) {
   while (!url.empty() && url.back() == '/') url.pop_back();
   return url;
+}
+
+struct SignInAnswer {
+  std::string userId, token;
+  double ttlSeconds = 30;
+};
+
+// The user id names the record's path: a plain name, as the service makes them.
+bool plainName(const std::string& s) {
+  return !s.empty() && s.size() <= 64 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+// The token goes into a header: visible ASCII only, so no answer can add a header of its own.
+bool headerSafe(const std::string& s) {
+  return !s.empty() && s.size() <= 1024 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return c > 0x20 && c < 0x7f; });
+}
+
+// Reads a sign-in answer without throwing: this runs on the worker thread, where an exception
+// would end the game. Anything but the expected shape is refused whole.
+bool readSignInAnswer(const std::string& body, SignInAnswer& out) {
+  const auto j = nlohmann::json::parse(body, nullptr, false);
+  if (!j.is_object()) return false;
+  const auto user = j.find("userId"), token = j.find("token"), ttl = j.find("ttlSeconds");
+  if (user == j.end() || !user->is_string() || token == j.end() || !token->is_string()) return false;
+  out.userId = user->get<std::string>();
+  out.token = token->get<std::string>();
+  if (!plainName(out.userId) || !headerSafe(out.token)) return false;
+  if (ttl != j.end()) {
+    if (!ttl->is_number()) return false;
+    out.ttlSeconds = ttl->get<double>();
+    // From a tenth of a second (the service's own floor) to a day.
+    if (!std::isfinite(out.ttlSeconds) || out.ttlSeconds < 0.1 || out.ttlSeconds > 86400) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -107,21 +145,20 @@ void PresenceClient::signInAnonymouslyAsync(std::function<void(const AnonymousSi
     call.headers = {"Content-Type: application/json"};
     call.body = "{}";
     const HttpReply r = httpSend(call);
-    const auto answer = nlohmann::json::parse(r.body, nullptr, false);
-    if (!r.ok() || !answer.is_object() || !answer.value("userId", nlohmann::json()).is_string() ||
-        !answer.value("token", nlohmann::json()).is_string()) {
+    SignInAnswer answer;
+    if (!r.ok() || !readSignInAnswer(r.body, answer)) {
       result.faulted = true;
       result.error = !r.error.empty() ? r.error : r.ok() ? "the sign-in answer is not understood" : "HTTP " + std::to_string(r.status);
       continuation(result);
       return;
     }
-    const double ttl = answer.value("ttlSeconds", 30.0);
-    st->token = answer["token"].get<std::string>();
+    st->token = answer.token;
     // Renewed three times a lifetime, so one late renewal does not drop a live record.
-    const auto period = std::chrono::milliseconds(std::clamp(static_cast<long>(ttl * 1000 / 3), 100L, 600000L));
+    const auto period =
+        std::chrono::milliseconds(std::clamp(static_cast<long>(answer.ttlSeconds * 1000 / 3), 100L, 600000L));
     worker_->every(period, [this] { renew(); });
     result.completed = true;
-    result.userId = answer["userId"].get<std::string>();
+    result.userId = answer.userId;
     continuation(result);
   });
 }

@@ -1,6 +1,25 @@
 #include "task_thread.h"
 
+#include <exception>
+#include <string>
+
+#include "vrinko/core/log.h"
+
 namespace vrinko::services {
+
+namespace {
+// The seam between the service layers and their worker: a task that throws is logged and the
+// worker goes on, because an exception leaving this thread would end the whole game.
+void runCaught(const std::function<void()>& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    Log::error(std::string("a service task failed: ") + e.what());
+  } catch (...) {
+    Log::error("a service task failed");
+  }
+}
+}  // namespace
 
 TaskThread::TaskThread() : thread_([this] { run(); }) {}
 
@@ -44,7 +63,7 @@ void TaskThread::run() {
       tasks_.pop_front();
       busy_ = true;
       lock.unlock();
-      task();
+      runCaught(task);
       lock.lock();
       busy_ = false;
       if (tasks_.empty()) idle_.notify_all();
@@ -56,7 +75,7 @@ void TaskThread::run() {
       nextPeriodic_ = std::chrono::steady_clock::now() + period_;
       busy_ = true;
       lock.unlock();
-      fn();
+      runCaught(fn);
       lock.lock();
       busy_ = false;
       idle_.notify_all();

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "services/src/task_thread.h"
+#include "vrinko/core/log.h"
 #include "vrinko/services/presence_client.h"
 
 namespace vrinko {
@@ -108,6 +110,26 @@ TEST(PresenceClient, ALiveRecordRegisteredForRemovalOnDisconnectIsRenewed) {
   const int after = puts("/records/activeUsers/app/u1");
   std::this_thread::sleep_for(std::chrono::milliseconds(350));
   EXPECT_EQ(puts("/records/activeUsers/app/u1"), after) << "a removed record is not renewed";
+}
+
+// The service layers' worker is where answers from a server are read: whatever a task throws
+// stays there, is logged, and the tasks after it still run.
+TEST(ServiceWorker, ATaskThatThrowsIsLoggedAndTheWorkerGoesOn) {
+  Log::beginCapture();
+  std::vector<int> ran;
+  {
+    services::TaskThread worker;
+    worker.post([&] { ran.push_back(1); });
+    worker.post([] { throw std::runtime_error("a hostile answer"); });
+    worker.post([] { throw 42; });
+    worker.post([&] { ran.push_back(2); });
+    worker.drain();
+  }
+  const auto lines = Log::endCapture();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  std::vector<std::string> texts;
+  for (const auto& l : lines) texts.push_back(l.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a service task failed: a hostile answer", "a service task failed"}));
 }
 
 }  // namespace
