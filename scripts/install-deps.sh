@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sox python3
   pulseaudio pulseaudio-utils stress-ng
-  libglib2.0-dev redis-server
+  libglib2.0-dev redis-server python3-aiohttp python3-redis
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-comfortaa fonts-quicksand
 )

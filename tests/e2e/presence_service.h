@@ -92,10 +92,11 @@ class PresenceService {
     // The service retries nothing at start: wait for Redis first.
     const bool redisUp = waitUntil([&] { return std::system(("redis-cli -p " + std::to_string(redisPort) + " ping > /dev/null 2>&1").c_str()) == 0; }, 10);
     if (!redisUp) return "redis-server did not answer";
-    server_ = spawn({"python3", std::string(VRINKO_SOURCE_DIR) + "/tools/presence_server/presence_server.py", "--port",
-                     std::to_string(port_), "--redis-port", std::to_string(redisPort), "--ttl", std::to_string(kTtl),
-                     "--quiet"},
-                    (dir / "presence.log").string());
+    // Run as a program: its first line names Debian's Python, which has the service's libraries.
+    server_ = spawn(
+        {std::string(VRINKO_SOURCE_DIR) + "/tools/presence_server/presence_server.py", "--port", std::to_string(port_),
+         "--redis-port", std::to_string(redisPort), "--ttl", std::to_string(kTtl), "--quiet"},
+        (dir / "presence.log").string());
     if (server_ < 0) return "cannot start the presence service";
     if (!waitUntil([&] { return online("probe") == 0; }, 10)) return "the presence service did not answer";
     return {};
