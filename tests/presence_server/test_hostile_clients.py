@@ -8,6 +8,7 @@ PRESENCE_SERVER names another copy of the service to run the same cases against.
 import http.client
 import json
 import os
+import re
 import resource
 import select
 import shutil
@@ -59,8 +60,9 @@ def read_until_closed(sock, limit=PATIENCE):
 
 
 def statuses(raw):
-    """The status codes of the answers in raw bytes from one connection, in order."""
-    return [int(line.split()[1]) for line in raw.split(b"\r\n") if line.startswith(b"HTTP/1.") and len(line.split()) > 1]
+    """The status codes of the answers in raw bytes from one connection, in order (an answer may
+    follow the body of the one before on the same line)."""
+    return [int(code) for code in re.findall(rb"HTTP/1\.[01] (\d{3}) ", raw)]
 
 
 class Service:
