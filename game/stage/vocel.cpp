@@ -1,5 +1,9 @@
 #include "game/stage/vocel.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "game/animation/ranom_state.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"
@@ -70,6 +74,30 @@ void Vocel::start() {
     for (const PerformerPose& pose : performerPoses(nullptr, animator.get()))
       renderer->prepare(*pose.shownOn, *pose.sprite, picturesKeeper_);
   if (WorldPosition* wp = stage().worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
+}
+
+void Vocel::update() {
+  const bool dragging = stage().IsDragging;
+  if (dragging != idleResting_) restIdle(dragging);
+}
+
+void Vocel::restIdle(bool rest) {
+  idleResting_ = rest;
+  Animator* a = animator.get();
+  if (!a || !a->controller) return;
+  for (int layer = 0; layer < static_cast<int>(a->controller->layers.size()); ++layer)
+    for (const AnimatorState& st : a->controller->layers[static_cast<std::size_t>(layer)].states)
+      for (StateBehaviour* b : a->behavioursOf(st.name, layer))
+        if (auto* random = dynamic_cast<RanomState*>(b)) random->SetActive(!rest);
+  if (ImOccupied || isTouching || isSwfVocel) return;
+  // The slot's own states (idle, highlight, appearing) stay; any other is an idle variation a
+  // random jump started, cut back to the plain idle when an icon is picked up. When the icon is
+  // let go, the plain idle is entered again so that its random wait starts afresh.
+  static constexpr const char* kOwnStates[] = {"Idle",   "Idle_Horror", "Selected",      "Selected_Horror",
+                                               "Appear", "Appear2",     "Appear2_Horror"};
+  const std::string current = a->currentStateName();
+  const bool own = std::find(std::begin(kOwnStates), std::end(kOwnStates), current) != std::end(kOwnStates);
+  if (rest ? !own : (current == "Idle" || current == "Idle_Horror")) PlayIdleAnimation();
 }
 
 void Vocel::onDisable() {

@@ -121,6 +121,8 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
 
   void awake() override;
   void start() override;
+  // Rests the slot's random idle variations while an icon is in hand (restIdle).
+  void update() override;
   void onDisable() override;
   void onDestroy() override;
 
@@ -135,6 +137,10 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
   void chooseWrapper(bool isHorrorMode);
   // Play as scene bindings and clip events call it: one state name, from its beginning.
   void playNamed(std::string animation) { Play(std::move(animation)); }
+  // While an icon is being dragged a free slot stays on its plain idle picture: its random
+  // shine and breathing rest, so the one slot lit under the icon cannot be mistaken.
+  void restIdle(bool rest);
+  bool idleResting_ = false;
   ListenerId focusResetListener_ = 0;
 };
 

@@ -149,7 +149,8 @@ std::vector<Family> families() {
   Family slots{"slots", 256, 384, 0.1, {}};
   Family backgrounds{"backgrounds", 2560, 1080, 0.99, {}};
   for (const auto& look : kLooks) {
-    for (const char* state : {"idle", "selected"}) slots.files.push_back("slots/slot_" + look + "_" + state + ".svg");
+    for (const char* state : {"idle", "selected", "shine"})
+      slots.files.push_back("slots/slot_" + look + "_" + state + ".svg");
     for (const auto& mode : kStageModes) backgrounds.files.push_back("backgrounds/bg_" + mode + "_" + look + ".svg");
   }
   f.push_back(slots);

@@ -76,6 +76,10 @@ int writeSlots(const std::string& artDir) {
                 slotSvg(look, selected));
       ++count;
     }
+    // The idle shine: the dashed outline with its glow swelled, never the solid outline and
+    // sparkles that mark the slot under a dragged icon.
+    writeFile(artDir + "/slots/slot_" + lookName(look) + "_shine.svg", slotSvg(look, false, IdleMotion{0, 0.8}));
+    ++count;
     // The vector-drawn slot's idle clip: frames 0-7 march the dashes one period (30 units) round
     // the outline, frames 8-15 breathe the glow in and out.
     for (int n = 0; n < 16; ++n) {
