@@ -261,7 +261,27 @@ void Vocel::Hrira(std::shared_ptr<ObjectTemplate> performerTemplate, DargDropUI*
     if (wp) wp->UpdateMutedCharacters();
     startRoutine(delayedStart());
   }
+  showWaitingCue(c);
   if (bm) bm->AddtoWaitingList(c);
+}
+
+void Vocel::showWaitingCue(Character* performer) {
+  hideWaitingCue();
+  if (!waitingCue || !performer) return;
+  shownWaitingCue = world().instantiate(*waitingCue, object().parent());
+  Handle<Vocel> self(this);
+  Handle<Character> singer(performer);
+  performer->onPlay.add(
+      [self, singer](const std::string& animation) {
+        // The first loop told at a boundary starts the voice: the wait is over.
+        if (animation != "Idle" && self && self->TempCharacter == singer) self->hideWaitingCue();
+      },
+      this);
+}
+
+void Vocel::hideWaitingCue() {
+  if (Object* cue = shownWaitingCue.get()) world().destroy(cue);
+  shownWaitingCue.reset();
 }
 
 Routine Vocel::delayedStart() {
@@ -276,6 +296,7 @@ void Vocel::Delay() {
 }
 
 void Vocel::DismissMe() {
+  hideWaitingCue();
   if (Character* c = TempCharacter.get()) {
     c->Play("Idle");
     c->MoveDown();
@@ -414,6 +435,7 @@ void Vocel::StopAudio() {
 void Vocel::describe(TypeBuilder<Vocel>& b) {
   b.field("spriteRenderer", &Vocel::spriteRenderer);
   b.field("horrorMode", &Vocel::horrorMode);
+  b.field("waitingCue", &Vocel::waitingCue);
   b.field("IsClickable", &Vocel::IsClickable);
   b.field("onSelected", &Vocel::onSelected);
   b.field("onOccupiedChanged", &Vocel::onOccupiedChanged);

@@ -70,6 +70,11 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
   Event<> onAppear;
   Event<std::string> onAnimationPlayed;
 
+  // Shown over a new performer from its placing until its first voice starts, so that a drop
+  // waiting for the clock's next boundary does not look as if it failed.
+  std::shared_ptr<ObjectTemplate> waitingCue;
+  Handle<Object> shownWaitingCue;
+
   Handle<Character> TempCharacter;
   int myOrder = 0;
   bool IsClickable = true;
@@ -140,6 +145,8 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
   // While an icon is being dragged a free slot stays on its plain idle picture: its random
   // shine and breathing rest, so the one slot lit under the icon cannot be mistaken.
   void restIdle(bool rest);
+  void showWaitingCue(Character* performer);
+  void hideWaitingCue();
   bool idleResting_ = false;
   ListenerId focusResetListener_ = 0;
 };

@@ -84,5 +84,58 @@ TEST_F(SlotCuesTest, OnlyTheSlotUnderADraggedIconLooksLit) {
   }
 }
 
+// A drop before the clock's first boundary: from the drop frame until the frame its voice starts
+// the slot shows its waiting cue; from then on the cue is gone. A performer dismissed while it
+// waits takes the cue with it.
+TEST_F(SlotCuesTest, ADropShowsItIsWaitingUntilItsFirstVoiceStarts) {
+  const struct {
+    const char* what;
+    const char* afterDrop;
+    bool sings;
+  } cases[] = {
+      {"left to sing", "wait 8\n", true},
+      {"dismissed while waiting",
+       "wait 0.3\ntap PositionParent/Holder3/Vocel\nwait 0.2\ntap PositionParent/Holder3/Vocel\nwait 3\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object* holder = slots()[3]->object().parent();
+    ASSERT_TRUE(holder);
+    AudioPlayer* voice = holder->getComponent<AudioPlayer>();
+    ASSERT_TRUE(voice);
+    auto cueShown = [&] {
+      for (Object* child : holder->children())
+        if (child->name() == "WaitingCue" && child->activeInHierarchy()) return true;
+      return false;
+    };
+    bool placed = false, sang = false;
+    int waitingFrames = 0, framesWithoutCue = 0, cueAfterVoice = 0;
+    ASSERT_EQ(stage.run(std::string("drag **/Icon_Orange PositionParent/Holder3/Vocel\n") + c.afterDrop,
+                        [&] {
+                          const Vocel& v = *slots()[3];
+                          if (!placed && !v.ImOccupied) return;
+                          placed = true;
+                          sang = sang || voice->isPlaying();
+                          const bool waiting = v.ImOccupied && !sang;
+                          if (waiting) {
+                            ++waitingFrames;
+                            framesWithoutCue += cueShown() ? 0 : 1;
+                          } else if (cueShown()) {
+                            ++cueAfterVoice;
+                          }
+                        }),
+              "");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(sang, c.sings);
+    EXPECT_GT(waitingFrames, 10) << "the drop did not wait for a boundary";
+    EXPECT_EQ(framesWithoutCue, 0) << "frames of waiting showed no cue";
+    EXPECT_EQ(cueAfterVoice, 0) << "the cue stayed once the voice had started, or after the dismissal";
+    if (slots()[3]->ImOccupied) {
+      ASSERT_EQ(stage.run("tap PositionParent/Holder3/Vocel\nwait 0.2\ntap PositionParent/Holder3/Vocel\nwait 3\n"),
+                "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vrinko::game
