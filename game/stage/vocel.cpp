@@ -74,6 +74,17 @@ void Vocel::start() {
     for (const PerformerPose& pose : performerPoses(nullptr, animator.get()))
       renderer->prepare(*pose.shownOn, *pose.sprite, picturesKeeper_);
   if (WorldPosition* wp = stage().worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
+  // The waiting cue is made once, hidden, and its picture rasterised ahead, so a drop's frame
+  // finds it ready.
+  if (waitingCue && !shownWaitingCue) {
+    if (Object* cue = world().instantiate(*waitingCue, object().parent())) {
+      shownWaitingCue = cue;
+      cue->setActive(false);
+      if (Renderer* renderer = world().services().get<Renderer>())
+        for (SpriteRenderer* sr : cue->getComponentsInChildren<SpriteRenderer>(true))
+          if (sr->sprite) renderer->prepare(*sr, *sr->sprite, picturesKeeper_);
+    }
+  }
 }
 
 void Vocel::update() {
@@ -267,8 +278,9 @@ void Vocel::Hrira(std::shared_ptr<ObjectTemplate> performerTemplate, DargDropUI*
 
 void Vocel::showWaitingCue(Character* performer) {
   hideWaitingCue();
-  if (!waitingCue || !performer) return;
-  shownWaitingCue = world().instantiate(*waitingCue, object().parent());
+  Object* cue = shownWaitingCue.get();
+  if (!cue || !performer) return;
+  cue->setActive(true);
   Handle<Vocel> self(this);
   Handle<Character> singer(performer);
   performer->onPlay.add(
@@ -280,8 +292,7 @@ void Vocel::showWaitingCue(Character* performer) {
 }
 
 void Vocel::hideWaitingCue() {
-  if (Object* cue = shownWaitingCue.get()) world().destroy(cue);
-  shownWaitingCue.reset();
+  if (Object* cue = shownWaitingCue.get()) cue->setActive(false);
 }
 
 Routine Vocel::delayedStart() {
