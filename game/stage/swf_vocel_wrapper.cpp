@@ -1,5 +1,6 @@
 #include "game/stage/swf_vocel_wrapper.h"
 
+#include "game/stage/stage_context.h"
 #include "game/stage/vocel.h"
 #include "vrinko/anim/vector_clip.h"
 #include "vrinko/core/log.h"
@@ -59,7 +60,9 @@ void SwfVocelWrapper::onDestroy() {
 Routine SwfVocelWrapper::idleTimer() {
   for (;;) {
     co_await wait::seconds(Random::range(delayRange.x, delayRange.y));
-    PickIdleAnimation();
+    // While an icon is in hand the idle animations rest, so that only the slot under the icon
+    // changes.
+    if (!StageContext::of(object()).IsDragging) PickIdleAnimation();
   }
 }
 

@@ -1,5 +1,9 @@
 #include "game/stage/vocel.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "game/animation/ranom_state.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/character.h"
@@ -70,6 +74,41 @@ void Vocel::start() {
     for (const PerformerPose& pose : performerPoses(nullptr, animator.get()))
       renderer->prepare(*pose.shownOn, *pose.sprite, picturesKeeper_);
   if (WorldPosition* wp = stage().worldPosition.get()) wp->onFocusButtonReset.add([this] { UnMuteAll(); }, this);
+  // The waiting cue is made once, hidden, and its picture rasterised ahead, so a drop's frame
+  // finds it ready.
+  if (waitingCue && !shownWaitingCue) {
+    if (Object* cue = world().instantiate(*waitingCue, object().parent())) {
+      shownWaitingCue = cue;
+      cue->setActive(false);
+      if (Renderer* renderer = world().services().get<Renderer>())
+        for (SpriteRenderer* sr : cue->getComponentsInChildren<SpriteRenderer>(true))
+          if (sr->sprite) renderer->prepare(*sr, *sr->sprite, picturesKeeper_);
+    }
+  }
+}
+
+void Vocel::update() {
+  const bool dragging = stage().IsDragging;
+  if (dragging != idleResting_) restIdle(dragging);
+}
+
+void Vocel::restIdle(bool rest) {
+  idleResting_ = rest;
+  Animator* a = animator.get();
+  if (!a || !a->controller) return;
+  for (int layer = 0; layer < static_cast<int>(a->controller->layers.size()); ++layer)
+    for (const AnimatorState& st : a->controller->layers[static_cast<std::size_t>(layer)].states)
+      for (StateBehaviour* b : a->behavioursOf(st.name, layer))
+        if (auto* random = dynamic_cast<RanomState*>(b)) random->SetActive(!rest);
+  if (ImOccupied || isTouching || isSwfVocel) return;
+  // The slot's own states (idle, highlight, appearing) stay; any other is an idle variation a
+  // random jump started, cut back to the plain idle when an icon is picked up. When the icon is
+  // let go, the plain idle is entered again so that its random wait starts afresh.
+  static constexpr const char* kOwnStates[] = {"Idle",   "Idle_Horror", "Selected",      "Selected_Horror",
+                                               "Appear", "Appear2",     "Appear2_Horror"};
+  const std::string current = a->currentStateName();
+  const bool own = std::find(std::begin(kOwnStates), std::end(kOwnStates), current) != std::end(kOwnStates);
+  if (rest ? !own : (current == "Idle" || current == "Idle_Horror")) PlayIdleAnimation();
 }
 
 void Vocel::onDisable() {
@@ -233,7 +272,27 @@ void Vocel::Hrira(std::shared_ptr<ObjectTemplate> performerTemplate, DargDropUI*
     if (wp) wp->UpdateMutedCharacters();
     startRoutine(delayedStart());
   }
+  showWaitingCue(c);
   if (bm) bm->AddtoWaitingList(c);
+}
+
+void Vocel::showWaitingCue(Character* performer) {
+  hideWaitingCue();
+  Object* cue = shownWaitingCue.get();
+  if (!cue || !performer) return;
+  cue->setActive(true);
+  Handle<Vocel> self(this);
+  Handle<Character> singer(performer);
+  performer->onPlay.add(
+      [self, singer](const std::string& animation) {
+        // The first loop told at a boundary starts the voice: the wait is over.
+        if (animation != "Idle" && self && self->TempCharacter == singer) self->hideWaitingCue();
+      },
+      this);
+}
+
+void Vocel::hideWaitingCue() {
+  if (Object* cue = shownWaitingCue.get()) cue->setActive(false);
 }
 
 Routine Vocel::delayedStart() {
@@ -248,6 +307,7 @@ void Vocel::Delay() {
 }
 
 void Vocel::DismissMe() {
+  hideWaitingCue();
   if (Character* c = TempCharacter.get()) {
     c->Play("Idle");
     c->MoveDown();
@@ -386,6 +446,7 @@ void Vocel::StopAudio() {
 void Vocel::describe(TypeBuilder<Vocel>& b) {
   b.field("spriteRenderer", &Vocel::spriteRenderer);
   b.field("horrorMode", &Vocel::horrorMode);
+  b.field("waitingCue", &Vocel::waitingCue);
   b.field("IsClickable", &Vocel::IsClickable);
   b.field("onSelected", &Vocel::onSelected);
   b.field("onOccupiedChanged", &Vocel::onOccupiedChanged);

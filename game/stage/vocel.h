@@ -70,6 +70,11 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
   Event<> onAppear;
   Event<std::string> onAnimationPlayed;
 
+  // Shown over a new performer from its placing until its first voice starts, so that a drop
+  // waiting for the clock's next boundary does not look as if it failed.
+  std::shared_ptr<ObjectTemplate> waitingCue;
+  Handle<Object> shownWaitingCue;
+
   Handle<Character> TempCharacter;
   int myOrder = 0;
   bool IsClickable = true;
@@ -121,6 +126,8 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
 
   void awake() override;
   void start() override;
+  // Rests the slot's random idle variations while an icon is in hand (restIdle).
+  void update() override;
   void onDisable() override;
   void onDestroy() override;
 
@@ -135,6 +142,12 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
   void chooseWrapper(bool isHorrorMode);
   // Play as scene bindings and clip events call it: one state name, from its beginning.
   void playNamed(std::string animation) { Play(std::move(animation)); }
+  // While an icon is being dragged a free slot stays on its plain idle picture: its random
+  // shine and breathing rest, so the one slot lit under the icon cannot be mistaken.
+  void restIdle(bool rest);
+  void showWaitingCue(Character* performer);
+  void hideWaitingCue();
+  bool idleResting_ = false;
   ListenerId focusResetListener_ = 0;
 };
 

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,7 +149,8 @@ std::vector<Family> families() {
   Family slots{"slots", 256, 384, 0.1, {}};
   Family backgrounds{"backgrounds", 2560, 1080, 0.99, {}};
   for (const auto& look : kLooks) {
-    for (const char* state : {"idle", "selected"}) slots.files.push_back("slots/slot_" + look + "_" + state + ".svg");
+    for (const char* state : {"idle", "selected", "shine"})
+      slots.files.push_back("slots/slot_" + look + "_" + state + ".svg");
     for (const auto& mode : kStageModes) backgrounds.files.push_back("backgrounds/bg_" + mode + "_" + look + ".svg");
   }
   f.push_back(slots);
@@ -257,6 +259,91 @@ TEST(ArtPerformers, StandWithTheirFeetOnTheBottomEdgeInTheMiddle) {
     ASSERT_GT(count, 0);
     EXPECT_GE(lowest, r.height - r.height / 20) << "feet float above the bottom edge";
     EXPECT_NEAR(sumX / count, r.width / 2.0, r.width * 0.06) << "not centred";
+  }
+}
+
+// What a picture draws beyond its own view box: the picture is drawn again with its view box
+// grown by `pad` on every side, so that nothing is cut, at one raster pixel per picture unit.
+struct Overflow {
+  int left = 0, right = 0, top = 0, bottom = 0;  // how far drawn pixels reach past each side, inset by the margin
+};
+
+Overflow overflowPast(const std::string& relative, double margin, double pad = 96) {
+  std::string text;
+  {
+    std::FILE* f = std::fopen((kArt + relative).c_str(), "rb");
+    if (f == nullptr) return {9999, 9999, 9999, 9999};
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  double w = 0, h = 0;
+  const size_t vb = text.find("viewBox=\"0 0 ");
+  if (vb == std::string::npos || std::sscanf(text.c_str() + vb, "viewBox=\"0 0 %lf %lf\"", &w, &h) != 2)
+    return {9999, 9999, 9999, 9999};
+  const size_t vbEnd = text.find('"', vb + 9);
+  const std::string grown = "viewBox=\"" + std::to_string(-pad) + " " + std::to_string(-pad) + " " +
+                            std::to_string(w + 2 * pad) + " " + std::to_string(h + 2 * pad) + "\"";
+  text.replace(vb, vbEnd + 1 - vb, grown);
+  // The size attributes come before the view box in every generated picture.
+  const std::string oldSize =
+      "width=\"" + std::to_string(static_cast<int>(w)) + "\" height=\"" + std::to_string(static_cast<int>(h)) + "\"";
+  if (const size_t at = text.find(oldSize); at != std::string::npos)
+    text.replace(at, oldSize.size(),
+                 "width=\"" + std::to_string(static_cast<int>(w + 2 * pad)) + "\" height=\"" +
+                     std::to_string(static_cast<int>(h + 2 * pad)) + "\"");
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+  if (handle == nullptr) {
+    if (error != nullptr) g_error_free(error);
+    return {9999, 9999, 9999, 9999};
+  }
+  const int rw = static_cast<int>(w + 2 * pad), rh = static_cast<int>(h + 2 * pad);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(rw), static_cast<double>(rh)};
+  rsvg_handle_render_document(handle, cr, &viewport, &error);
+  if (error != nullptr) g_error_free(error);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  Overflow o;
+  const double x0 = pad + margin, x1 = pad + w - margin, y0 = pad + margin, y1 = pad + h - margin;
+  for (int y = 0; y < rh; ++y) {
+    for (int x = 0; x < rw; ++x) {
+      uint32_t p = 0;
+      std::memcpy(&p, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+      if ((p >> 24) <= 8) continue;
+      o.left = std::max(o.left, static_cast<int>(std::ceil(x0 - x)));
+      o.right = std::max(o.right, static_cast<int>(std::ceil(x + 1 - x1)));
+      o.top = std::max(o.top, static_cast<int>(std::ceil(y0 - y)));
+      o.bottom = std::max(o.bottom, static_cast<int>(std::ceil(y + 1 - y1)));
+    }
+  }
+  cairo_surface_destroy(surface);
+  g_object_unref(handle);
+  return o;
+}
+
+// Every pose of every performer, cute and horror, fits its picture: nothing it draws (arms
+// swung out, ears, goo, sleep marks) is cut by the picture's edges, with room to spare on the
+// sides and the top. The feet stand on the bottom edge: their outline and glow may just pass it.
+TEST(ArtPerformers, EveryPoseFitsItsPictureWithRoomToSpare) {
+  constexpr double kMargin = 3;  // picture units kept clear at the sides and the top
+  constexpr int kFeetPast = 4;   // the feet's outline and the red glow under them may pass the bottom edge by this
+  for (const auto& id : kIdentities) {
+    for (const auto& look : kLooks) {
+      for (const auto& key : kKeys) {
+        const std::string file = performer(id, look, key);
+        SCOPED_TRACE(file);
+        const Overflow o = overflowPast(file, kMargin);
+        EXPECT_EQ(o.left, 0) << "drawn past the left side";
+        EXPECT_EQ(o.right, 0) << "drawn past the right side";
+        EXPECT_EQ(o.top, 0) << "drawn past the top";
+        EXPECT_LE(o.bottom, static_cast<int>(kMargin) + kFeetPast) << "drawn below the bottom edge";
+      }
+    }
   }
 }
 

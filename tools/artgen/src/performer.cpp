@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "performer_parts.hpp"
 
@@ -74,12 +75,12 @@ Pose poseFor(FrameKey key) {
       p.face.lookY = -4;
       break;
     case FrameKey::LeanLeft:
-      p.lean = -6;
+      p.lean = -3.5;
       p.rightArm = -150;
       p.face.lookX = -7;
       break;
     case FrameKey::LeanRight:
-      p.lean = 6;
+      p.lean = 3.5;
       p.leftArm = 150;
       p.face.lookX = 7;
       break;
@@ -92,10 +93,51 @@ Pose poseFor(FrameKey key) {
   return p;
 }
 
+// An arm: an outlined ellipse hanging from the shoulder, swung by `angle` degrees.
+constexpr double kArmRx = 15, kArmRy = 30, kArmDrop = 26, kArmOutline = 6;
+
+// A lean of `degrees` (positive to the right) that keeps the line y = `feetY` in place.
+std::string leanOver(double degrees, double feetY) {
+  return "translate(0 " + num(feetY) + ") skewX(" + num(-degrees) + ") translate(0 " + num(-feetY) + ")";
+}
+
 void drawArm(Svg& svg, double x, double y, double angle, Color fill, Color ink) {
   svg.openTransform(translate(x, y) + " rotate(" + num(angle) + ")");
-  svg.ellipse(0, 26, 15, 30, Paint::outlined(fill, ink, 6));
+  svg.ellipse(0, kArmDrop, kArmRx, kArmRy, Paint::outlined(fill, ink, kArmOutline));
   svg.close();
+}
+
+// Where an arm swung by `angle` from the shoulder (sx, sy) reaches sideways once the body's lean
+// and stretch are applied: the leftmost and rightmost x of its outline.
+std::pair<double, double> armReach(double sx, double sy, double angle, const Pose& pose, double cx) {
+  constexpr double kDeg = 3.14159265358979 / 180;
+  const double a = angle * kDeg, lean = pose.lean * kDeg;
+  const double sxScale = 1 / std::sqrt(pose.stretch);
+  double lo = 1e9, hi = -1e9;
+  for (int i = 0; i < 72; ++i) {
+    const double t = i * 5 * kDeg;
+    const double ex = (kArmRx + kArmOutline / 2) * std::cos(t),
+                 ey = kArmDrop + (kArmRy + kArmOutline / 2) * std::sin(t);
+    // The arm's own swing, then the shoulder, then the stretch and the lean about the feet.
+    double x = sx + ex * std::cos(a) - ey * std::sin(a), y = sy + ex * std::sin(a) + ey * std::cos(a);
+    x = cx + (x - cx) * sxScale;
+    y = 366 + (y - 366) * pose.stretch;
+    const double rx = x - (y - 366) * std::tan(lean);
+    lo = std::min(lo, rx);
+    hi = std::max(hi, rx);
+  }
+  return {lo, hi};
+}
+
+// A wide body's arms flung out would reach past the picture's sides and be cut by its edge: such
+// an arm swings only as far as it fits, with room to spare.
+double fittingArmAngle(double sx, double sy, double angle, const Pose& pose, double cx) {
+  constexpr double kRoom = 8;
+  for (double a = angle; std::fabs(a) > 0; a -= (angle > 0 ? 1 : -1)) {
+    const auto [lo, hi] = armReach(sx, sy, a, pose, cx);
+    if (lo >= kRoom && hi <= kPerformerWidth - kRoom) return a;
+  }
+  return 0;
 }
 
 // Cracks across the body and dark goo dripping from the top of the head: the horror details.
@@ -187,20 +229,25 @@ void drawPerformer(Svg& svg, const Identity& id, const Grade& grade, FrameKey ke
   svg.ellipse(cx - 40, 368, 34, 14, Paint::outlined(foot, ink, 6));
   svg.ellipse(cx + 40, 368, 34, 14, Paint::outlined(foot, ink, 6));
 
-  std::string transform = rotate(pose.lean, cx, 366);
+  // The lean shears the body over the planted feet rather than turning it about them: a turn would
+  // swing the wide bottom corners (and the horror glow under them) down through the picture's
+  // bottom edge.
+  std::string transform = leanOver(pose.lean, 366);
   if (pose.stretch != 1) transform += " " + scaleAbout(1 / std::sqrt(pose.stretch), pose.stretch, cx, 366);
   svg.openTransform(transform);
 
   const double shoulderY = body.eyeY() + 80;
   const double shoulderX = body.halfWidthAt(shoulderY) - 6;
-  drawArm(svg, cx - shoulderX, shoulderY, pose.leftArm, base, ink);
-  drawArm(svg, cx + shoulderX, shoulderY, pose.rightArm, base, ink);
+  drawArm(svg, cx - shoulderX, shoulderY, fittingArmAngle(cx - shoulderX, shoulderY, pose.leftArm, pose, cx), base,
+          ink);
+  drawArm(svg, cx + shoulderX, shoulderY, fittingArmAngle(cx + shoulderX, shoulderY, pose.rightArm, pose, cx), base,
+          ink);
 
   drawTopperBehind(svg, body, id.topper, base, ink, grade);
   const std::string outline = body.outline();
   if (grade.look == Look::Horror) {
     // Red light from behind the performer: the horror stage is lit from below the horizon.
-    svg.path(outline, Paint::line(grade.fixed(rgb(0xff2a3a)), 22).alpha(0.7).with("filter=\"" + svg.blur(7) + "\""));
+    svg.path(outline, Paint::line(grade.fixed(rgb(0xff2a3a)), 18).alpha(0.7).with("filter=\"" + svg.blur(6) + "\""));
   }
   svg.path(outline, Paint::solid(base));
   // One soft shade and a highlight, kept inside the body.

@@ -66,16 +66,46 @@ std::string slotSvg(Look look, bool selected, IdleMotion motion = {}) {
   return svg.str();
 }
 
+// What a performer shows over its head while it waits for the clock's next boundary: a speech
+// bubble with three dots, as the soundboard's pads show their waiting dots.
+std::string waitingSvg() {
+  Svg svg(160, 112);
+  svg.circle(80, 54, 52, Paint::solid(rgb(0x20182a)).alpha(0.18).with("filter=\"" + svg.blur(4) + "\""));
+  PathBuilder bubble;
+  bubble.move(30, 20)
+      .line(130, 20)
+      .quad(150, 20, 150, 40)
+      .line(150, 62)
+      .quad(150, 82, 130, 82)
+      .line(92, 82)
+      .line(80, 102)
+      .line(68, 82)
+      .line(30, 82)
+      .quad(10, 82, 10, 62)
+      .line(10, 40)
+      .quad(10, 20, 30, 20)
+      .close();
+  svg.path(bubble, Paint::outlined(rgb(0xffffff), kInk, 6));
+  for (int i = 0; i < 3; ++i) svg.circle(50 + 30 * i, 51, 10, Paint::solid(rgb(0x7a5cff)));
+  return svg.str();
+}
+
 }  // namespace
 
 int writeSlots(const std::string& artDir) {
   int count = 0;
+  writeFile(artDir + "/slots/slot_waiting.svg", waitingSvg());
+  ++count;
   for (Look look : {Look::Cute, Look::Horror}) {
     for (bool selected : {false, true}) {
       writeFile(artDir + "/slots/slot_" + lookName(look) + "_" + (selected ? "selected" : "idle") + ".svg",
                 slotSvg(look, selected));
       ++count;
     }
+    // The idle shine: the dashed outline with its glow swelled, never the solid outline and
+    // sparkles that mark the slot under a dragged icon.
+    writeFile(artDir + "/slots/slot_" + lookName(look) + "_shine.svg", slotSvg(look, false, IdleMotion{0, 0.8}));
+    ++count;
     // The vector-drawn slot's idle clip: frames 0-7 march the dashes one period (30 units) round
     // the outline, frames 8-15 breathe the glow in and out.
     for (int n = 0; n < 16; ++n) {
