@@ -13,7 +13,15 @@
 
 namespace vrinko::game {
 
+namespace {
+// No second holds three glimpses: three flashes a second is where flashing light can set off a
+// seizure.
+constexpr double kGlimpseWindow = 1.0;
+}  // namespace
+
 void SpecialZindleNewThings::awake() {
+  if (SpriteRenderer* h = horrorBg.get()) steadyBg = h->sprite;
+  if (!steadyBg && !horrorBgSprites.empty()) steadyBg = horrorBgSprites.front();
   if (BeatManager* bm = beatManager.get()) bm->onHorror.add([this] { SetFlickerActive(true); }, this);
   if (DargDropUI* black = blackDragUI.get()) {
     black->onBeginDrag.add([this] { OnBlackDragBegin(); }, this);
@@ -54,16 +62,33 @@ void SpecialZindleNewThings::SetFlickerActive(bool v) {
   if (SpriteRenderer* h = horrorBg.get()) h->object().setActive(v);
   if (SpriteRenderer* c = cuteBg.get()) c->object().setActive(!v);
   flickerCor.stop();
+  // A burst cut short leaves no glimpse behind.
+  if (SpriteRenderer* h = horrorBg.get(); h && steadyBg) h->sprite = steadyBg;
   if (v && isActiveAndEnabled()) flickerCor = startRoutine(flicker());
 }
 
 Routine SpecialZindleNewThings::flicker() {
-  for (;;) {
-    if (!horrorBgSprites.empty())
-      if (SpriteRenderer* h = horrorBg.get())
-        h->sprite = horrorBgSprites[static_cast<std::size_t>(Random::range(0, static_cast<int>(horrorBgSprites.size())))];
+  const double ends = world().time().dueTime() + flickerDuration;
+  while (world().time().dueTime() < ends) {
+    SpriteRenderer* h = horrorBg.get();
+    if (h && !horrorBgSprites.empty()) {
+      std::shared_ptr<Sprite> next =
+          horrorBgSprites[static_cast<std::size_t>(Random::range(0, static_cast<int>(horrorBgSprites.size())))];
+      const double now = world().time().dueTime();
+      const bool glimpse = next != steadyBg && h->sprite == steadyBg;
+      if (glimpse && now - glimpses_[0] <= kGlimpseWindow) {
+        next = steadyBg;  // a third one within the second: not yet
+      } else if (glimpse) {
+        glimpses_[0] = glimpses_[1];
+        glimpses_[1] = now;
+      } else if (next != steadyBg) {
+        next = steadyBg;  // a glimpse lasts one interval
+      }
+      h->sprite = std::move(next);
+    }
     co_await wait::seconds(flickerInterval);
   }
+  if (SpriteRenderer* h = horrorBg.get(); h && steadyBg) h->sprite = steadyBg;
 }
 
 void SpecialZindleNewThings::describe(TypeBuilder<SpecialZindleNewThings>& b) {
@@ -71,6 +96,7 @@ void SpecialZindleNewThings::describe(TypeBuilder<SpecialZindleNewThings>& b) {
   b.field("blackDragUI", &SpecialZindleNewThings::blackDragUI);
   b.field("audioSource", &SpecialZindleNewThings::audioSource);
   b.field("flickerInterval", &SpecialZindleNewThings::flickerInterval);
+  b.field("flickerDuration", &SpecialZindleNewThings::flickerDuration);
   b.field("horrorBg", &SpecialZindleNewThings::horrorBg);
   b.field("cuteBg", &SpecialZindleNewThings::cuteBg);
   b.field("redOverlay", &SpecialZindleNewThings::redOverlay);

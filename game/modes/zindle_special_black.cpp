@@ -80,7 +80,10 @@ void ZindleSpecialBlack::ShowBlackScreen() {
   if (fadoutBlackScreen) {
     auto* group = screen->getComponent<CanvasGroup>();
     if (!group) group = screen->addComponent<CanvasGroup>();
-    Tween::fade(*group, 0.0f, fadeDuration).setDelay(fadeDelay);
+    // While it fades the stage shows through, and the player's taps go through to it.
+    Tween::fade(*group, 0.0f, fadeDuration).setDelay(fadeDelay).onStart([g = Handle<CanvasGroup>(group)] {
+      if (CanvasGroup* c = g.get()) c->blocksRaycasts = false;
+    });
     if (destroyBlackScreen) TimedDestroy::schedule(*screen, static_cast<double>(fadeDelay) + fadeDuration);
   } else if (destroyBlackScreen) {
     TimedDestroy::schedule(*screen, blackScreenDuration);

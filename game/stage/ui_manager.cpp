@@ -287,15 +287,15 @@ bool UiManager::handExitToRecorder(bool exitToModSelect) {
 
 void UiManager::MainMenu() {
   if (handExitToRecorder(false)) return;
-  setListenerVolume(1);
+  // The panel has turned the stage down, and so it stays on the way out: the loader turns the
+  // sound back up once the next screen has replaced the stage.
   haptic(false);
   RemoteLoadScene::LoadMainMenuScene(world());
 }
 
 void UiManager::SelectMod() {
   if (handExitToRecorder(true)) return;
-  setListenerVolume(1);
-  haptic(false);
+  haptic(false);  // silent on the way out, as MainMenu
   RemoteLoadScene::LoadSelectModeScene(world());
 }
 

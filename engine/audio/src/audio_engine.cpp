@@ -222,6 +222,15 @@ void AudioEngine::stopVoice(VoiceId v, std::int64_t at) {
   post(c);
 }
 
+void AudioEngine::stopTrails(std::uint32_t owner, std::int64_t at) {
+  if (owner == 0) return;
+  MixerCommand c;
+  c.kind = MixerCommand::Kind::StopTrails;
+  c.owner = owner;
+  c.at = at;
+  post(c);
+}
+
 void AudioEngine::pauseVoice(VoiceId v, std::int64_t at) {
   if (!voiceActive(v)) return;
   MixerCommand c;

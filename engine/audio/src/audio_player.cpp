@@ -119,6 +119,8 @@ void AudioPlayer::stop() {
   main_ = {};
   for (const OneShot& s : oneShots_) e->stopVoice(s.voice, at);
   oneShots_.clear();
+  // A stopped player is silent: the tails of loops that have already ended go too.
+  e->stopTrails(owner_, at);
 }
 
 bool AudioPlayer::isPlaying() const {

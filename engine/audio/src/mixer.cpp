@@ -178,6 +178,16 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
     if (old) emit({MixerEvent::Kind::FilterRetired, 0, 0, now, old});
     return;
   }
+  if (c.kind == MixerCommand::Kind::StopTrails) {
+    // Tails whose voice has ended or wrapped: no live voice of the player is left to take them
+    // along when it stops.
+    for (Voice& t : trails_)
+      if (t.state != State::Free && t.owner == c.owner && !t.stopping) {
+        t.stopping = true;
+        retarget(t, kFadeFrames);
+      }
+    return;
+  }
   if (c.slot >= voices_.size()) return;
   Voice& v = voices_[c.slot];
   if (c.kind == MixerCommand::Kind::Start) {

@@ -36,7 +36,7 @@
 namespace vrinko {
 
 struct MixerCommand {
-  enum class Kind : std::uint8_t { Start, Stop, Pause, Resume, SetParams, Seek, ListenerVolume, Filter };
+  enum class Kind : std::uint8_t { Start, Stop, Pause, Resume, SetParams, Seek, ListenerVolume, Filter, StopTrails };
   Kind kind = Kind::Start;
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;
@@ -58,6 +58,7 @@ struct MixerCommand {
   bool seamless = false;
   std::int64_t tail = 0;
   // Start: the player the voice belongs to (0: none); its trails follow that player's voices.
+  // StopTrails: the player whose trails fade out.
   std::uint32_t owner = 0;
   // ListenerVolume.
   float value = 1;

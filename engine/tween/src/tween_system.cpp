@@ -174,5 +174,15 @@ TweenHandle& TweenHandle::onComplete(std::function<void()> fn) {
   if (auto r = rec_.lock()) r->completed = std::move(fn);
   return *this;
 }
+TweenHandle& TweenHandle::onStart(std::function<void()> fn) {
+  if (auto r = rec_.lock()) {
+    // After the tween's own start step (a tween from the current value reads it there).
+    r->begin = [own = std::move(r->begin), fn = std::move(fn)] {
+      if (own) own();
+      fn();
+    };
+  }
+  return *this;
+}
 
 }  // namespace vrinko

@@ -161,6 +161,26 @@ TEST_F(Tweens, ATweenOnADestroyedTargetStopsQuietly) {
   EXPECT_LE(writes, before + 1);
 }
 
+TEST_F(Tweens, TheStartCallbackRunsOnceWhenTheDelayIsOverAfterTheStartValueIsRead) {
+  obj_->transform().setLocalPosition({2, 0, 0});
+  int started = 0;
+  float xAtStart = 0;
+  Tween::moveLocalX(*obj_, 4, 1.0).setEase(Ease::Linear).setDelay(0.5).onStart([&] {
+    ++started;
+    xAtStart = obj_->transform().localPosition().x;
+  });
+  stepTo(0.25);
+  EXPECT_EQ(started, 0) << "still in its delay";
+  obj_->transform().setLocalPosition({3, 0, 0});  // moved meanwhile: the tween starts from here
+  stepTo(0.75);
+  EXPECT_EQ(started, 1);
+  EXPECT_FLOAT_EQ(xAtStart, 3);
+  EXPECT_NEAR(obj_->transform().localPosition().x, 3.25, 1e-5);
+  stepTo(1.25);
+  stepTo(2.0);
+  EXPECT_EQ(started, 1) << "once";
+}
+
 TEST_F(Tweens, TransformTweensRunFromTheCurrentValue) {
   obj_->transform().setLocalPosition({2, 0, 0});
   obj_->transform().setLocalScale(1.0f);

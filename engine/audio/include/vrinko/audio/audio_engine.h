@@ -137,6 +137,9 @@ class AudioEngine {
 
   VoiceId startVoice(const VoiceSpec& spec);
   void stopVoice(VoiceId v, std::int64_t at);
+  // Fades out the tails still ringing from a player's loops (owner: addPlayer's number). A tail
+  // outlives the voice it came from, so stopping the player's voices alone would leave it sounding.
+  void stopTrails(std::uint32_t owner, std::int64_t at);
   void pauseVoice(VoiceId v, std::int64_t at);
   void resumeVoice(VoiceId v, std::int64_t at);
   void setVoiceParams(VoiceId v, float volume, bool mute, bool ignoreListener, bool loop, std::int64_t at);

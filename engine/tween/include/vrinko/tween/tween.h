@@ -44,6 +44,8 @@ class TweenHandle {
   TweenHandle& setUnscaledTime(bool on);
   TweenHandle& setTiming(const TweenTiming& t);
   TweenHandle& onComplete(std::function<void()> fn);
+  // Runs once when the tween begins to move, after its start delay.
+  TweenHandle& onStart(std::function<void()> fn);
 
  private:
   std::weak_ptr<TweenRecord> rec_;
