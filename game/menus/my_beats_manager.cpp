@@ -101,7 +101,10 @@ void MyBeatsManager::togglePlay(MyBeatsElement* row) {
   AudioPlayer* player = _audioSource.get();
   if (row->IsPlaying()) {
     row->IsPlaying(false);
-    if (player) player->pause();
+    // A recording that has played to its end is not paused but stopped, so that the next press
+    // starts it again instead of resuming a sound that is over.
+    if (player && player->isPlaying()) player->pause();
+    else if (player) player->stop();
     return;
   }
   if (Haptics* hap = Haptics::get()) hap->selection();

@@ -150,7 +150,7 @@ void RecorderManager::Record() {
   Rekko* rekko = Rekko::shared(world()).Instance.get();
   if (!rekko) return;
   if (isRecording) {
-    if (rekko->recordTime() > minTimeRecorder) {
+    if (rekko->recordSamples() > Rekko::secondsToSamples(minTimeRecorder)) {
       rekko->PauseAudioListenerRecording();
       StopRecord();
       show(DoneRecording_Popup, true);
@@ -181,7 +181,7 @@ void RecorderManager::update() {
   const float part = t / static_cast<float>(_curentMaxRecorderTimer);
   if (Image* p = ProgressImage.get()) p->fillAmount = part;
   if (Text* x = RecordingTime.get()) x->text = TimeText(t, _curentMaxRecorderTimerString);
-  if (part > 1) endRecordingByLength();
+  if (rekko->recordSamples() > Rekko::secondsToSamples(_curentMaxRecorderTimer)) endRecordingByLength();
 }
 
 void RecorderManager::endRecordingByLength() {

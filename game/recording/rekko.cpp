@@ -1,5 +1,6 @@
 #include "game/recording/rekko.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "game/recording/audio_clip_info.h"
@@ -82,7 +83,11 @@ void Rekko::onDestroy() {
 
 // ---------------------------------------------------------------- recording
 
-float Rekko::recordTime() const { return static_cast<float>(world().time().time) - timeStartRecord; }
+std::int64_t Rekko::secondsToSamples(double seconds) { return std::llround(seconds * kAudioOutputRate); }
+
+std::int64_t Rekko::recordSamples() const { return secondsToSamples(world().time().time) - sampleStartRecord_; }
+
+float Rekko::recordTime() const { return static_cast<float>(static_cast<double>(recordSamples()) / kAudioOutputRate); }
 
 void Rekko::StartAudioListenerRecording() {
   if (audioListenerActive) {
@@ -94,6 +99,7 @@ void Rekko::StartAudioListenerRecording() {
   dataQ_->startCapture();
   shared(world()).OnStartRecourd.invoke(true);
   timeStartRecord = static_cast<float>(world().time().time);
+  sampleStartRecord_ = secondsToSamples(world().time().time);
 }
 
 void Rekko::PauseAudioListenerRecording() { dataQ_->stopCapture(); }

@@ -13,6 +13,7 @@
 //
 // Threads: the audio thread only copies whole buffers into space the main thread made ready
 // beforehand (see CaptureQueue); it never waits for the main thread and never allocates.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,10 @@ class Rekko : public Component {
 
   // Seconds since the recording started (keeps growing while paused).
   float recordTime() const;
+  // The same length in output samples, counted on the game clock: the recorder's limits compare
+  // whole samples, so a press exactly 24 s in is 24 s whatever time the recording began at.
+  std::int64_t recordSamples() const;
+  static std::int64_t secondsToSamples(double seconds);
   bool haseActiveRecorder() const { return audioListenerActive; }
   bool recOutput() const { return dataQ_->capturing(); }
   const CaptureQueue& dataQ() const { return *dataQ_; }
@@ -94,6 +99,7 @@ class Rekko : public Component {
   bool writeFile(const std::string& finalName);
   std::shared_ptr<CaptureQueue> dataQ_;
   bool filterInstalled_ = false;
+  std::int64_t sampleStartRecord_ = 0;  // the game clock at the start, in output samples
   std::uint64_t reportedDrops_ = 0;
 };
 

@@ -75,16 +75,25 @@ void PopupManager::ShowPopup(int Pos, Vec2 offset) {
   const float y = GetY(Pos);
   if (Object* p = Popup.get()) p->transform().setLocalPosition({offset.x + x, offset.y + y, 0});
   playOn(Popup, "Appear");
+  open_ = true;
   MuteAppearance();
   FocusAppearance();
 }
 
 void PopupManager::HidePopup() {
+  open_ = false;
   if (IsShown()) playOn(Popup, "Hide");
 }
 
-void PopupManager::Mute_Unmute_Current() {
+MusicSlot* PopupManager::actedOn() const {
+  // The popup's buttons belong to an open popup on a button in play: once "Hide" runs (after a
+  // remove, say) or its button went idle, a press would reach a button that is no longer there.
   MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
+  return m && m->ImBeingPlayed && open_ ? m : nullptr;
+}
+
+void PopupManager::Mute_Unmute_Current() {
+  MusicSlot* m = actedOn();
   if (!m) return;
   m->MuteUnMuteMe();
   FocusAppearance();
@@ -92,7 +101,7 @@ void PopupManager::Mute_Unmute_Current() {
 }
 
 void PopupManager::Focus_UnFocus_Current() {
-  MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
+  MusicSlot* m = actedOn();
   if (!m) return;
   m->FocusUnFocusMe();
   FocusAppearance();
@@ -100,18 +109,22 @@ void PopupManager::Focus_UnFocus_Current() {
 }
 
 void PopupManager::Remove_Current() {
-  if (MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get()) m->DismissMe();
+  if (MusicSlot* m = actedOn()) m->DismissMe();
 }
 
 void PopupManager::MuteAppearance() {
   const MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
   setEffect(MuteIcon, m && !m->IsMuted());
+  // A mute that is on is shown lit, not as the plain button (which reads as switched off).
+  show(MuteOn, m && m->IsMuted());
 }
 
 void PopupManager::FocusAppearance() {
   const SoundboardManager* board = soundboardManager.get();
   const MusicSlot* m = SoundboardContext::of(object()).current_MusicSlot.get();
-  setEffect(FocusIcon, board && m && !board->Focused(m));
+  const bool focused = board && m && board->Focused(m);
+  setEffect(FocusIcon, board && m && !focused);
+  show(FocusOn, focused);
 }
 
 void PopupManager::describe(TypeBuilder<PopupManager>& b) {
@@ -121,6 +134,8 @@ void PopupManager::describe(TypeBuilder<PopupManager>& b) {
   b.field("RemoveIcon", &PopupManager::RemoveIcon);
   b.field("ArrowUp", &PopupManager::ArrowUp);
   b.field("ArrowDown", &PopupManager::ArrowDown);
+  b.field("MuteOn", &PopupManager::MuteOn);
+  b.field("FocusOn", &PopupManager::FocusOn);
   // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("HidePopup", &PopupManager::HidePopup);
   b.op("Mute_Unmute_Current", &PopupManager::Mute_Unmute_Current);

@@ -30,6 +30,8 @@ class PopupManager : public Component {
   Handle<Object> Popup;                         // its animator has "Appear" and "Hide"
   Handle<Image> MuteIcon, FocusIcon, RemoveIcon;
   Handle<Object> ArrowUp, ArrowDown;
+  // The lit "on" look of the mute and solo buttons, shown while the button is muted or soloed.
+  Handle<Object> MuteOn, FocusOn;
 
   // The arrows stand on the popup's top and bottom edges.
   static constexpr float kArrowY = 107.93f;
@@ -53,7 +55,10 @@ class PopupManager : public Component {
   static void describe(TypeBuilder<PopupManager>& b);
 
  private:
+  // The button the popup's buttons act on: the current one, while the popup is open on it in play.
+  MusicSlot* actedOn() const;
   static void setEffect(const Handle<Image>& icon, bool on);
+  bool open_ = false;  // shown by ShowPopup and not hidden since
 };
 
 }  // namespace vrinko::game

@@ -44,6 +44,7 @@ void Object::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.object_ = this;
   components_.push_back(std::move(c));
+  ref.attached();
   world_.engine().componentAttached(ref);
 }
 
@@ -78,6 +79,7 @@ Vec3 Transform::position() const {
 void Transform::setPosition(Vec3 p) {
   const Transform* par = parent();
   localPosition_ = par ? par->inverseTransformPoint(p) : p;
+  ++positionWrites_;
 }
 
 float Transform::rotationZ() const {

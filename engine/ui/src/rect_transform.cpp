@@ -47,13 +47,17 @@ Vec2 RectTransform::anchorReference() const {
   return {a0.x + (a1.x - a0.x) * pivot.x, a0.y + (a1.y - a0.y) * pivot.y};
 }
 
+void RectTransform::attached() { writesAtAttach_ = transform().positionWrites(); }
+
 void RectTransform::sync() {
   if (auto* c = object().getComponent<Canvas>(); c && c->isRootCanvas()) return;  // placed by the canvas
   const Vec2 ref = anchorReference();
   const Vec3 lp = transform().localPosition();
   if (!synced_) {
-    // A scene that placed the object by its transform only: keep that place.
-    if (anchoredPosition == Vec2{} && (lp.x != 0 || lp.y != 0)) anchoredPosition = lp.xy() - ref;
+    // Code that moved the object before it was ever laid out (a popup placing its arrow while
+    // the arrow is hidden) keeps its place; so does a scene that placed it by its transform only.
+    const bool movedByCode = transform().positionWrites() != writesAtAttach_;
+    if (movedByCode || (anchoredPosition == Vec2{} && (lp.x != 0 || lp.y != 0))) anchoredPosition = lp.xy() - ref;
   } else if (anchoredPosition == writtenAnchored_ && (lp.x != writtenLocal_.x || lp.y != writtenLocal_.y)) {
     // The transform was moved since the last pass: the anchored position follows it.
     anchoredPosition = lp.xy() - ref;

@@ -82,6 +82,41 @@ TEST_F(RectTransformTest, MovingTheTransformCarriesOverToTheAnchoredPosition) {
   EXPECT_NEAR(icon->transform().localPosition().x, -195, 1e-3);
 }
 
+struct FirstLayoutCase {
+  const char* what;
+  Vec2 anchored;  // the scene's anchored position (centre anchors)
+  bool move;      // code moves the transform before the first layout
+  Vec3 moveTo;
+  Vec2 expectedLocal;  // the local position after the first layout
+};
+
+// An object laid out for the first time: one moved by code while it was hidden keeps that place
+// (as one moved after it was shown already does), one nobody moved takes its anchored position,
+// and one placed by its transform alone keeps that place.
+TEST_F(RectTransformTest, TheFirstLayoutKeepsWhatCodeDidWhileTheObjectWasHidden) {
+  const FirstLayoutCase cases[] = {
+      {"moved by code while hidden", {0, -50}, true, {60, -50, 0}, {60, -50}},
+      {"moved by code to the centre", {30, 40}, true, {0, 0, 0}, {0, 0}},
+      {"never moved", {0, -50}, false, {}, {0, -50}},
+      {"placed by its transform alone", {0, 0}, true, {25, 35, 0}, {25, 35}},
+  };
+  Object* canvas = makeCanvas();
+  layoutAllCanvases(world, {kW, kH});
+  for (const FirstLayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object* o = makeRect(c.what, canvas, c.anchored, {20, 20});
+    o->setActive(false);
+    if (c.move) o->transform().setLocalPosition(c.moveTo);
+    layoutAllCanvases(world, {kW, kH});  // hidden: not laid out
+    o->setActive(true);
+    layoutAllCanvases(world, {kW, kH});
+    EXPECT_NEAR(o->transform().localPosition().x, c.expectedLocal.x, 1e-3);
+    EXPECT_NEAR(o->transform().localPosition().y, c.expectedLocal.y, 1e-3);
+    EXPECT_NEAR(rectOf(o).anchoredPosition.x, c.expectedLocal.x, 1e-3);
+    EXPECT_NEAR(rectOf(o).anchoredPosition.y, c.expectedLocal.y, 1e-3);
+  }
+}
+
 struct ScaleCase {
   Vec2i screen;
   float match;

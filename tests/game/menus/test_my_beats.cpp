@@ -144,6 +144,42 @@ TEST_F(LibraryTest, OneSharedPlayerForEveryRow) {
   EXPECT_NEAR(b.ProgressPlaying(), paused + 0.25, 0.04) << "it went on from where it stopped";
 }
 
+struct PlayAgainCase {
+  const char* what;
+  double playFor;   // seconds before the press that pauses (the clip lasts 1 s)
+  double expectAt;  // where the clip stands half a second after the press that plays again
+};
+
+// Pausing and playing again: a row paused mid-way goes on from there; a row whose recording has
+// played to its end starts it again from the beginning, instead of resuming a finished sound.
+TEST_F(LibraryTest, PlayingAgainAfterAPauseOrAfterTheEnd) {
+  const PlayAgainCase cases[] = {
+      {"paused mid-way", 0.4, 0.9},
+      {"played to its end", 1.6, 0.5},
+  };
+  saveList({{"One second", 0, 1.0}});
+  MyBeatsManager& lib = openLibrary();
+  ASSERT_EQ(lib.rows().size(), 1u);
+  MyBeatsElement& row = *lib.rows()[0].get();
+  AudioPlayer& player = *lib._audioSource.get();
+  for (const PlayAgainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    player.stop();
+    row.IsPlaying(false);
+    row._playButton->onClick.invoke();
+    seconds(c.playFor);
+    EXPECT_TRUE(row.IsPlaying()) << "nothing watches the end: the pause symbol stays";
+    row._playButton->onClick.invoke();
+    EXPECT_FALSE(row.IsPlaying());
+    seconds(0.2);
+    row._playButton->onClick.invoke();
+    EXPECT_TRUE(row.IsPlaying());
+    seconds(0.5);
+    EXPECT_TRUE(player.isPlaying()) << "the recording sounds again";
+    EXPECT_NEAR(player.time(), c.expectAt, 0.05);
+  }
+}
+
 // Deleting asks first; "keep it" changes nothing. Confirming on the row that plays stops the
 // sound, removes the row, the stored entry and the file, and the placeholder shows when the
 // last row is gone.

@@ -44,13 +44,14 @@ T& alive(const Handle<T>& h) {
 struct RecorderWorldOptions {
   bool audio = true;
   std::int64_t maxBytes = 64 << 20;  // the local-file size cap of the read-back
+  double fps = kRecFps;
 };
 
 // One run of the game over a data folder; a second RecorderWorld over the same folder is a restart.
 class RecorderWorld {
  public:
   explicit RecorderWorld(const std::filesystem::path& dataDir, RecorderWorldOptions o = {})
-      : world(std::make_unique<FixedStepTimeSource>(kRecFps)) {
+      : world(std::make_unique<FixedStepTimeSource>(o.fps)) {
     folder = &DataFolder::install(world, dataDir);
     store = &KeyValueStore::install(world, *folder);
     WebRequests::Options wo;

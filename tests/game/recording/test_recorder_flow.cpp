@@ -81,6 +81,33 @@ TEST_F(RecorderFlowTest, TheMinimumIsMoreThan24Seconds) {
   EXPECT_FALSE(w->rm->isRecording);
 }
 
+// The minimum holds whatever the clock read when the recording began: at 60 frames a second the
+// frame times are not exact in binary, and a press exactly 1440 frames (24.0 s) after the start
+// still says "too short", one frame later it ends the recording.
+TEST_F(RecorderFlowTest, TheMinimumIsMeasuredInSamplesFromAnyStart) {
+  const int startFrames[] = {30, 488, 3301, 3360, 5000, 7004};
+  RecorderWorldOptions o;
+  o.audio = false;
+  o.fps = 60;
+  open(o);
+  for (int start : startFrames) {
+    SCOPED_TRACE("started on frame " + std::to_string(start) + " of 60 a second");
+    while (w->world.time().time < start / 60.0 - 1e-9) w->step();
+    w->rm->Record();
+    ASSERT_TRUE(w->rm->isRecording);
+    for (int i = 0; i < 1440; ++i) w->step();
+    w->rm->Record();
+    EXPECT_TRUE(w->shown(w->rm->TooShort_Popup)) << "24.0 s is too short";
+    EXPECT_FALSE(w->shown(w->rm->DoneRecording_Popup));
+    click(w->rm->_ToShortCloserButton);
+    w->step();
+    w->rm->Record();
+    EXPECT_TRUE(w->shown(w->rm->DoneRecording_Popup)) << "24.0 s and a frame is enough";
+    click(w->rm->_DontSaveButton);
+    ASSERT_FALSE(w->rekko->audioListenerActive);
+  }
+}
+
 // The time text and bars: "00:00" with two spaces before the suffix at the start, one space
 // once the frames take over; 00:07, 01:05; the minimum bar at 0.1. The recording ends by itself
 // on the first frame after t / 240 exceeds 1, and not one frame earlier.

@@ -144,6 +144,98 @@ TEST_F(Buttons, APlayingButtonOpensItsPopupWithLitButtons) {
   EXPECT_TRUE(unmuted(buttons[7])) << "nobody left heard: the rest unmute";
 }
 
+struct LateActionCase {
+  const char* what;
+  void (PopupManager::*action)();
+};
+
+// Remove starts the popup's hide; a second popup button pressed while it shrinks (or after)
+// acts on nothing: the removed button stays idle and unmuted and the others keep sounding. A
+// popup left open on a button that went idle another way does not act either.
+TEST_F(Buttons, PopupButtonsActOnlyWhileOpenOnAPlayingButton) {
+  const LateActionCase cases[] = {
+      {"solo", &PopupManager::Focus_UnFocus_Current},
+      {"mute", &PopupManager::Mute_Unmute_Current},
+      {"remove again", &PopupManager::Remove_Current},
+  };
+  buildBoard(3);
+  for (const LateActionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    buttons[0]->ClickMe();
+    buttons[1]->ClickMe();
+    runFor(1.1);
+    buttons[0]->ClickMe();
+    runFor(0.2);
+    ASSERT_TRUE(popup->IsOpen());
+    popup->Remove_Current();
+    ASSERT_FALSE(buttons[0]->ImBeingPlayed);
+    ASSERT_FALSE(popup->IsOpen()) << "hiding";
+    (popup->*c.action)();
+    EXPECT_FALSE(buttons[0]->ImBeingPlayed);
+    EXPECT_TRUE(unmuted(buttons[0]));
+    EXPECT_TRUE(unmuted(buttons[1])) << "the one left playing is still heard";
+    runFor(0.3);
+    (popup->*c.action)();
+    EXPECT_TRUE(unmuted(buttons[1]));
+    buttons[0]->ClickMe();
+    EXPECT_TRUE(unmuted(buttons[0])) << "pressed again, it comes back heard";
+    runFor(1.1);
+    buttons[0]->ClickMe();
+    runFor(0.2);
+    ASSERT_TRUE(popup->IsOpen());
+    buttons[0]->DismissMe_Refresh();  // idle by the board's refresh, its popup still up
+    (popup->*c.action)();
+    EXPECT_FALSE(buttons[0]->ImBeingPlayed);
+    EXPECT_TRUE(unmuted(buttons[1]));
+    board->Refresh();
+    runFor(0.5);
+  }
+}
+
+struct ActiveLookCase {
+  const char* what;
+  void (PopupManager::*press)();
+  Handle<Object> PopupManager::*look;
+};
+
+// A mute or solo that is on shows its lit "on" look, never only the plain grey button; pressing
+// it again turns the look off.
+TEST_F(Buttons, AnActiveMuteOrSoloShowsLit) {
+  buildBoard(3);
+  auto onLook = [&](const Handle<Image>& icon) {
+    Object* look = world().createObject("On", &icon->object());
+    look->setActive(false);
+    return Handle<Object>(look);
+  };
+  popup->MuteOn = onLook(popup->MuteIcon);
+  popup->FocusOn = onLook(popup->FocusIcon);
+  const ActiveLookCase cases[] = {
+      {"mute", &PopupManager::Mute_Unmute_Current, &PopupManager::MuteOn},
+      {"solo", &PopupManager::Focus_UnFocus_Current, &PopupManager::FocusOn},
+  };
+  buttons[0]->ClickMe();
+  buttons[1]->ClickMe();
+  runFor(1.1);
+  for (const ActiveLookCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    buttons[0]->ClickMe();
+    runFor(0.2);
+    ASSERT_TRUE(popup->IsOpen());
+    EXPECT_FALSE((popup->*c.look)->activeSelf()) << "off: the plain look";
+    (popup->*c.press)();
+    EXPECT_TRUE((popup->*c.look)->activeSelf()) << "on: lit";
+    popup->HidePopup();
+    runFor(0.3);
+    buttons[0]->ClickMe();
+    runFor(0.2);
+    EXPECT_TRUE((popup->*c.look)->activeSelf()) << "still on when the popup opens again";
+    (popup->*c.press)();
+    EXPECT_FALSE((popup->*c.look)->activeSelf());
+    popup->HidePopup();
+    runFor(0.3);
+  }
+}
+
 // Hiding plays "Hide" once; hiding an already hidden popup does not replay it.
 TEST_F(Buttons, HidingAHiddenPopupDoesNotReplayHide) {
   buildBoard(1);

@@ -19,6 +19,7 @@
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"
+#include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -76,6 +77,54 @@ TEST_F(SoundboardScreens, BothBoardsAreBuiltFromTheDefaultSoundTable) {
       EXPECT_EQ(board->AllButtons[i].get(), m->animator.get());
     }
     EXPECT_EQ(identities.size(), 20u);
+  }
+}
+
+// The very first popup a board opens points its arrow at its button, on the bottom row's outer
+// columns too: the arrow, never shown before, keeps the place the popup gave it.
+TEST_F(SoundboardScreens, TheFirstPopupPointsAtItsButton) {
+  for (int pos : {19, 15, 4}) {
+    SCOPED_TRACE("button " + std::to_string(pos));
+    load("scenes/soundboard_cute.json");
+    steps(2);
+    const auto all = buttons();
+    ASSERT_EQ(all.size(), 20u);
+    MusicSlot* m = all[static_cast<std::size_t>(pos)];
+    m->ClickMe();
+    seconds(2.5);
+    ASSERT_TRUE(m->ImBeingPlayed);
+    m->ClickMe();
+    seconds(0.5);  // past its "Appear"
+    PopupManager* popup = m->soundboardManager->object().getComponent<PopupManager>();
+    ASSERT_TRUE(popup && popup->IsShown());
+    const Object* arrow = pos >= 15 ? popup->ArrowDown.get() : popup->ArrowUp.get();
+    ASSERT_TRUE(arrow && arrow->activeInHierarchy());
+    const Rect a = arrow->getComponent<RectTransform>()->worldRect();
+    const Rect b = m->object().getComponent<RectTransform>()->worldRect();
+    EXPECT_NEAR(a.x + a.width / 2, b.x + b.width / 2, 2.0) << "the arrow stands over its button";
+  }
+}
+
+// On the selection screen each board is one card: its picture and its name plate are the card,
+// so a press anywhere on it, the plate included, lands on the card's button.
+TEST_F(SoundboardScreens, TheNamePlateIsPartOfItsCard) {
+  load("4");
+  steps(3);
+  for (const char* card : {"Cute", "Dark", "Night"}) {
+    SCOPED_TRACE(card);
+    Object* root = nullptr;
+    for (Object* r : world.rootsInOrder())
+      if (Transform* t = r->transform().find(std::string("Canvas/Boards/") + card)) root = &t->object();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->getComponent<Button>(), nullptr);
+    Transform* plate = root->transform().find("Label");
+    ASSERT_NE(plate, nullptr);
+    const Rect c = root->getComponent<RectTransform>()->worldRect();
+    const Rect p = plate->object().getComponent<RectTransform>()->worldRect();
+    EXPECT_GE(p.x, c.x - 0.5f);
+    EXPECT_GE(p.y, c.y - 0.5f);
+    EXPECT_LE(p.x + p.width, c.x + c.width + 0.5f);
+    EXPECT_LE(p.y + p.height, c.y + c.height + 0.5f) << "the plate lies inside the card that opens the board";
   }
 }
 

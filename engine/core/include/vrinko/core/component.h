@@ -2,6 +2,9 @@
 // Component: a piece of behaviour attached to a scene object.
 //
 // Hooks, in the order the world calls them (see world.h for the frame):
+//   attached()    once, right after the component is added to its object, before a scene's
+//                 fields are read into it and before awake; only its object and transform may
+//                 be used (the engine's own components note what they were given).
 //   awake()       once, when the object is first active in the hierarchy after the component was
 //                 added (for a scene or template: after every object and field of it is built, in
 //                 hierarchy order). Other components of the same scene may not have run awake yet.
@@ -36,6 +39,7 @@ class Component : public Anchored, public detail::PooledStorage {
   Component() = default;
   ~Component() override = default;
 
+  virtual void attached() {}
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}

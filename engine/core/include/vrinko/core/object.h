@@ -6,6 +6,7 @@
 // Objects are owned by the World; create them with World::createObject or by instantiating a
 // template, destroy them with World::destroy (deferred to the end of the frame, children
 // included). Keep Handle<Object> across frames, never raw pointers.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +29,13 @@ class Transform {
   explicit Transform(Object& owner) : owner_(owner) {}
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++positionWrites_;
+  }
+  // How many times the position was set (locally or in world space) since the object was made:
+  // lets an interface rectangle tell a move by code from the place it was built with.
+  std::uint32_t positionWrites() const { return positionWrites_; }
   Vec3 localEulerAngles() const { return localEuler_; }
   void setLocalEulerAngles(Vec3 e) { localEuler_ = e; }
   float localRotationZ() const { return localEuler_.z; }
@@ -65,6 +72,7 @@ class Transform {
  private:
   Object& owner_;
   Vec3 localPosition_;
+  std::uint32_t positionWrites_ = 0;
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
 };

@@ -12,6 +12,7 @@
 // the parent's pivot. Code may move either (the DargDropUI-style "set the local position"), and
 // the next layout pass (or sync()) carries the change over to the other.
 #include <array>
+#include <cstdint>
 
 #include "vrinko/core/component.h"
 #include "vrinko/core/math.h"
@@ -51,8 +52,12 @@ class RectTransform : public Component {
   // True when the screen point lies inside the rectangle.
   bool containsScreenPoint(Vec2 screen) const;
 
-  // Reconciles the anchored position and the Transform's local position (see above).
+  // Reconciles the anchored position and the Transform's local position (see above). The first
+  // time, a transform moved by code since the rectangle was added (while the object was hidden,
+  // never laid out) wins over the anchored position it was built with.
   void sync();
+
+  void attached() override;
 
   static void describe(TypeBuilder<RectTransform>& b);
 
@@ -61,6 +66,7 @@ class RectTransform : public Component {
   Vec3 writtenLocal_;
   Vec2 writtenAnchored_;
   bool synced_ = false;
+  std::uint32_t writesAtAttach_ = 0;  // the transform's position writes when this was added
 };
 
 // The screen's height in pixels, for turning interface world points (y up) into screen points.
