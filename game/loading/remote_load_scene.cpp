@@ -104,8 +104,7 @@ std::string RemoteLoadScene::FailureMessage(CatalogueFailure failure, const std:
   switch (failure) {
     case CatalogueFailure::SceneError: return "The " + what + " could not be opened.";
     // It was downloaded once: the player needs to hear that a connection brings it back.
-    case CatalogueFailure::DamagedCache:
-      return "The " + what + " needs a connection: its saved copy is damaged and has to be downloaded again.";
+    case CatalogueFailure::DamagedCache: return "The " + what + " needs a connection: its saved copy is damaged.";
     default: return "The " + what + " could not be downloaded: " + catalogueFailureReason(failure) + ".";
   }
 }

@@ -302,5 +302,30 @@ TEST_F(CatalogueScreenTest, TheWheelScrollsARowANotchAndACueShowsThereIsMore) {
   EXPECT_TRUE(shown(screen._scrollCue));
 }
 
+// Every message the catalogue can show stays inside the message panel's drawn frame.
+TEST_F(CatalogueScreenTest, EveryMessageFitsInsideItsPanel) {
+  ModSelectionManager& screen = openCatalogue();
+  std::vector<std::string> messages = {"No video is available to unlock this stage right now",
+                                       "This stage is coming soon"};
+  for (CatalogueFailure f : {CatalogueFailure::Offline, CatalogueFailure::ServerError, CatalogueFailure::TimedOut,
+                             CatalogueFailure::BadArchive, CatalogueFailure::UnknownKey, CatalogueFailure::SceneError,
+                             CatalogueFailure::Interrupted, CatalogueFailure::DamagedCache})
+    messages.push_back(RemoteLoadScene::FailureMessage(f, "stage"));
+  const float innerLeft = 55.0f / 1000, innerRight = 945.0f / 1000;
+  for (const auto& m : messages) {
+    SCOPED_TRACE(m);
+    screen.ShowMessage(m);
+    steps(1);
+    const Rect panel = screen._messagePanel->getComponent<RectTransform>()->worldRect();
+    auto* rect = screen._message->object().getComponent<RectTransform>();
+    const Rect r = rect->worldRect();
+    EXPECT_GE(r.x, panel.x + panel.width * innerLeft + 8);
+    EXPECT_LE(r.x + r.width, panel.x + panel.width * innerRight - 8);
+    const Vec2 need = screen._message->preferredSize();
+    EXPECT_LE(need.x, rect->size().x + 0.5f);
+    EXPECT_LE(need.y, rect->size().y + 0.5f) << "no line spills out";
+  }
+}
+
 }  // namespace
 }  // namespace vrinko::game::test
