@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   librsvg2-dev libcairo2-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
-  libsndfile1-dev libsoxr-dev libcpp-httplib-dev libarchive-dev zlib1g-dev
+  libsndfile1-dev libsoxr-dev libcpp-httplib-dev libarchive-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sox python3
   pulseaudio pulseaudio-utils stress-ng

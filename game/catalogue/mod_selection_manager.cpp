@@ -68,13 +68,65 @@ void ModSelectionManager::buildList() {
       const float height = grid->paddingTop + grid->paddingBottom + static_cast<float>(rows) * grid->cellSize.y +
                            static_cast<float>(std::max(0, rows - 1)) * grid->spacing.y;
       rect->setSizeDelta({rect->sizeDelta.x, height});
+      // One wheel notch moves the list by one row of cards.
+      if (Object* view = parent->parent())
+        if (auto* scroll = view->getComponent<ScrollRect>()) {
+          scroll->scrollSensitivity = grid->cellSize.y + grid->spacing.y;
+          scroll_ = scroll;
+        }
     }
   }
+  refreshDownloadTags();
+  updateScrollCue();
 }
 
 void ModSelectionManager::refreshDownloadTags() {
   for (auto& b : modesSelectButtons)
     if (ModeSelect* m = b.get()) m->SetDownloadableIconActive(!RemoteLoadScene::IsCachedScene(world(), m->sceneMode));
+  refreshDownloadSizes();
+}
+
+void ModSelectionManager::refreshDownloadSizes() {
+  AssetCatalogue* cat = AssetCatalogue::of(world());
+  if (!cat || modesSelectButtons.empty()) return;
+  // The sizes come from the catalogue's index, which may have to be fetched first; until it is
+  // known (or when it cannot be reached) the tags keep the rows' own sizes.
+  cat->readIndex([self = Handle<ModSelectionManager>(this)](bool known) {
+    ModSelectionManager* screen = self.get();
+    AssetCatalogue* catalogue = screen ? AssetCatalogue::of(screen->world()) : nullptr;
+    if (!known || !catalogue) return;
+    for (auto& b : screen->modesSelectButtons) {
+      ModeSelect* m = b.get();
+      if (!m || !m->downloadable) continue;
+      const auto bytes = catalogue->downloadBytes(RemoteLoadScene::AddressKeyOf(m->sceneMode));
+      if (bytes && *bytes > 0) m->ShowDownloadBytes(*bytes);
+    }
+  });
+}
+
+void ModSelectionManager::ScrollDown() {
+  ScrollRect* scroll = scroll_.get();
+  if (!scroll || !scroll->content) return;
+  // One row, as a wheel notch; the list keeps itself inside its view.
+  RectTransform* content = scroll->content.get();
+  content->setAnchoredPosition(content->anchoredPosition + Vec2{0, scroll->scrollSensitivity});
+}
+
+void ModSelectionManager::lateUpdate() { updateScrollCue(); }
+
+void ModSelectionManager::updateScrollCue() {
+  Object* cue = _scrollCue.get();
+  ScrollRect* scroll = scroll_.get();
+  if (!cue) return;
+  bool more = false;
+  if (scroll && scroll->content) {
+    const RectTransform* view =
+        scroll->viewport ? scroll->viewport.get() : scroll->object().getComponent<RectTransform>();
+    const float range = scroll->content->rect().height - (view ? view->rect().height : 0.0f);
+    // Half a unit of slack: the list clamped at its bottom may stop a rounding error short.
+    more = range > 0.5f && scroll->verticalNormalizedPosition() * range > 0.5f;
+  }
+  if (cue->activeSelf() != more) cue->setActive(more);
 }
 
 void ModSelectionManager::clickSound() {
@@ -92,10 +144,7 @@ void ModSelectionManager::SelectModStatic(const std::string& scenePath) {
     if (!screen) return;
     const auto& outcome = RemoteLoadScene::lastLoad(screen->world());
     if (outcome.scenePath == scenePath && !outcome.succeeded) {
-      if (outcome.failure == CatalogueFailure::SceneError) screen->ShowMessage("The stage could not be opened.");
-      else
-        screen->ShowMessage(std::string("The stage could not be downloaded: ") +
-                            catalogueFailureReason(outcome.failure) + ".");
+      screen->ShowMessage(RemoteLoadScene::FailureMessage(outcome.failure, "stage"));
       return;
     }
     screen->object().setActive(false);
@@ -146,11 +195,13 @@ void ModSelectionManager::describe(TypeBuilder<ModSelectionManager>& b) {
   b.field("_messagePanel", &ModSelectionManager::_messagePanel);
   b.field("_message", &ModSelectionManager::_message);
   b.field("messageSeconds", &ModSelectionManager::messageSeconds);
+  b.field("_scrollCue", &ModSelectionManager::_scrollCue);
   // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("SelectModStatic", &ModSelectionManager::SelectModStatic);
   b.op("SoundBoard", &ModSelectionManager::SoundBoard);
   b.op("MainMenu", &ModSelectionManager::MainMenu);
   b.op("HideMessage", &ModSelectionManager::HideMessage);
+  b.op("ScrollDown", &ModSelectionManager::ScrollDown);
 }
 
 VRINKO_COMPONENT(ModSelectionManager)

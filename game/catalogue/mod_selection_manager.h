@@ -15,6 +15,7 @@
 
 namespace vrinko {
 class AudioPlayer;
+class ScrollRect;
 template <class T>
 class TypeBuilder;
 class Text;
@@ -48,25 +49,33 @@ class ModSelectionManager : public Component {
   Handle<Object> _messagePanel;
   Handle<Text> _message;
   float messageSeconds = 4.0f;
+  // Shown while rows of the list lie below its view.
+  Handle<Object> _scrollCue;
 
   void SelectModStatic(const std::string& scenePath);
   void SoundBoard();
   void MainMenu();
   void ShowMessage(const std::string& text);
   void HideMessage();
+  // The scroll cue's tap: the list moves one row down.
+  void ScrollDown();
 
   void awake() override;
   void onEnable() override;
   void start() override;
+  void lateUpdate() override;
 
   static void describe(TypeBuilder<ModSelectionManager>& b);
 
  private:
   void buildList();
   void refreshDownloadTags();
+  void refreshDownloadSizes();
+  void updateScrollCue();
   void clickSound();
   bool duplicate_ = false;
   bool built_ = false;
+  Handle<ScrollRect> scroll_;
   RoutineHandle messageTimer_;
   Routine messageTimeout();
 };

@@ -1,5 +1,6 @@
 #include "game/catalogue/mode_select.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -79,6 +80,15 @@ ModeSelectData rowFrom(const nlohmann::json& j, Resources& res) {
 }
 }  // namespace
 
+std::string downloadSizeText(std::int64_t bytes) {
+  // Rounded up, so a tag never promises less than the download; a stage of a few kilobytes
+  // reads as such, not as "0.01 MB".
+  const std::int64_t kilobytes = std::max<std::int64_t>(1, (bytes + 999) / 1000);
+  if (kilobytes < 1000) return std::to_string(kilobytes) + " KB";
+  const std::int64_t tenths = (bytes + 99999) / 100000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
 void registerModeSelectAssetLoader(World& world) {
   Resources& res = Resources::install(world);
   if (res.hasLoader(ModeSelectAsset::kAssetKind)) return;
@@ -126,6 +136,8 @@ void ModeSelect::Init(const ModeSelectData& row) {
   setText(downloadSize, row.downloadSize + " MB");
   ChequeRewordUnlocked();
 }
+
+void ModeSelect::ShowDownloadBytes(std::int64_t bytes) { setText(downloadSize, downloadSizeText(bytes)); }
 
 void ModeSelect::SetDownloadableIconActive(bool v) { show(_downloadbleTag, v && downloadable && !comingSoon); }
 

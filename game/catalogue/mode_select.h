@@ -7,6 +7,7 @@
 // the new-mode tag, the download tag with its size (while the scene is downloadable and not yet
 // fetched) and, for stages still to come, a coming-soon tag. A tap on an unlocked mode hands its
 // scene path to the catalogue screen.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ struct ModeSelectAsset {
   std::vector<ModeSelectData> modeSelectDatas;
 };
 
+// The size shown on a download tag: kilobytes under a megabyte, megabytes with one decimal above,
+// rounded up (decimal units).
+std::string downloadSizeText(std::int64_t bytes);
+
 // Teaches a world's resources to read ModeSelectAsset files.
 void registerModeSelectAssetLoader(World& world);
 
@@ -70,6 +75,8 @@ class ModeSelect : public Component {
 
   void Init(const ModeSelectData& modeSelect);
   void SetDownloadableIconActive(bool v);
+  // The download tag's size from the catalogue's index (the row's own text is the fallback).
+  void ShowDownloadBytes(std::int64_t bytes);
   void ChequeRewordUnlocked();
   void Click();
   void Inifo();

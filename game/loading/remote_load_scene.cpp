@@ -100,6 +100,15 @@ bool RemoteLoadScene::IsCachedScene(World& w, const std::string& scenePath) {
   return store && store->has(kCachedPrefix + scenePath);
 }
 
+std::string RemoteLoadScene::FailureMessage(CatalogueFailure failure, const std::string& what) {
+  switch (failure) {
+    case CatalogueFailure::SceneError: return "The " + what + " could not be opened.";
+    // It was downloaded once: the player needs to hear that a connection brings it back.
+    case CatalogueFailure::DamagedCache: return "The " + what + " needs a connection: its saved copy is damaged.";
+    default: return "The " + what + " could not be downloaded: " + catalogueFailureReason(failure) + ".";
+  }
+}
+
 std::string RemoteLoadScene::AddressKeyOf(const std::string& scenePath) {
   return std::filesystem::path(scenePath).stem().string();
 }

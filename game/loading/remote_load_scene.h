@@ -55,6 +55,8 @@ class RemoteLoadScene : public Component {
   };
   static Shared& shared(World& w);
   static const LoadOutcome& lastLoad(World& w) { return shared(w).lastLoad_; }
+  // What the player is told when a load by path failed; `what` names the thing ("stage").
+  static std::string FailureMessage(CatalogueFailure failure, const std::string& what);
 
   bool _open = false;
   Handle<Object> _root;

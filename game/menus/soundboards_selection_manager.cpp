@@ -60,10 +60,7 @@ void SoundboardsSelectionManager::LoadSoundboard(std::string SceneIndex) {
     if (!screen) return;
     const auto& outcome = RemoteLoadScene::lastLoad(screen->world());
     if (outcome.scenePath == SceneIndex && !outcome.succeeded) {
-      if (Text* t = screen->_message.get())
-        t->text = outcome.failure == CatalogueFailure::SceneError
-                      ? std::string("The soundboard could not be opened.")
-                      : std::string("The soundboard could not be downloaded: ") + catalogueFailureReason(outcome.failure) + ".";
+      if (Text* t = screen->_message.get()) t->text = RemoteLoadScene::FailureMessage(outcome.failure, "soundboard");
       if (Object* p = screen->_messagePanel.get()) p->setActive(true);
       return;
     }

@@ -56,7 +56,45 @@ CatalogueFailure classify(const WebRequest& r) {
   if (r.status() >= 400) return CatalogueFailure::ServerError;
   if (r.error().rfind("timed out", 0) == 0) return CatalogueFailure::TimedOut;
   if (r.error().find("larger than the limit") != std::string::npos) return CatalogueFailure::BadArchive;
+  // The server answered and the transfer then broke off: the player is online, the download
+  // was cut short.
+  if (r.status() > 0 || r.bytesReceived() > 0) return CatalogueFailure::Interrupted;
   return CatalogueFailure::Offline;
+}
+
+// What the cache record says was unpacked: each file's path inside the key's folder, its size
+// and its content hash.
+struct UnpackedFile {
+  std::string path;
+  std::int64_t size = 0;
+  std::string sha256;
+};
+
+nlohmann::json toJson(const std::vector<UnpackedFile>& files) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& f : files) list.push_back({{"path", f.path}, {"size", f.size}, {"sha256", f.sha256}});
+  return list;
+}
+
+// The record's file list; nullopt when it has none (a cache from before files were recorded).
+// Throws when the list is there but broken or names a file outside the key's folder.
+std::optional<std::vector<UnpackedFile>> filesFrom(const nlohmann::json& record) {
+  auto it = record.find("files");
+  if (it == record.end()) return std::nullopt;
+  if (!it->is_array()) throw std::runtime_error("the file list is not a list");
+  std::vector<UnpackedFile> files;
+  for (const auto& f : *it) {
+    if (!f.is_object()) throw std::runtime_error("a file is not an object");
+    auto path = f.find("path"), size = f.find("size"), sha = f.find("sha256");
+    if (path == f.end() || !path->is_string() || !isSafeEntryName(path->get<std::string>()))
+      throw std::runtime_error("a file is not inside the folder");
+    if (size == f.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0)
+      throw std::runtime_error("a file size is not a byte count");
+    if (sha == f.end() || !sha->is_string() || !isHexDigest(sha->get<std::string>()))
+      throw std::runtime_error("a file hash is not 64 hex digits");
+    files.push_back({path->get<std::string>(), size->get<std::int64_t>(), sha->get<std::string>()});
+  }
+  return files;
 }
 
 nlohmann::json toJson(const CatalogueEntry& e) {
@@ -111,6 +149,9 @@ const char* catalogueFailureReason(CatalogueFailure f) {
     case CatalogueFailure::BadArchive: return "the download was damaged";
     case CatalogueFailure::UnknownKey: return "the catalogue does not have it";
     case CatalogueFailure::SceneError: return "the stage could not be opened";
+    case CatalogueFailure::Interrupted: return "the download was interrupted";
+    case CatalogueFailure::DamagedCache:
+      return "its saved copy is damaged and needs a connection to be downloaded again";
   }
   return "";
 }
@@ -130,6 +171,7 @@ struct AssetCatalogue::Job {
   std::int64_t doneBytes = 0;
   std::shared_ptr<WebRequest> request;
   std::string scenePath;
+  std::map<std::string, bool> cached;  // per step: the cache holds it intact
   float share() const { return loadScene ? kDownloadShareOfSceneLoad : 1.0f; }
 };
 
@@ -300,20 +342,58 @@ bool AssetCatalogue::plan(const std::string& key, bool includeKey, std::vector<C
   return visit(key, includeKey);
 }
 
-bool AssetCatalogue::isCached(const std::string& key) const {
-  if (!isKeyName(key)) return false;
-  std::error_code ec;
-  if (!fs::is_directory(folderOf(key), ec)) return false;
+AssetCatalogue::CacheState AssetCatalogue::cacheState(const std::string& key, bool hashes) const {
+  if (!isKeyName(key)) return CacheState::Missing;
   std::ifstream in(stampOf(key));
-  if (!in) return false;
+  if (!in) return CacheState::Missing;
+  std::error_code ec;
   try {
-    const CatalogueEntry stamped = entryFrom(nlohmann::json::parse(in));
-    if (!indexLoaded_) return true;
-    auto it = index_.find(key);
-    return it == index_.end() || it->second.sha256 == stamped.sha256;
+    const nlohmann::json record = nlohmann::json::parse(in);
+    const CatalogueEntry stamped = entryFrom(record);
+    if (indexLoaded_) {
+      // A newer archive in the index replaces what the cache holds.
+      auto it = index_.find(key);
+      if (it != index_.end() && it->second.sha256 != stamped.sha256) return CacheState::Missing;
+    }
+    if (!fs::is_directory(folderOf(key), ec)) return CacheState::Damaged;
+    const auto files = filesFrom(record);
+    if (!files) return CacheState::Unrecorded;
+    for (const auto& f : *files) {
+      const fs::path file = folderOf(key) / f.path;
+      const auto size = fs::file_size(file, ec);
+      if (ec || !fs::is_regular_file(fs::symlink_status(file, ec)) || static_cast<std::int64_t>(size) != f.size)
+        return CacheState::Damaged;
+      if (hashes && Sha256::ofFile(file) != f.sha256) return CacheState::Damaged;
+    }
+    return CacheState::Intact;
   } catch (const std::exception&) {
-    return false;
+    return CacheState::Damaged;
   }
+}
+
+bool AssetCatalogue::usable(CacheState state) const {
+  // A cache from before files were recorded is used as it is while the catalogue cannot be
+  // reached, and fetched again (now with its record) when it can.
+  return state == CacheState::Intact || (state == CacheState::Unrecorded && !indexLoaded_);
+}
+
+bool AssetCatalogue::isCached(const std::string& key) const { return usable(cacheState(key, true)); }
+
+std::optional<std::int64_t> AssetCatalogue::downloadBytes(const std::string& key) const {
+  if (!indexLoaded_) return std::nullopt;
+  std::vector<CatalogueEntry> steps;
+  std::string error;
+  if (!plan(key, true, steps, error)) return std::nullopt;
+  std::int64_t bytes = 0;
+  // Sizes only: this is asked for every button each time the catalogue shows; the hashes are
+  // checked when a key is opened.
+  for (const auto& e : steps)
+    if (!usable(cacheState(e.key, false))) bytes += e.size;
+  return bytes;
+}
+
+void AssetCatalogue::readIndex(std::function<void(bool known)> done) {
+  withIndex([done = std::move(done)](CatalogueFailure f, const std::string&) { done(f == CatalogueFailure::None); });
 }
 
 // ---------------------------------------------------------------- operations
@@ -357,16 +437,22 @@ void AssetCatalogue::start(const std::shared_ptr<Job>& job) {
              f != CatalogueFailure::None ? error : why);
       return;
     }
+    // What is opened from the cache is checked against what was unpacked, once per operation.
+    for (const auto& e : job->steps) job->cached[e.key] = usable(cacheState(e.key, true));
     if (f != CatalogueFailure::None) {
-      // Offline with everything in the cache: play what is there.
+      // Offline with everything in the cache: play what is there. A cached key that no longer
+      // matches its record cannot be repaired without the catalogue.
       for (const auto& e : job->steps)
-        if (!isCached(e.key)) {
-          finish(job, f, error);
+        if (!job->cached[e.key]) {
+          if (cacheState(e.key, false) != CacheState::Missing)
+            finish(job, CatalogueFailure::DamagedCache,
+                   "the cached \"" + e.key + "\" is damaged and the catalogue cannot be reached: " + error);
+          else finish(job, f, error);
           return;
         }
     }
     for (const auto& e : job->steps)
-      if (!isCached(e.key)) job->totalBytes += e.size;
+      if (!job->cached[e.key]) job->totalBytes += e.size;
     fetchNext(job);
   });
 }
@@ -382,7 +468,10 @@ void AssetCatalogue::useCached(const CatalogueEntry& e) {
 void AssetCatalogue::fetchNext(const std::shared_ptr<Job>& job) {
   while (job->next < job->steps.size()) {
     const CatalogueEntry& e = job->steps[job->next];
-    if (!isCached(e.key)) break;
+    // Another operation may have fetched the key since this one checked it.
+    bool& cached = job->cached[e.key];
+    if (!cached && !inflight_.count(e.key)) cached = usable(cacheState(e.key, true));
+    if (!cached) break;
     useCached(e);
     ++job->next;
   }
@@ -456,12 +545,27 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEnt
     fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
     return;
   }
+  // Each unpacked file's size and hash, read back from the disk, so that a file cut short,
+  // deleted or changed later is noticed when the key is opened again.
+  std::vector<UnpackedFile> files;
+  for (const std::string& name : r.files) {
+    const fs::path file = folderOf(e.key) / name;
+    const auto size = fs::file_size(file, ec);
+    const auto hash = ec ? std::nullopt : Sha256::ofFile(file);
+    if (!hash) {
+      fetchDone(e.key, CatalogueFailure::BadArchive, "cannot read back \"" + name + "\" of \"" + e.key + "\"");
+      return;
+    }
+    files.push_back({name, static_cast<std::int64_t>(size), *hash});
+  }
   // The record of what the folder holds goes in last, beside (not inside) the unpacked files, so
   // an archive cannot fake it and a half-written cache never counts as cached.
   const fs::path stamp = stampOf(e.key), temp = stamp.string() + ".part";
   {
+    nlohmann::json record = toJson(e);
+    record["files"] = toJson(files);
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << toJson(e).dump();
+    out << record.dump();
   }
   fs::rename(temp, stamp, ec);
   if (ec) {

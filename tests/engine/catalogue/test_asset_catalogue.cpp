@@ -281,11 +281,16 @@ TEST_F(CatalogueTest, FailedDownloadsEndWithAReasonAndLeaveNothing) {
       {"truncated",
        [](CatalogueServer& s, const std::string& a) { s.put("/cat/far_stage.tar.gz", {a.substr(0, a.size() - 1000)}); },
        CatalogueFailure::BadArchive, "the index says"},
-      {"connection cut",
+      {"connection cut half-way",
        [](CatalogueServer& s, const std::string& a) {
          s.put("/cat/far_stage.tar.gz", {a, 200, 0, 8192, a.size() / 2});
        },
-       CatalogueFailure::Offline, "far_stage"},
+       CatalogueFailure::Interrupted, "far_stage"},
+      {"connection cut after the first piece",
+       [](CatalogueServer& s, const std::string& a) {
+         s.put("/cat/far_stage.tar.gz", {a, 200, 0, 4096, 4096});
+       },
+       CatalogueFailure::Interrupted, "far_stage"},
       {"server error",
        [](CatalogueServer& s, const std::string&) {
          s.put("/cat/far_stage.tar.gz", {"broken", 500});
@@ -316,6 +321,9 @@ TEST_F(CatalogueTest, FailedDownloadsEndWithAReasonAndLeaveNothing) {
     EXPECT_EQ(op->failure(), c.failure) << op->error();
     EXPECT_NE(op->error().find(c.errorPart), std::string::npos) << op->error();
     EXPECT_STRNE(catalogueFailureReason(op->failure()), "");
+    if (c.failure == CatalogueFailure::Interrupted) {
+      EXPECT_STREQ(catalogueFailureReason(op->failure()), "the download was interrupted");
+    }
     int errors = 0;
     for (const auto& l : Log::captured()) errors += l.level == LogLevel::Error;
     EXPECT_EQ(errors, 1);
@@ -410,4 +418,105 @@ TEST_F(CatalogueTest, AFolderAddressAndSharedFetches) {
   EXPECT_TRUE(scene->succeeded()) << scene->error();
   EXPECT_EQ(scene->downloads() + deps->downloads(), 2) << "each archive once";
   EXPECT_EQ(world->activeScene().name, "far_stage");
+}
+
+struct CacheDamage {
+  const char* what;
+  std::function<void(const fs::path& folder)> damage;
+};
+
+// What was unpacked is checked when it is opened: a cached stage whose files were cut short,
+// deleted or changed is downloaded again while the catalogue can be reached, and with the
+// catalogue out of reach the player is told it needs a connection (not that the stage is broken).
+TEST_F(CatalogueTest, ADamagedCacheIsFetchedAgainOnlineAndNeedsAConnectionOffline) {
+  const std::string art = cattest::noise(30000);
+  const std::string stage = buildArchive(
+      {{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}, {ArchiveEntry::File, "art/far/sky.bin", art}});
+  server.put("/cat/far_stage.tar.gz", {stage});
+  serveIndex({entryJson("far_stage", stage, "scenes/far_stage.json")});
+  const std::vector<CacheDamage> cases = {
+      {"scene cut short", [](const fs::path& f) { fs::resize_file(f / "scenes/far_stage.json", 20); }},
+      {"scene emptied", [](const fs::path& f) { fs::resize_file(f / "scenes/far_stage.json", 0); }},
+      {"scene deleted", [](const fs::path& f) { fs::remove(f / "scenes/far_stage.json"); }},
+      {"art deleted", [](const fs::path& f) { fs::remove(f / "art/far/sky.bin"); }},
+      {"art changed, same size",
+       [](const fs::path& f) {
+         std::fstream io(f / "art/far/sky.bin", std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(1000);
+         io.put('\x7f');
+       }},
+  };
+  auto freshWorld = [&] {
+    world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+    Resources::install(*world);
+    SceneManager::install(*world);
+    world->createObject("StillHere");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache());
+    freshWorld();
+    auto first = open(server.base()).loadScene("far_stage");
+    ASSERT_TRUE(run(first));
+    ASSERT_TRUE(first->succeeded()) << first->error();
+
+    // Online: fetched again and played.
+    c.damage(cache() / "far_stage");
+    freshWorld();
+    const std::size_t before = server.requests().size();
+    AssetCatalogue& online = open(server.base());
+    EXPECT_FALSE(online.isCached("far_stage"));
+    auto again = online.loadScene("far_stage");
+    ASSERT_TRUE(run(again));
+    EXPECT_TRUE(again->succeeded()) << again->error();
+    EXPECT_EQ(again->downloads(), 1);
+    const auto req = server.requests();
+    EXPECT_EQ(std::count(req.begin() + static_cast<std::ptrdiff_t>(before), req.end(), "/cat/far_stage.tar.gz"), 1);
+    EXPECT_EQ(world->activeScene().name, "far_stage");
+    EXPECT_TRUE(online.isCached("far_stage"));
+
+    // Offline: told it needs a connection; the current scene stays.
+    c.damage(cache() / "far_stage");
+    freshWorld();
+    AssetCatalogue& offline = open("http://127.0.0.1:" + std::to_string(closedPort()) + "/cat");
+    auto cut = offline.loadScene("far_stage");
+    ASSERT_TRUE(run(cut));
+    EXPECT_EQ(cut->failure(), CatalogueFailure::DamagedCache) << cut->error();
+    EXPECT_NE(std::string(catalogueFailureReason(cut->failure())).find("needs a connection"), std::string::npos);
+    EXPECT_NE(world->findObject("StillHere"), nullptr);
+    EXPECT_TRUE(nothingOutside());
+  }
+}
+
+// A record beside the cache names the files it vouches for; one that points out of its folder is
+// not followed, and the key is fetched again.
+TEST_F(CatalogueTest, ACacheRecordNamingFilesOutsideItsFolderIsNotTrusted) {
+  const std::string stage = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  server.put("/cat/far_stage.tar.gz", {stage});
+  serveIndex({entryJson("far_stage", stage, "scenes/far_stage.json")});
+  {
+    auto first = open(server.base()).loadScene("far_stage");
+    ASSERT_TRUE(run(first));
+    ASSERT_TRUE(first->succeeded()) << first->error();
+  }
+  const fs::path record = cache() / "far_stage.entry.json";
+  std::ifstream in(record);
+  nlohmann::json j = nlohmann::json::parse(in);
+  in.close();
+  ASSERT_TRUE(j.contains("files")) << "the record lists what was unpacked";
+  ASSERT_EQ(j["files"].size(), 1u);
+  std::ofstream(outside() / "x.txt") << "x";
+  j["files"][0]["path"] = "../../outside/x.txt";
+  j["files"][0]["size"] = 1;
+  j["files"][0]["sha256"] = Sha256::hex("x");
+  std::ofstream(record) << j.dump();
+  world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+  Resources::install(*world);
+  SceneManager::install(*world);
+  AssetCatalogue& cat = open(server.base());
+  EXPECT_FALSE(cat.isCached("far_stage"));
+  auto again = cat.loadScene("far_stage");
+  ASSERT_TRUE(run(again));
+  EXPECT_TRUE(again->succeeded()) << again->error();
+  EXPECT_EQ(again->downloads(), 1);
 }

@@ -1,14 +1,18 @@
 // The mode catalogue: its buttons from the real data asset, locks (stored 1 unlocks, anything
 // else does not, the key follows the displayed name), the rewarded-ad request, download tags that
 // are refreshed each time the screen shows, a second opening of the catalogue scene, and a
-// download that fails on the catalogue.
+// download that fails on the catalogue, cards that keep their contents inside their frames, and
+// a list that scrolls a row a wheel notch with a cue while more rows lie below.
 #include <gtest/gtest.h>
 
 #include "catalogue/navigation_world.h"
 #include "game/ads/rewarded_ad_front.h"
+#include "vrinko/input/input.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"
+#include "vrinko/ui/layout.h"
+#include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -225,6 +229,102 @@ TEST_F(CatalogueScreenTest, PlayingAStageHidesTheScreenUntilItComesBack) {
   RemoteLoadScene::LoadSelectModeScene(world);
   ASSERT_TRUE(until([&] { return scene().buildIndex == 3 && loaderIdle(); }));
   EXPECT_TRUE(screen.object().activeSelf());
+}
+
+// Where the card's frame is drawn inside its rectangle, as fractions of the card from its upper
+// left: the frame art (popup.svg, 1000 x 720) leaves room for its shadow and draws a rim.
+struct FramePart {
+  const char* name;
+};
+
+// Every card's name, secondary label and buttons lie inside the drawn frame with room to spare,
+// and the texts fit the room they are given; the cards lie inside the list's view.
+TEST_F(CatalogueScreenTest, EveryCardKeepsItsTextAndButtonsInsideItsFrame) {
+  ModSelectionManager& screen = openCatalogue();
+  const float innerLeft = 55.0f / 1000, innerRight = 945.0f / 1000, innerTop = 45.0f / 720, innerBottom = 655.0f / 720;
+  const std::vector<FramePart> parts = {{"Name"}, {"Phase"}, {"Info"}, {"Play"}};
+  const Rect view = screen.parentMode->parent()->getComponent<RectTransform>()->worldRect();
+  for (auto& handle : screen.modesSelectButtons) {
+    ModeSelect& b = *handle.get();
+    SCOPED_TRACE(b.modName->text);
+    const Rect card = b.object().getComponent<RectTransform>()->worldRect();
+    const float margin = card.width * 0.02f;
+    EXPECT_GE(card.x, view.x);
+    EXPECT_LE(card.x + card.width, view.x + view.width);
+    for (const auto& part : parts) {
+      SCOPED_TRACE(part.name);
+      Transform* found = b.object().transform().find(part.name);
+      ASSERT_NE(found, nullptr);
+      Object* o = &found->object();
+      const Rect r = o->getComponent<RectTransform>()->worldRect();
+      EXPECT_GE(r.x, card.x + card.width * innerLeft + margin) << "clear of the left rim";
+      EXPECT_LE(r.x + r.width, card.x + card.width * innerRight - margin) << "clear of the right rim";
+      EXPECT_GE(r.y, card.y + card.height * innerTop + margin) << "clear of the top rim";
+      EXPECT_LE(r.y + r.height, card.y + card.height * innerBottom - margin) << "clear of the bottom rim";
+      if (Text* t = o->getComponent<Text>()) {
+        const Vec2 need = t->preferredSize();
+        const Vec2 room = o->getComponent<RectTransform>()->size();
+        EXPECT_LE(need.x, room.x + 0.5f) << t->text;
+        EXPECT_LE(need.y, room.y + 0.5f) << t->text << ": no second line spills out";
+      }
+    }
+  }
+}
+
+// One wheel notch moves the list by one row of cards, down and back up; a cue shows while rows
+// lie below the view and goes once the last row is in sight.
+TEST_F(CatalogueScreenTest, TheWheelScrollsARowANotchAndACueShowsThereIsMore) {
+  ModSelectionManager& screen = openCatalogue();
+  Object* content = screen.parentMode.get();
+  auto* grid = content->getComponent<GridLayoutGroup>();
+  ASSERT_NE(grid, nullptr);
+  const float row = grid->cellSize.y + grid->spacing.y;
+  auto* rect = content->getComponent<RectTransform>();
+  const Rect view = content->parent()->getComponent<RectTransform>()->worldRect();
+  Input& input = Input::install(world);
+  input.injectPointerMove({view.x + view.width / 2, view.y + view.height / 2});
+  steps(2);
+  EXPECT_TRUE(shown(screen._scrollCue)) << "more rows lie below";
+  const float top = rect->anchoredPosition.y;
+  input.injectWheel(-1);
+  steps(2);
+  EXPECT_NEAR(rect->anchoredPosition.y - top, row, 0.5f) << "a notch down shows the next row";
+  input.injectWheel(1);
+  steps(2);
+  EXPECT_NEAR(rect->anchoredPosition.y, top, 0.5f) << "a notch up goes back";
+  for (int i = 0; i < 10; ++i) {
+    input.injectWheel(-1);
+    steps(2);
+  }
+  EXPECT_FALSE(shown(screen._scrollCue)) << "at the bottom nothing more lies below";
+  input.injectWheel(1);
+  steps(2);
+  EXPECT_TRUE(shown(screen._scrollCue));
+}
+
+// Every message the catalogue can show stays inside the message panel's drawn frame.
+TEST_F(CatalogueScreenTest, EveryMessageFitsInsideItsPanel) {
+  ModSelectionManager& screen = openCatalogue();
+  std::vector<std::string> messages = {"No video is available to unlock this stage right now",
+                                       "This stage is coming soon"};
+  for (CatalogueFailure f : {CatalogueFailure::Offline, CatalogueFailure::ServerError, CatalogueFailure::TimedOut,
+                             CatalogueFailure::BadArchive, CatalogueFailure::UnknownKey, CatalogueFailure::SceneError,
+                             CatalogueFailure::Interrupted, CatalogueFailure::DamagedCache})
+    messages.push_back(RemoteLoadScene::FailureMessage(f, "stage"));
+  const float innerLeft = 55.0f / 1000, innerRight = 945.0f / 1000;
+  for (const auto& m : messages) {
+    SCOPED_TRACE(m);
+    screen.ShowMessage(m);
+    steps(1);
+    const Rect panel = screen._messagePanel->getComponent<RectTransform>()->worldRect();
+    auto* rect = screen._message->object().getComponent<RectTransform>();
+    const Rect r = rect->worldRect();
+    EXPECT_GE(r.x, panel.x + panel.width * innerLeft + 8);
+    EXPECT_LE(r.x + r.width, panel.x + panel.width * innerRight - 8);
+    const Vec2 need = screen._message->preferredSize();
+    EXPECT_LE(need.x, rect->size().x + 0.5f);
+    EXPECT_LE(need.y, rect->size().y + 0.5f) << "no line spills out";
+  }
 }
 
 }  // namespace

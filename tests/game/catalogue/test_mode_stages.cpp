@@ -15,6 +15,7 @@
 #include "game/common/mods.h"
 #include "game/stage/beat_manager.h"
 #include "vrinko/catalogue/asset_catalogue.h"
+#include "vrinko/ui/graphic.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -94,6 +95,93 @@ TEST_F(ModeStagesTest, DownloadTagsTellTheArchiveSize) {
     EXPECT_EQ(row["downloadSize"].get<std::string>(), shown);
   }
   EXPECT_GE(downloadable, 6) << "most modes come through the catalogue";
+}
+
+struct SizeCase {
+  std::int64_t bytes;
+  const char* text;
+};
+
+// Sizes under a megabyte in kilobytes, above it in megabytes with one decimal; both rounded up,
+// so a badge never promises less than the download.
+TEST(DownloadSizeText, KilobytesUnderAMegabyteMegabytesAbove) {
+  const std::vector<SizeCase> cases = {
+      {1, "1 KB"},         {999, "1 KB"},         {1000, "1 KB"},        {1001, "2 KB"},
+      {11234, "12 KB"},    {999000, "999 KB"},    {999001, "1.0 MB"},    {1000000, "1.0 MB"},
+      {1000001, "1.1 MB"}, {15300000, "15.3 MB"}, {15300001, "15.4 MB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(downloadSizeText(c.bytes), c.text) << c.bytes << " bytes";
+}
+
+// On the screen each download tag tells what a tap would fetch, from the catalogue's index: the
+// stage's archive and its art, in kilobytes for these small archives.
+TEST_F(ModeStagesTest, DownloadTagsOnTheScreenTellTheIndexSize) {
+  const nlohmann::json index = shippedIndex();
+  std::map<std::string, std::int64_t> sizes;
+  for (const auto& e : index["entries"]) sizes[e["key"].get<std::string>()] = e["size"].get<std::int64_t>();
+  load("0");
+  RemoteLoadScene::LoadSelectModeScene(world);
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 1 && loaderIdle(); }));
+  steps(2);
+  ModSelectionManager& screen = *ModSelectionManager::shared(world).Instant.get();
+  int checked = 0;
+  for (auto& handle : screen.modesSelectButtons) {
+    ModeSelect& b = *handle.get();
+    if (!b.downloadable) continue;
+    const std::string key = RemoteLoadScene::AddressKeyOf(b.sceneMode);
+    SCOPED_TRACE(key);
+    std::int64_t total = sizes[key];
+    for (const auto& e : index["entries"])
+      if (e["key"] == key)
+        for (const auto& dep : e["dependencies"]) total += sizes[dep.get<std::string>()];
+    ASSERT_LT(total, 1000000) << "the shipped archives are small";
+    EXPECT_EQ(b.downloadSize->text, std::to_string((total + 999) / 1000) + " KB");
+    ++checked;
+  }
+  EXPECT_GE(checked, 6);
+}
+
+// A downloaded stage whose scene file was cut short afterwards is downloaded again on the next
+// tap and plays; with the catalogue out of reach the player is told it needs a connection.
+TEST_F(ModeStagesTest, ADamagedDownloadedStageIsFetchedAgainOrNeedsAConnection) {
+  load("0");
+  RemoteLoadScene::LoadSelectModeScene(world);
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 1 && loaderIdle(); }));
+  steps(2);
+  ModSelectionManager& screen = *ModSelectionManager::shared(world).Instant.get();
+  ModeSelect* dusk = nullptr;
+  for (auto& b : screen.modesSelectButtons)
+    if (b->sceneMode == "scenes/stage_original_dusk.json") dusk = b.get();
+  ASSERT_NE(dusk, nullptr);
+  std::string sceneInArchive;
+  const nlohmann::json index = shippedIndex();
+  for (const auto& e : index["entries"])
+    if (e["key"] == "stage_original_dusk") sceneInArchive = e["scene"].get<std::string>();
+  ASSERT_FALSE(sceneInArchive.empty());
+  const fs::path sceneFile = dataDir() / "catalogue" / "stage_original_dusk" / sceneInArchive;
+  auto playDusk = [&] {
+    dusk->Click();
+    return until([&] { return scene().name == "stage_original_dusk" && loaderIdle(); }, 30);
+  };
+  auto backToCatalogue = [&] {
+    RemoteLoadScene::LoadSelectModeScene(world);
+    return until([&] { return scene().buildIndex == 3 && loaderIdle(); });
+  };
+  ASSERT_TRUE(playDusk());
+  ASSERT_TRUE(backToCatalogue());
+
+  fs::resize_file(sceneFile, fs::file_size(sceneFile) / 2);
+  EXPECT_TRUE(playDusk()) << "fetched again; the catalogue says: " << screen._message->text;
+  ASSERT_TRUE(backToCatalogue());
+
+  fs::resize_file(sceneFile, fs::file_size(sceneFile) / 2);
+  AssetCatalogue::Options away = AssetCatalogue::of(world)->options();
+  away.address = (catalogueDir() / "gone").string();
+  AssetCatalogue::install(world, away);
+  dusk->Click();
+  ASSERT_TRUE(until([&] { return loaderIdle() && screen._messagePanel->activeSelf(); }, 10));
+  EXPECT_NE(screen._message->text.find("needs a connection"), std::string::npos) << screen._message->text;
+  EXPECT_EQ(scene().buildIndex, 3) << "the catalogue stays";
 }
 
 }  // namespace

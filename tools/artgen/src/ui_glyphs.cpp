@@ -87,6 +87,13 @@ void back(Svg& s) {
   stroked(s, a.str(), 16);
 }
 
+// Two stacked chevrons pointing down: more lies below, scroll on.
+void more(Svg& s) {
+  PathBuilder c;
+  c.move(30, 34).line(64, 64).line(98, 34).move(30, 70).line(64, 100).line(98, 70);
+  stroked(s, c.str(), 14);
+}
+
 void play(Svg& s) {
   PathBuilder t;
   t.move(42, 26).line(104, 64).line(42, 102).close();
@@ -153,10 +160,10 @@ void cute(Svg& s) {
 
 int writeUiGlyphs(const std::string& uiDir) {
   const std::vector<std::pair<const char*, std::function<void(Svg&)>>> glyphs = {
-      {"icon_mute", mute},   {"icon_unmute", unmute}, {"icon_solo", solo},   {"icon_close", close},
-      {"icon_settings", settings}, {"icon_back", back}, {"icon_play", play}, {"icon_pause", pause},
-      {"icon_share", share}, {"icon_delete", trash},  {"icon_home", home},   {"icon_horror", horror},
-      {"icon_cute", cute}};
+      {"icon_mute", mute},         {"icon_unmute", unmute}, {"icon_solo", solo}, {"icon_close", close},
+      {"icon_settings", settings}, {"icon_back", back},     {"icon_play", play}, {"icon_pause", pause},
+      {"icon_share", share},       {"icon_delete", trash},  {"icon_home", home}, {"icon_horror", horror},
+      {"icon_cute", cute},         {"icon_more", more}};
   for (const auto& [name, draw] : glyphs) {
     Svg svg(128, 128);
     draw(svg);

@@ -33,8 +33,20 @@ class Settings;
 class WebRequest;
 class WebRequests;
 
-// Why an operation failed, in the words a player is shown.
-enum class CatalogueFailure { None, Offline, ServerError, TimedOut, BadArchive, UnknownKey, SceneError };
+// Why an operation failed, in the words a player is shown. Interrupted: the server answered and
+// the transfer broke off part-way. DamagedCache: the cached copy no longer matches what was
+// unpacked and the catalogue cannot be reached to fetch it again.
+enum class CatalogueFailure {
+  None,
+  Offline,
+  ServerError,
+  TimedOut,
+  BadArchive,
+  UnknownKey,
+  SceneError,
+  Interrupted,
+  DamagedCache
+};
 const char* catalogueFailureReason(CatalogueFailure f);
 
 struct CatalogueEntry {
@@ -104,8 +116,15 @@ class AssetCatalogue {
   // the same rank, and a later scene load replaces one that has not been carried out yet.
   std::shared_ptr<CatalogueOperation> loadScene(const std::string& key, int priority = 100);
 
-  // The key is in the cache (with the index's hash when the index is known).
+  // The key is in the cache (with the index's hash when the index is known) and every file
+  // unpacked for it still has the size and content hash it had when it was unpacked.
   bool isCached(const std::string& key) const;
+  // Reads the index if it has not been read (again after a failure) and tells whether it is
+  // known; on the main thread, at once for a folder address, from poll() for an http one.
+  void readIndex(std::function<void(bool known)> done);
+  // What fetching the key would download now: its archive and those of its dependencies that
+  // the cache does not hold, in bytes, from the index; nullopt while the index is not known.
+  std::optional<std::int64_t> downloadBytes(const std::string& key) const;
   const Options& options() const { return options_; }
   // The address the catalogue is read from: a folder, or an http(s):// base address.
   std::string resolvedAddress() const;
@@ -115,6 +134,11 @@ class AssetCatalogue {
 
  private:
   struct Job;
+  // Intact: every recorded file as unpacked. Unrecorded: a record from before files were
+  // recorded. Damaged: a file is missing or changed. Missing: never cached, or an older archive.
+  enum class CacheState { Missing, Intact, Unrecorded, Damaged };
+  CacheState cacheState(const std::string& key, bool hashes) const;
+  bool usable(CacheState state) const;
   using Done = std::function<void(CatalogueFailure, const std::string&)>;
 
   void withIndex(Done next);
