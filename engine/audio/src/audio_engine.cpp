@@ -257,6 +257,28 @@ void AudioEngine::seekVoice(VoiceId v, std::int64_t frame, std::int64_t at) {
   timed(v, c, at);
 }
 
+void AudioEngine::setOwnerTrailParams(std::uint32_t owner, float volume, bool mute, bool ignoreListener,
+                                      std::int64_t at) {
+  if (owner == 0 || shutDown_) return;
+  MixerCommand c;
+  c.kind = MixerCommand::Kind::OwnerParams;
+  c.owner = owner;
+  c.volume = volume;
+  c.mute = mute;
+  c.ignoreListener = ignoreListener;
+  c.at = at;
+  post(c);
+}
+
+void AudioEngine::stopOwnerTrails(std::uint32_t owner, std::int64_t at) {
+  if (owner == 0 || shutDown_) return;
+  MixerCommand c;
+  c.kind = MixerCommand::Kind::OwnerStop;
+  c.owner = owner;
+  c.at = at;
+  post(c);
+}
+
 void AudioEngine::renderUntil(std::int64_t sample) {
   if (shutDown_ || !backend_) return;
   while (!overflow_.empty() && mixer_->post(overflow_.front())) overflow_.pop_front();

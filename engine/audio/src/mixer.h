@@ -36,7 +36,20 @@
 namespace vrinko {
 
 struct MixerCommand {
-  enum class Kind : std::uint8_t { Start, Stop, Pause, Resume, SetParams, Seek, ListenerVolume, Filter };
+  // OwnerParams and OwnerStop reach the trails of one player (`owner`) whether or not a voice of
+  // it still sounds: a tail outlives its voice, and the player's mute or stop must reach it then.
+  enum class Kind : std::uint8_t {
+    Start,
+    Stop,
+    Pause,
+    Resume,
+    SetParams,
+    Seek,
+    ListenerVolume,
+    Filter,
+    OwnerParams,
+    OwnerStop
+  };
   Kind kind = Kind::Start;
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;
@@ -58,6 +71,7 @@ struct MixerCommand {
   bool seamless = false;
   std::int64_t tail = 0;
   // Start: the player the voice belongs to (0: none); its trails follow that player's voices.
+  // OwnerParams, OwnerStop: the player whose trails they reach.
   std::uint32_t owner = 0;
   // ListenerVolume.
   float value = 1;
@@ -158,6 +172,8 @@ class Mixer {
   // Applies a voice's command to the trails of its owner.
   template <class F>
   void forOwnerTrails(const Voice& v, F&& f);
+  template <class F>
+  void forOwnerTrails(std::uint32_t owner, F&& f);
   float targetGain(const Voice& v) const;
   void retarget(Voice& v, std::int64_t frames);
   void emit(const MixerEvent& e);

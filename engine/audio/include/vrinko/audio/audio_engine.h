@@ -141,6 +141,10 @@ class AudioEngine {
   void resumeVoice(VoiceId v, std::int64_t at);
   void setVoiceParams(VoiceId v, float volume, bool mute, bool ignoreListener, bool loop, std::int64_t at);
   void seekVoice(VoiceId v, std::int64_t frame, std::int64_t at);
+  // The tails that a player's (`owner`'s) loops sound past their ends: re-levelled, or faded out
+  // as a stop fades, from sample `at`, whether or not a voice of that player still sounds.
+  void setOwnerTrailParams(std::uint32_t owner, float volume, bool mute, bool ignoreListener, std::int64_t at);
+  void stopOwnerTrails(std::uint32_t owner, std::int64_t at);
   // Waiting for its sample, sounding or paused; false once stopped or finished.
   bool voiceActive(VoiceId v) const;
   // Position in its clip, in frames, as of the last rendered buffer.
