@@ -14,11 +14,11 @@
 // on as a trail under whatever starts on that sample, so a loop that follows itself or another
 // loop hears the true decay of the last bar. A trail is not a voice: the voice ends (or wraps) on
 // its loop end as any clip does; its trail follows the volume and mute sent to a live voice of the
-// same owner (the same player) and the listener volume, and fades out when such a voice is paused
-// or stopped. Trails never take the event room the voices need; when none is free, a tail is
-// dropped. A loop over its whole
-// file (no tail, its start holds its wrapped tail) fades in over kFadeFrames instead and, reaching
-// its end, runs on into its own start while it fades out.
+// same owner (the same player) or to the owner itself, and the listener volume, and fades out when
+// such a voice is paused or stopped, or the owner is stopped. Trails never take the event room
+// the voices need; when none is free, a tail is dropped. A loop over its whole file (no tail, its
+// start holds its wrapped tail) fades in over kFadeFrames instead and, reaching its end, runs on
+// into its own start while it fades out.
 // Threads: post() and poll() belong to the main thread, renderFrames() to the audio thread; they
 // meet only in two lock-free rings and a few atomics. renderFrames() never allocates, locks,
 // waits or touches files.

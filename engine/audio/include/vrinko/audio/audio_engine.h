@@ -76,7 +76,8 @@ struct VoiceSpec {
   bool ignoreListener = false;
   std::string objectPath;  // for the voice log
   // The player the voice belongs to (addPlayer() gives the number; 0: none). The tail a loop
-  // sounds past its end follows the gain changes, pauses and stops of its owner's later voices.
+  // sounds past its end follows the gain changes, pauses and stops of its owner's later voices,
+  // and the owner's own word (setOwnerTrailParams, stopOwnerTrails) when no voice of it sounds.
   std::uint32_t owner = 0;
 };
 
