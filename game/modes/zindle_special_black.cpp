@@ -93,6 +93,9 @@ void ZindleSpecialBlack::ShowBlackScreen() {
 
 void ZindleSpecialBlack::JumpsacreSound() {
   if (!jumpscareSound) return;
+  // Drema's way into horror is its own transition panel with its two sounds; a jumpscare of the
+  // black performer would land on the same sample as the first of them, two screams at once.
+  if (BeatManager* bm = StageContext::of(object()).beatManager.get(); bm && bm->mods == Mods::Drema) return;
   Object* o = world().createObject("Jumpscare");
   auto* player = o->addComponent<AudioPlayer>();
   player->playOnAwake = false;

@@ -385,9 +385,21 @@ bool Vocel::GetIsMuted() const {
   return first && first->mute;
 }
 
-void Vocel::SetAudioMute(bool v) {
+std::vector<AudioPlayer*> Vocel::voicePlayers() const {
+  std::vector<AudioPlayer*> out;
   for (const auto& h : audioSources)
-    if (AudioPlayer* p = h.get()) p->setMute(v);
+    if (AudioPlayer* p = h.get()) out.push_back(p);
+  // The performer may sound through players of its own besides the ones it shares with the slot
+  // (a vector-drawn one sings its second loop on a player it adds to itself): the slot's mute,
+  // solo and dismissal reach every voice the player hears from this slot.
+  if (const Character* c = TempCharacter.get())
+    for (const auto& h : c->audioSources)
+      if (AudioPlayer* p = h.get(); p && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  return out;
+}
+
+void Vocel::SetAudioMute(bool v) {
+  for (AudioPlayer* p : voicePlayers()) p->setMute(v);
 }
 
 void Vocel::_Mute() {
@@ -439,8 +451,7 @@ void Vocel::CloseAllOtherCanvas() {
 }
 
 void Vocel::StopAudio() {
-  for (const auto& h : audioSources)
-    if (AudioPlayer* p = h.get()) p->stop();
+  for (AudioPlayer* p : voicePlayers()) p->stop();
 }
 
 void Vocel::describe(TypeBuilder<Vocel>& b) {

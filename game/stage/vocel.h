@@ -135,6 +135,8 @@ class Vocel : public Component, public IColliderPointerDown, public IColliderDro
 
  private:
   Routine delayedStart();
+  // The players the slot's mute and stop act on: its own, and its performer's.
+  std::vector<AudioPlayer*> voicePlayers() const;
   bool overlayShown() const;
   StageContext& stage() const;
   void playState(const std::string& state);

@@ -5,8 +5,10 @@
 // with the look. The downloadable stages are played from the scene files the build packs into
 // the shipped catalogue; tests/game/catalogue fetches them through the catalogue itself.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "e2e/session_process.h"
+#include "vrinko/audio/gain_ramps.h"
+#include "vrinko/audio/master_bus.h"
 
 namespace vrinko::e2e {
 namespace {
@@ -27,6 +31,8 @@ constexpr std::int64_t kFrame = 1600;   // one frame of these sessions (30 a sec
 // that loop starts.
 constexpr std::int64_t kHalfLoop = kLoop / 2;
 constexpr std::int64_t kSecondLoop = kLoop + kFrame;
+constexpr std::int64_t kCover = 57600;        // the clock's black panel: 1.2 s with the stage muted
+constexpr std::int64_t kDremaSecond = 33600;  // Drema's second transition sound, 0.7 s after its first
 
 struct StageCase {
   const char* key;       // the scene's address key
@@ -35,18 +41,22 @@ struct StageCase {
   const char* horrorOn;  // an object shown only on the horror stage, or "" when its picture is swapped
   const char* dragOn;    // an object of the stage's own shown while the black icon is carried, or ""
   std::int64_t scareAfter;
+  // The scare of the switch: the black performer's jumpscare under the clock's black panel, or on
+  // Drema, which has no panel, its own transition sound (the black performer's is not heard there).
+  const char* scare;
+  bool covered;
 };
 
 const StageCase kStages[] = {
-    {"stage_zindle", true, "Zindle", "Background/HorrorPicture", "Canvas_RedOverlay/Red", kHalfLoop},
-    {"stage_kelv3", false, "Kelv3", "Background/HorrorPicture", "", kHalfLoop},
-    {"stage_drema", true, "Drema", "Canvas_DremaTransition/Panel", "", kHalfLoop},
-    {"stage_pupsa", false, "Pupsa", "", "", kHalfLoop},
-    {"stage_snorvel", true, "Snorvel", "Background/HorrorPicture", "", kHalfLoop},
-    {"stage_mullox", false, "Mullox", "Background/HorrorPicture", "", kHalfLoop},
-    {"stage_fradel", false, "Fradel", "Background/HorrorPicture", "", kHalfLoop},
-    {"stage_kelv5", false, "Kelv5", "Background/HorrorPicture", "", kSecondLoop},
-    {"stage_trebbo", false, "Trebbo", "Background/HorrorPicture", "", kHalfLoop},
+    {"stage_zindle", true, "Zindle", "Background/HorrorPicture", "Canvas_RedOverlay/Red", kHalfLoop, "jumpscare", true},
+    {"stage_kelv3", false, "Kelv3", "Background/HorrorPicture", "", kHalfLoop, "jumpscare", true},
+    {"stage_drema", true, "Drema", "Canvas_DremaTransition/Panel", "", kHalfLoop, "drema_to_horror", false},
+    {"stage_pupsa", false, "Pupsa", "", "", kHalfLoop, "jumpscare", true},
+    {"stage_snorvel", true, "Snorvel", "Background/HorrorPicture", "", kHalfLoop, "jumpscare", true},
+    {"stage_mullox", false, "Mullox", "Background/HorrorPicture", "", kHalfLoop, "jumpscare", true},
+    {"stage_fradel", false, "Fradel", "Background/HorrorPicture", "", kHalfLoop, "jumpscare", true},
+    {"stage_kelv5", false, "Kelv5", "Background/HorrorPicture", "", kSecondLoop, "jumpscare", true},
+    {"stage_trebbo", false, "Trebbo", "Background/HorrorPicture", "", kHalfLoop, "jumpscare", true},
 };
 
 // The black icon is carried over its slot for a moment (the drag effects show) and let go there.
@@ -88,6 +98,27 @@ std::vector<Voice> readVoices(const std::string& csv) {
 bool isLoop(const Voice& v) { return v.clip.find("_soundCut") != std::string::npos || v.clip.find("_soundDark") != std::string::npos; }
 bool isDark(const Voice& v) { return v.clip.find("_soundDark") != std::string::npos; }
 
+struct Wav {
+  int channels = 0;
+  std::vector<float> samples;  // interleaved
+  std::int64_t frames() const { return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+  float at(std::int64_t frame, int channel) const {
+    return samples[static_cast<std::size_t>(frame * channels + channel)];
+  }
+};
+
+Wav readWav(const std::string& path) {
+  SF_INFO info{};
+  Wav w;
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return w;
+  w.channels = info.channels;
+  w.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_float(f, w.samples.data(), info.frames);
+  sf_close(f);
+  return w;
+}
+
 std::map<std::string, bool> activeObjects(const std::string& dumpText) {
   std::map<std::string, bool> active;
   const nlohmann::json d = nlohmann::json::parse(dumpText);
@@ -109,7 +140,7 @@ TEST_P(ModeStageSession, PlaysSwitchesToHorrorAndBackOnTheGrid) {
   // A small screen at 30 frames a second keeps nine sessions cheap; voices start on the audio
   // clock's samples, not on frames, so the grid is proved all the same.
   const auto r = folder.run("--headless --size 480x270 --fps 30 --scene '" + scene +
-                            "' --data-dir data --script session.txt --voice-log voices.csv");
+                            "' --data-dir data --script session.txt --voice-log voices.csv --mix-out mix.wav");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 
@@ -133,14 +164,39 @@ TEST_P(ModeStageSession, PlaysSwitchesToHorrorAndBackOnTheGrid) {
     }
   }
   EXPECT_EQ(eras[1].front().clip, "Black_soundDark1") << "the evil black performer sings alone in horror";
-  std::int64_t blackFirst = -1, scare = -1;
+  std::int64_t blackFirst = -1, scare = -1, jumpscares = 0;
   for (const Voice& v : voices) {
     if (blackFirst < 0 && v.clip.rfind("Black_soundCut", 0) == 0) blackFirst = v.sample;
-    if (scare < 0 && v.clip == "jumpscare") scare = v.sample;
+    if (scare < 0 && v.clip == c.scare) scare = v.sample;
+    jumpscares += v.clip == "jumpscare";
   }
   ASSERT_GE(blackFirst, 0);
   ASSERT_GE(scare, 0) << "the switch came with its scare";
   EXPECT_EQ(scare - blackFirst, c.scareAfter);
+  if (c.covered) {
+    EXPECT_EQ(jumpscares, 1) << "one scare";
+    // Under the black panel only the scare sounds, through the master bus: the dismissed
+    // performers' fade-outs and the evil performer's first voice stay under the muted listener.
+    const Wav mix = readWav(folder.path("mix.wav"));
+    const Wav clip = readWav(std::string(VRINKO_GENERATED_DIR) + "/sounds/jumpscare.wav");
+    ASSERT_EQ(mix.channels, 2);
+    ASSERT_EQ(clip.channels, 2);
+    ASSERT_GT(mix.frames(), scare + kCover);
+    double worst = 0;
+    for (std::int64_t n = vrinko::kGainRampFrames; n < kCover; ++n)
+      for (int ch = 0; ch < 2; ++ch) {
+        const float alone = n < clip.frames() ? masterBus(clip.at(n, ch)) : 0.0f;
+        worst = std::max(worst, static_cast<double>(std::fabs(mix.at(scare + n, ch) - alone)));
+      }
+    EXPECT_LT(worst, 2e-3) << "something besides the scare sounds under the cover";
+  } else {
+    // Drema's panel and its two sounds are the whole way into horror.
+    EXPECT_EQ(jumpscares, 0) << "the black performer's own jumpscare sounds over Drema's";
+    std::int64_t second = -1;
+    for (const Voice& v : voices)
+      if (second < 0 && v.clip == "scary_effect" && v.sample > scare) second = v.sample;
+    EXPECT_EQ(second - scare, kDremaSecond);
+  }
   for (const Voice& v : eras[1]) EXPECT_EQ(v.object, "PositionParent/Holder3");
   bool yellow = false, green = false;
   for (const Voice& v : eras[2]) {

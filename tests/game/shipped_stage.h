@@ -1,5 +1,5 @@
 #pragma once
-// The shipped Original stage in a headless engine set up as the game starts it (960x540, the
+// The shipped Original stage (or another shipped stage) in a headless engine set up as the game starts it (960x540, the
 // game's components, a data folder of the test's own that goes with it), for tests of what its
 // frames draw and when.
 #include <cstdlib>

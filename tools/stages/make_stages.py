@@ -388,8 +388,8 @@ def grimvale_black(scene, pieces, templates_dir):
     black.update({"horrorModeOnSpawn": False, "blackScreenOnSpawn": False, "offsetTimingToPlay": False})
     # The scream is the stage's own: a canvas with its sound, called by the clock as the stage
     # turns (a template's bindings cannot reach the stage's objects: it is read before they are
-    # built). It turns the listener volume back up over the clock's black panel, so the scream is
-    # heard through it.
+    # built). Its player ignores the listener volume, so the scream is heard through the clock's
+    # black panel while the rest of the stage stays silent under it.
     black["onSwitchToHorror"] = [{"target": ".", "component": "ZindleSpecialBlack", "method": "ShowBlackScreen"}]
     insert_after(scene, "Canvas_Black", {
         "name": "Canvas_Jumpscare", "rect": {},

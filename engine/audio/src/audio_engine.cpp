@@ -222,15 +222,6 @@ void AudioEngine::stopVoice(VoiceId v, std::int64_t at) {
   post(c);
 }
 
-void AudioEngine::stopTrails(std::uint32_t owner, std::int64_t at) {
-  if (owner == 0) return;
-  MixerCommand c;
-  c.kind = MixerCommand::Kind::StopTrails;
-  c.owner = owner;
-  c.at = at;
-  post(c);
-}
-
 void AudioEngine::pauseVoice(VoiceId v, std::int64_t at) {
   if (!voiceActive(v)) return;
   MixerCommand c;
@@ -264,6 +255,28 @@ void AudioEngine::seekVoice(VoiceId v, std::int64_t frame, std::int64_t at) {
   c.kind = MixerCommand::Kind::Seek;
   c.offset = frame;
   timed(v, c, at);
+}
+
+void AudioEngine::setOwnerTrailParams(std::uint32_t owner, float volume, bool mute, bool ignoreListener,
+                                      std::int64_t at) {
+  if (owner == 0 || shutDown_) return;
+  MixerCommand c;
+  c.kind = MixerCommand::Kind::OwnerParams;
+  c.owner = owner;
+  c.volume = volume;
+  c.mute = mute;
+  c.ignoreListener = ignoreListener;
+  c.at = at;
+  post(c);
+}
+
+void AudioEngine::stopOwnerTrails(std::uint32_t owner, std::int64_t at) {
+  if (owner == 0 || shutDown_) return;
+  MixerCommand c;
+  c.kind = MixerCommand::Kind::OwnerStop;
+  c.owner = owner;
+  c.at = at;
+  post(c);
 }
 
 void AudioEngine::renderUntil(std::int64_t sample) {

@@ -119,8 +119,8 @@ void AudioPlayer::stop() {
   main_ = {};
   for (const OneShot& s : oneShots_) e->stopVoice(s.voice, at);
   oneShots_.clear();
-  // A stopped player is silent: the tails of loops that have already ended go too.
-  e->stopTrails(owner_, at);
+  // The tails of its ended loops stop with it, whether or not a voice of it still sounds.
+  e->stopOwnerTrails(owner_, at);
 }
 
 bool AudioPlayer::isPlaying() const {
@@ -157,6 +157,9 @@ void AudioPlayer::sendParams(std::int64_t at) {
   if (!e) return;
   e->setVoiceParams(main_, volume, mute, ignoreListenerVolume, loop, at);
   for (const OneShot& s : oneShots_) e->setVoiceParams(s.voice, volume * s.scale, mute, ignoreListenerVolume, false, at);
+  // And so do the tails of its ended loops, which no voice's command reaches once their voice has
+  // ended (on this very sample, at a loop boundary, or before).
+  e->setOwnerTrailParams(owner_, volume, mute, ignoreListenerVolume, at);
 }
 
 void AudioPlayer::setVolume(float v) {

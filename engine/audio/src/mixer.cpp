@@ -135,9 +135,14 @@ void Mixer::endTrail(Voice& t) {
 
 template <class F>
 void Mixer::forOwnerTrails(const Voice& v, F&& f) {
-  if (v.owner == 0) return;
+  forOwnerTrails(v.owner, std::forward<F>(f));
+}
+
+template <class F>
+void Mixer::forOwnerTrails(std::uint32_t owner, F&& f) {
+  if (owner == 0) return;
   for (Voice& t : trails_)
-    if (t.state != State::Free && t.owner == v.owner && !t.stopping) f(t);
+    if (t.state != State::Free && t.owner == owner && !t.stopping) f(t);
 }
 
 void Mixer::takeCommands() {
@@ -178,14 +183,22 @@ void Mixer::apply(const MixerCommand& c, std::int64_t now) {
     if (old) emit({MixerEvent::Kind::FilterRetired, 0, 0, now, old});
     return;
   }
-  if (c.kind == MixerCommand::Kind::StopTrails) {
-    // Tails whose voice has ended or wrapped: no live voice of the player is left to take them
-    // along when it stops.
-    for (Voice& t : trails_)
-      if (t.state != State::Free && t.owner == c.owner && !t.stopping) {
-        t.stopping = true;
-        retarget(t, kFadeFrames);
-      }
+  // A player's word to the tails of its loops, which ring on after their voices have ended: a
+  // tail whose voice ended on this very sample, or before, hears no voice's command any more.
+  if (c.kind == MixerCommand::Kind::OwnerParams) {
+    forOwnerTrails(c.owner, [&](Voice& t) {
+      t.volume = c.volume;
+      t.mute = c.mute;
+      t.ignoreListener = c.ignoreListener;
+      retarget(t, kGainRampFrames);
+    });
+    return;
+  }
+  if (c.kind == MixerCommand::Kind::OwnerStop) {
+    forOwnerTrails(c.owner, [&](Voice& t) {
+      t.stopping = true;
+      retarget(t, kFadeFrames);
+    });
     return;
   }
   if (c.slot >= voices_.size()) return;

@@ -14,11 +14,11 @@
 // on as a trail under whatever starts on that sample, so a loop that follows itself or another
 // loop hears the true decay of the last bar. A trail is not a voice: the voice ends (or wraps) on
 // its loop end as any clip does; its trail follows the volume and mute sent to a live voice of the
-// same owner (the same player) and the listener volume, and fades out when such a voice is paused
-// or stopped. Trails never take the event room the voices need; when none is free, a tail is
-// dropped. A loop over its whole
-// file (no tail, its start holds its wrapped tail) fades in over kFadeFrames instead and, reaching
-// its end, runs on into its own start while it fades out.
+// same owner (the same player) or to the owner itself, and the listener volume, and fades out when
+// such a voice is paused or stopped, or the owner is stopped. Trails never take the event room
+// the voices need; when none is free, a tail is dropped. A loop over its whole file (no tail, its
+// start holds its wrapped tail) fades in over kFadeFrames instead and, reaching its end, runs on
+// into its own start while it fades out.
 // Threads: post() and poll() belong to the main thread, renderFrames() to the audio thread; they
 // meet only in two lock-free rings and a few atomics. renderFrames() never allocates, locks,
 // waits or touches files.
@@ -36,7 +36,20 @@
 namespace vrinko {
 
 struct MixerCommand {
-  enum class Kind : std::uint8_t { Start, Stop, Pause, Resume, SetParams, Seek, ListenerVolume, Filter, StopTrails };
+  // OwnerParams and OwnerStop reach the trails of one player (`owner`) whether or not a voice of
+  // it still sounds: a tail outlives its voice, and the player's mute or stop must reach it then.
+  enum class Kind : std::uint8_t {
+    Start,
+    Stop,
+    Pause,
+    Resume,
+    SetParams,
+    Seek,
+    ListenerVolume,
+    Filter,
+    OwnerParams,
+    OwnerStop
+  };
   Kind kind = Kind::Start;
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;
@@ -58,7 +71,7 @@ struct MixerCommand {
   bool seamless = false;
   std::int64_t tail = 0;
   // Start: the player the voice belongs to (0: none); its trails follow that player's voices.
-  // StopTrails: the player whose trails fade out.
+  // OwnerParams, OwnerStop: the player whose trails they reach.
   std::uint32_t owner = 0;
   // ListenerVolume.
   float value = 1;
@@ -159,6 +172,8 @@ class Mixer {
   // Applies a voice's command to the trails of its owner.
   template <class F>
   void forOwnerTrails(const Voice& v, F&& f);
+  template <class F>
+  void forOwnerTrails(std::uint32_t owner, F&& f);
   float targetGain(const Voice& v) const;
   void retarget(Voice& v, std::int64_t frames);
   void emit(const MixerEvent& e);

@@ -147,6 +147,45 @@ TEST_F(AudioPlayerTest, ALoopsTailRingsOnButBelongsToItsPlayer) {
   EXPECT_EQ(voiceLog().size(), 3u);
 }
 
+// A tail outlives its voice, and still belongs to its player: the player's mute or stop reaches
+// it at once, also when no voice of the player sounds any more — given on the very sample its loop
+// ends (a mute in the frame of a loop boundary, made before that boundary's next loop is started),
+// or later, while only the tail rings.
+struct TailCase {
+  const char* name;
+  double at;      // when the player is told
+  bool stop;      // stop the player (else mute it)
+  bool nextLoop;  // the next loop is started in the same callback, after the word
+};
+
+class TailFollowsItsPlayer : public AudioWorldTest, public ::testing::WithParamInterface<TailCase> {};
+
+TEST_P(TailFollowsItsPlayer, FromTheSampleOfTheWord) {
+  const TailCase& c = GetParam();
+  std::vector<float> d(4800, 0.25f);  // 0.1 s of loop, then 0.05 s of tail
+  d.resize(7200, 0.125f);
+  auto clip = AudioClip::fromSamples("tailed", 1, 48000, std::move(d));
+  clip->setLoopWithTail(4800);
+  auto* a = player("A");
+  timeline_->at(0.1, [&] { a->playOneShot(clip); });
+  timeline_->at(c.at, [&] {
+    if (c.stop) a->stop();
+    else a->setMute(true);
+    if (c.nextLoop) a->playOneShot(clip);
+  });
+  runUntil(0.4);
+  EXPECT_EQ(out(sampleOf(c.at) - 1), (c.at > 0.2 ? 0.125f : 0.25f) * kMasterHeadroom) << "it sounded up to the word";
+  const std::int64_t quiet = sampleOf(c.at) + (c.stop ? kFadeFrames : kGainRampFrames);
+  for (std::int64_t s = quiet; s < sampleOf(0.35); ++s) ASSERT_EQ(out(s), 0.0f) << s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, TailFollowsItsPlayer,
+                         ::testing::Values(TailCase{"mute_on_the_loop_end_before_the_next_loop", 0.2, false, true},
+                                           TailCase{"mute_in_the_tail", 0.22, false, false},
+                                           TailCase{"stop_in_the_tail", 0.22, true, false},
+                                           TailCase{"stop_on_the_loop_end", 0.2, true, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(AudioPlayerTest, MutedVoiceKeepsItsPositionAndIsSilent) {
   auto* p = player("Slot");
   p->clip = rampClip("ramp", 96000);

@@ -135,8 +135,9 @@ void mulloxMembers(StageMembers& t) {
       "the eyes blink: open, half shut, shut");
 }
 
-// Kelv5: the evening star comes out 3 s in; the switch screams through the black panel; the red
-// moon rises as the panel lifts (1.2 s) and sets again after the way back.
+// Kelv5: the evening star comes out 3 s in; the switch screams through the black panel, the rest of
+// the stage muted under it; the red moon rises as the panel lifts (1.2 s) and sets again after the
+// way back.
 void kelv5Sky(StageMembers& t) {
   t.expectWithin(
       4, [&] { return t.active("Background/Picture/EveningStar"); }, "the star comes out");
@@ -145,7 +146,9 @@ void kelv5Sky(StageMembers& t) {
   t.clock().Switch_to_Horror();
   auto* scream = t.at("Canvas_Jumpscare").getComponent<AudioPlayer>();
   EXPECT_TRUE(scream->isPlaying()) << "the stage's own scream";
-  EXPECT_FLOAT_EQ(t.world.services().get<AudioEngine>()->listenerVolume(), 1.0f) << "heard over the black panel";
+  EXPECT_TRUE(scream->ignoreListenerVolume) << "heard over the black panel";
+  EXPECT_FLOAT_EQ(t.world.services().get<AudioEngine>()->listenerVolume(), 0.0f)
+      << "the rest of the stage stays muted under the panel";
   const double switched = t.world.time().time;
   EXPECT_FALSE(t.active("BloodMoon"));
   t.expectWithin(

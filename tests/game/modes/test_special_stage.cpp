@@ -3,6 +3,7 @@
 // mountain and the jumpscare canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/modes/grimvale_jumpscare_canvas.h"
@@ -303,11 +304,17 @@ TEST_F(SpecialStageTest, TheJumpscareCanvasIsHeardThroughAMutedStage) {
   source->clip = clip("scare", 0.2);
   auto* canvas = o->addComponent<GrimvaleJumpscareCanvas>();
   canvas->source = source;
+  float loudest = 0;
+  engine->setOutputFilter([&loudest](float* d, int frames, int channels) {
+    for (int i = 0; i < frames * channels; ++i) loudest = std::max(loudest, std::fabs(d[i]));
+  });
   engine->setListenerVolume(0);
   world.step();
   canvas->AE_PlayJumpscare();
-  EXPECT_FLOAT_EQ(engine->listenerVolume(), 1.0f);
+  // Heard through the muted stage by its own player, not by turning the whole stage back up.
+  EXPECT_FLOAT_EQ(engine->listenerVolume(), 0.0f) << "the rest of the stage stays muted";
   stepUntil(world.time().time + 0.2);
+  EXPECT_GT(loudest, 0.05f) << "the scare is heard";
   const auto rows = voices();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].clip, "scare");

@@ -76,7 +76,8 @@ struct VoiceSpec {
   bool ignoreListener = false;
   std::string objectPath;  // for the voice log
   // The player the voice belongs to (addPlayer() gives the number; 0: none). The tail a loop
-  // sounds past its end follows the gain changes, pauses and stops of its owner's later voices.
+  // sounds past its end follows the gain changes, pauses and stops of its owner's later voices,
+  // and the owner's own word (setOwnerTrailParams, stopOwnerTrails) when no voice of it sounds.
   std::uint32_t owner = 0;
 };
 
@@ -137,13 +138,14 @@ class AudioEngine {
 
   VoiceId startVoice(const VoiceSpec& spec);
   void stopVoice(VoiceId v, std::int64_t at);
-  // Fades out the tails still ringing from a player's loops (owner: addPlayer's number). A tail
-  // outlives the voice it came from, so stopping the player's voices alone would leave it sounding.
-  void stopTrails(std::uint32_t owner, std::int64_t at);
   void pauseVoice(VoiceId v, std::int64_t at);
   void resumeVoice(VoiceId v, std::int64_t at);
   void setVoiceParams(VoiceId v, float volume, bool mute, bool ignoreListener, bool loop, std::int64_t at);
   void seekVoice(VoiceId v, std::int64_t frame, std::int64_t at);
+  // The tails that a player's (`owner`'s) loops sound past their ends: re-levelled, or faded out
+  // as a stop fades, from sample `at`, whether or not a voice of that player still sounds.
+  void setOwnerTrailParams(std::uint32_t owner, float volume, bool mute, bool ignoreListener, std::int64_t at);
+  void stopOwnerTrails(std::uint32_t owner, std::int64_t at);
   // Waiting for its sample, sounding or paused; false once stopped or finished.
   bool voiceActive(VoiceId v) const;
   // Position in its clip, in frames, as of the last rendered buffer.
