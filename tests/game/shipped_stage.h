@@ -1,7 +1,7 @@
 #pragma once
-// The shipped Original stage (or another shipped stage) in a headless engine set up as the game starts it (960x540, the
-// game's components, a data folder of the test's own that goes with it), for tests of what its
-// frames draw and when.
+// A shipped stage (the Original one unless told another) in a headless engine set up as the game
+// starts it (960x540 unless told another size, the game's components, a data folder of the
+// test's own that goes with it), for tests of what its frames draw and when.
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +12,7 @@
 #include "runtime/src/engine_host.h"
 #include "scratch_dir.h"
 #include "vrinko/core/log.h"
+#include "vrinko/core/math.h"
 #include "vrinko/core/random.h"
 #include "vrinko/core/world.h"
 #include "vrinko/render/renderer.h"
@@ -34,17 +35,16 @@ struct ShippedStage {
   ShippedStage(const ShippedStage&) = delete;
   ShippedStage& operator=(const ShippedStage&) = delete;
 
-  // Starts the engine and loads the stage (the Original one unless another built-in stage is
-  // named): empty when it is up, the reason otherwise.
-  std::string open(const std::string& scene = "scenes/stage_original.json") {
+  // Starts the engine and loads the stage: empty when it is up, the reason otherwise.
+  std::string open(const std::string& scene = "scenes/stage_original.json", Vec2i size = {960, 540}) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     Log::setStderr(false);
     Random::seed(1);
     std::filesystem::remove_all(data);
     EngineSetup setup;
     setup.headless = true;
-    setup.width = 960;
-    setup.height = 540;
+    setup.width = size.x;
+    setup.height = size.y;
     setup.dataDir = data.string();
     std::string error;
     host = EngineHost::install(world, setup, error);

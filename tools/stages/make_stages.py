@@ -445,10 +445,11 @@ def shown_by_switch(name, shown):
 def dancing_crowd(scene, pieces, templates_dir):
     """Orange dances with a crowd of candy fans at its feet: the crowd rises from under the stage
     when Orange comes on, bobs and jostles while it sings, and sinks when it leaves; Orange sways
-    and bounces on two keys of each loop."""
+    and bounces on two keys of each loop. The crowd picture is 12 units wide at scale 1, which
+    keeps it inside the tray's straight top edge on every screen (see crowd() in tools/artgen)."""
     pieces["templates/special/Crowd_Candy.json"] = {"objects": [{
         "name": "Crowd_Candy",
-        "children": [{"name": "Picture", "transform": {"position": [0, -2.55], "scale": [1.25, 1.0]},
+        "children": [{"name": "Picture", "transform": {"position": [0, -2.55]},
                       "components": [{"type": "SpriteRenderer", "fields": {
                           "sprite": "art/scenery/crowd_candy.svg", "sortingOrder": -60}}]}]}]}
 
@@ -498,9 +499,10 @@ def static_drag(scene, pieces, templates_dir):
 
 
 def audience(scene, pieces, templates_dir):
-    """An audience stands in front of the stage, heads and waving arms over the tray."""
+    """An audience stands in front of the stage, heads and waving arms over the tray, and the rest
+    of it behind the tray (the same 12-unit picture as Zindle's fans, for the same reason)."""
     pieces["templates/scenery/Audience_Desert.json"] = {"objects": [{
-        "name": "Audience_Desert", "transform": {"position": [0, -2.55], "scale": [1.25, 1.0]},
+        "name": "Audience_Desert", "transform": {"position": [0, -2.55]},
         "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/scenery/crowd_desert.svg", "sortingOrder": -60}}]}]}
     insert_after(scene, "Background", {"name": "Audience", "components": [
         {"type": "SpawnCrowd", "fields": {"CrowdTemplate": "templates/scenery/Audience_Desert.json"}}]})

@@ -2,6 +2,7 @@
 // of falling snow that scrolls (it repeats seamlessly in both directions), the evening star and
 // the red moon of the night city, the eyes that blink in the dark wood, and the crowds that cheer
 // in front of a stage.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,18 +71,25 @@ std::string darkEyes(double openness) {
 // A row of fans seen from behind, arms up, in the stage's light: heads and shoulders of varied
 // sizes, some waving, some with a glow stick. `candy` picks the candy palette or the desert one,
 // dark enough to stand as silhouettes on the horror stage too (the audience stays for it).
+// 12 units wide as the stages show it, so that it stays inside the tray's straight top edge on
+// the narrowest screen of the 16:9 camera (6.6 units each side of the middle at an aspect of
+// 1.46), tilted by the dance too: the tray's round corners would show it beside them. Every fan
+// stands whole inside the picture, so the crowd ends in a fan and not in a cut.
 std::string crowd(bool candy) {
-  constexpr double W = 1600, H = 300;
+  constexpr double W = 1200, H = 300;
   Svg s(W, H);
   const std::vector<Color> tones = candy ? std::vector<Color>{rgb(0x8a4a9a), rgb(0xb0508a), rgb(0x6a4aa0), rgb(0x9a3a7a)}
                                          : std::vector<Color>{rgb(0x4a2a22), rgb(0x5a3024), rgb(0x3e2420), rgb(0x52301e)};
   const Color glow = candy ? rgb(0x8affd8) : rgb(0xffe070);
   for (int row = 0; row < 2; ++row) {
-    const int n = row == 0 ? 17 : 14;
+    const int n = row == 0 ? 13 : 11;
     for (int i = 0; i < n; ++i) {
       const double step = W / n;
-      const double x = step * (i + 0.5) + (row == 0 ? 0 : step * 0.5) + std::fmod(i * 37.0, 23) - 11;
       const double r = (row == 0 ? 34 : 42) + std::fmod(i * 13.0, 9);
+      // A fan's body, or its waving arm and glow stick, reaches this far either side.
+      const double reach = r * 1.25 + 10;
+      const double x =
+          std::clamp(step * (i + 0.5) + (row == 0 ? 0 : step * 0.5) + std::fmod(i * 37.0, 23) - 11, reach, W - reach);
       const double base = row == 0 ? 230 : H + 10;
       const Color c = tones[static_cast<std::size_t>((i + row) % tones.size())];
       const Color body = row == 0 ? c : rgb(0x2a1a2a);

@@ -153,7 +153,9 @@ std::string tick() {
 std::string tray() {
   Svg s(1920, 220);
   s.rect(20, 22, 1880, 220, 64, Paint::solid(rgb(0x20182a)).alpha(0.25).with("filter=\"" + s.blur(8) + "\""));
-  s.rect(20, 12, 1880, 240, 64, Paint::outlined(kWhite, kInk, 8).alpha(0.92));
+  // Opaque: scenery in front of the stage (the crowds) stands behind the tray and must not show
+  // through it.
+  s.rect(20, 12, 1880, 240, 64, Paint::outlined(kWhite, kInk, 8));
   s.rect(60, 30, 1800, 16, 8, Paint::solid(kShade).alpha(0.7));
   return s.str();
 }
