@@ -89,8 +89,9 @@ class SlowCatalogueServer {
       const std::string bytes = body.str();
       res.set_content_provider(
           bytes.size(), "application/octet-stream", [bytes, this](size_t offset, size_t, httplib::DataSink& sink) {
-            if (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return sink.write(bytes.data() + offset, std::min<std::size_t>(512, bytes.size() - offset));
+            // Slow enough that a sanitizer build on a busy machine still draws frames on the way.
+            if (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            return sink.write(bytes.data() + offset, std::min<std::size_t>(256, bytes.size() - offset));
           });
     });
     port_ = server_.bind_to_any_port("127.0.0.1");

@@ -170,12 +170,12 @@ TEST_F(Buttons, PopupButtonsActOnlyWhileOpenOnAPlayingButton) {
     popup->Remove_Current();
     ASSERT_FALSE(buttons[0]->ImBeingPlayed);
     ASSERT_FALSE(popup->IsOpen()) << "hiding";
-    (popup->*c.action)();
+    std::invoke(c.action, popup);
     EXPECT_FALSE(buttons[0]->ImBeingPlayed);
     EXPECT_TRUE(unmuted(buttons[0]));
     EXPECT_TRUE(unmuted(buttons[1])) << "the one left playing is still heard";
     runFor(0.3);
-    (popup->*c.action)();
+    std::invoke(c.action, popup);
     EXPECT_TRUE(unmuted(buttons[1]));
     buttons[0]->ClickMe();
     EXPECT_TRUE(unmuted(buttons[0])) << "pressed again, it comes back heard";
@@ -184,7 +184,7 @@ TEST_F(Buttons, PopupButtonsActOnlyWhileOpenOnAPlayingButton) {
     runFor(0.2);
     ASSERT_TRUE(popup->IsOpen());
     buttons[0]->DismissMe_Refresh();  // idle by the board's refresh, its popup still up
-    (popup->*c.action)();
+    std::invoke(c.action, popup);
     EXPECT_FALSE(buttons[0]->ImBeingPlayed);
     EXPECT_TRUE(unmuted(buttons[1]));
     board->Refresh();
@@ -221,16 +221,16 @@ TEST_F(Buttons, AnActiveMuteOrSoloShowsLit) {
     buttons[0]->ClickMe();
     runFor(0.2);
     ASSERT_TRUE(popup->IsOpen());
-    EXPECT_FALSE((popup->*c.look)->activeSelf()) << "off: the plain look";
-    (popup->*c.press)();
-    EXPECT_TRUE((popup->*c.look)->activeSelf()) << "on: lit";
+    EXPECT_FALSE(std::invoke(c.look, popup)->activeSelf()) << "off: the plain look";
+    std::invoke(c.press, popup);
+    EXPECT_TRUE(std::invoke(c.look, popup)->activeSelf()) << "on: lit";
     popup->HidePopup();
     runFor(0.3);
     buttons[0]->ClickMe();
     runFor(0.2);
-    EXPECT_TRUE((popup->*c.look)->activeSelf()) << "still on when the popup opens again";
-    (popup->*c.press)();
-    EXPECT_FALSE((popup->*c.look)->activeSelf());
+    EXPECT_TRUE(std::invoke(c.look, popup)->activeSelf()) << "still on when the popup opens again";
+    std::invoke(c.press, popup);
+    EXPECT_FALSE(std::invoke(c.look, popup)->activeSelf());
     popup->HidePopup();
     runFor(0.3);
   }
