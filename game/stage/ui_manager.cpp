@@ -170,7 +170,8 @@ void UiManager::ClickDarkMode_Off(bool save) {
 
 void UiManager::GetAccent(int pos) {
   if (isKelv3()) {
-    None();
+    // Kelv3 stages show no accent, but the player's choice stays stored for the other stages.
+    applyAccent(kNone, PurpleBtn, NoneBtn, Color::clear(), false);
     return;
   }
   if (uiColors.forceColors) {
@@ -199,14 +200,14 @@ void UiManager::ForceAccent(Color color) {
     if (Image* i = img.get()) i->color = color;
 }
 
-void UiManager::applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb) {
+void UiManager::applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb, bool store) {
   if (shown(previousFace)) show(previousFace, false);
   if (!shown(ownFace)) show(ownFace, true);
   // The tint follows the stored setting, not the scheme on screen (horror shows dark).
   opacity = storedInt(kDarkModeKey, 0) == 1 ? 5 : 85;
   const Color tint = index == kNone ? Color::clear() : rgb.withAlpha(static_cast<float>(opacity) / 255.0f);
   ForceAccent(tint);
-  storeInt(kAccentKey, index, true);
+  if (store) storeInt(kAccentKey, index, true);
 }
 
 void UiManager::None() { applyAccent(kNone, PurpleBtn, NoneBtn, Color::clear()); }

@@ -111,8 +111,9 @@ class UiManager : public Component {
   static void describe(TypeBuilder<UiManager>& b);
 
  private:
-  // One accent step of the cycle None -> Red -> ... -> Purple -> None.
-  void applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb);
+  // One accent step of the cycle None -> Red -> ... -> Purple -> None; stored unless a stage's
+  // own look asks for it.
+  void applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb, bool store = true);
   void createSlotOverlays();
   bool isKelv3() const;
   int storedInt(const char* key, int fallback) const;
