@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/navigation_world.h"
+#include "game/config/apps_images.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/share_app.h"
 #include "game/stage/ui_manager.h"
@@ -15,7 +16,9 @@
 #include "vrinko/services/share_sheet.h"
 #include "vrinko/settings/settings.h"
 #include "vrinko/ui/button.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/graphic.h"
+#include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -165,6 +168,56 @@ TEST_F(MainMenuTest, RateOpensTheStoresWebPageOrSaysItIsNotAvailable) {
     EXPECT_EQ(m._noteText->text, c.note);
     seconds(m.noteSeconds + 0.1);
     EXPECT_FALSE(m._note->activeSelf());
+  }
+}
+
+// The featured-game card belongs to the configuration's kept canvas, but on the menu it is one of
+// the menu's own pieces: the "Where to?" popup (its dim included) and the menu's messages are
+// drawn over it, and where they cover it a tap reaches them, not the card.
+TEST_F(MainMenuTest, PopupsAndMessagesSitAboveTheFeaturedGameCard) {
+  struct Cover {
+    const char* name;
+    std::function<Object*(MainMenuManager&)> open;
+  };
+  const Cover covers[] = {
+      {"the Where to? popup",
+       [](MainMenuManager& m) {
+         m.Play();
+         return m.SecondMenu.get();
+       }},
+      {"the share message",
+       [this](MainMenuManager&) {
+         ShareApp& share = *world.findObjectOfType<ShareApp>();
+         share.Share_App();
+         return share._note.get();
+       }},
+      {"the rating message",
+       [](MainMenuManager& m) {
+         m.RateUs();
+         return m._note.get();
+       }},
+  };
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.name);
+    MainMenuManager& m = menu();
+    Object* card = Apps_Images::shared(world).FeaturedGame.get();
+    ASSERT_NE(card, nullptr);
+    card->setActive(true);  // the promoted game's picture has come
+    Object* over = c.open(m);
+    ASSERT_NE(over, nullptr);
+    steps(1);
+    const Rect a = card->getComponent<RectTransform>()->worldRect();
+    const Rect b = over->getComponent<RectTransform>()->worldRect();
+    const float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    ASSERT_LT(left, right) << "they overlap on the screen";
+    ASSERT_LT(top, bottom) << "they overlap on the screen";
+    const Graphic* hit = world.services().get<EventSystem>()->raycastUI({(left + right) / 2, (top + bottom) / 2});
+    ASSERT_NE(hit, nullptr);
+    bool inOver = false;
+    for (const Object* o = &hit->object(); o; o = o->parent()) inOver |= o == over;
+    EXPECT_TRUE(inOver) << "the top-most piece there is " << hit->object().name();
+    card->setActive(false);
   }
 }
 
