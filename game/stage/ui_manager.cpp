@@ -132,6 +132,7 @@ void UiManager::DarkMode(int d) {
     for (auto& p : colorSwitchPanels) show(p, false);
   }
   UpdateForcedUIColors();
+  show(OwnColours_Text, isKelv3() || uiColors.forceColors);
   GetAccent(storedInt(kAccentKey, 0));
 }
 
@@ -361,6 +362,7 @@ void UiManager::describe(TypeBuilder<UiManager>& b) {
   b.field("CuteMode_Text", &UiManager::CuteMode_Text);
   b.field("Disabled_DarkModeSwitcher", &UiManager::Disabled_DarkModeSwitcher);
   b.field("Disabled_AccentColorSwitcher", &UiManager::Disabled_AccentColorSwitcher);
+  b.field("OwnColours_Text", &UiManager::OwnColours_Text);
   // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ClickDarkMode_On", &UiManager::ClickDarkMode_On);
   b.op("ClickDarkMode_Off", &UiManager::ClickDarkMode_Off);

@@ -73,6 +73,9 @@ class UiManager : public Component {
   int opacity = 85;  // alpha (0..255) of the accent tint: 5 in stored dark mode, else 85
   Handle<Object> CuteMode_Button, CuteMode_Text;
   Handle<Object> Disabled_DarkModeSwitcher, Disabled_AccentColorSwitcher;
+  // Says the stage keeps its own colours where the two switches would be, on the stages that hide
+  // them (Kelv3, forced colours): the panel never shows its title alone. May be absent.
+  Handle<Object> OwnColours_Text;
 
   // --- bound to the scene's buttons ---
   void ClickDarkMode_On();             // the face shown in dark mode: turns it off

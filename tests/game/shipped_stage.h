@@ -34,8 +34,9 @@ struct ShippedStage {
   ShippedStage(const ShippedStage&) = delete;
   ShippedStage& operator=(const ShippedStage&) = delete;
 
-  // Starts the engine and loads the stage: empty when it is up, the reason otherwise.
-  std::string open() {
+  // Starts the engine and loads the stage (the Original one unless another scene is named):
+  // empty when it is up, the reason otherwise.
+  std::string open(const std::string& scene = "scenes/stage_original.json") {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     Log::setStderr(false);
     Random::seed(1);
@@ -49,7 +50,7 @@ struct ShippedStage {
     host = EngineHost::install(world, setup, error);
     if (!host) return error.empty() ? "no engine" : error;
     game::installGame(world);
-    if (std::string e = host->loadScene("scenes/stage_original.json"); !e.empty()) return e;
+    if (std::string e = host->loadScene(scene); !e.empty()) return e;
     renderer = world.services().get<Renderer>();
     return renderer ? "" : "no renderer";
   }
