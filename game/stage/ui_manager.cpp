@@ -26,6 +26,9 @@ namespace vrinko::game {
 namespace {
 constexpr const char* kDarkModeKey = "DarkMode";
 constexpr const char* kAccentKey = "Accent";
+// Alpha (0..255) of the accent tint over the dark and the light scheme.
+constexpr int kDarkAccentOpacity = 48;
+constexpr int kLightAccentOpacity = 85;
 // The background grey of Kelv3 stages, in either mode.
 constexpr Color kKelv3Grey{13 / 255.0f, 13 / 255.0f, 13 / 255.0f, 1};
 
@@ -204,8 +207,9 @@ void UiManager::ForceAccent(Color color) {
 void UiManager::applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb, bool store) {
   if (shown(previousFace)) show(previousFace, false);
   if (!shown(ownFace)) show(ownFace, true);
-  // The tint follows the stored setting, not the scheme on screen (horror shows dark).
-  opacity = storedInt(kDarkModeKey, 0) == 1 ? 5 : 85;
+  // The tint follows the stored setting, not the scheme on screen (horror shows dark). Over the
+  // dark scheme's black a faint tint is not seen at all, so dark mode's is strong enough to show.
+  opacity = storedInt(kDarkModeKey, 0) == 1 ? kDarkAccentOpacity : kLightAccentOpacity;
   const Color tint = index == kNone ? Color::clear() : rgb.withAlpha(static_cast<float>(opacity) / 255.0f);
   ForceAccent(tint);
   if (store) storeInt(kAccentKey, index, true);

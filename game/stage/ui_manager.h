@@ -70,7 +70,7 @@ class UiManager : public Component {
   float positionCanvasFollow = 0;
   Color _colorCameraDefault;
   Color32 greyBlack{26, 26, 26, 255};
-  int opacity = 85;  // alpha (0..255) of the accent tint: 5 in stored dark mode, else 85
+  int opacity = 85;  // alpha (0..255) of the accent tint: 48 in stored dark mode, else 85
   Handle<Object> CuteMode_Button, CuteMode_Text;
   Handle<Object> Disabled_DarkModeSwitcher, Disabled_AccentColorSwitcher;
   // Says the stage keeps its own colours where the two switches would be, on the stages that hide

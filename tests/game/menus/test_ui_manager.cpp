@@ -186,14 +186,13 @@ TEST_P(StoredSettings, AreReappliedWhenTheStageOpens) {
   expectColor(live(ui_->SettingsBg).color, c.darkMode == 1 ? kGreyBlack : Color::white(), "settings background");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Theme, StoredSettings,
-    ::testing::Values(StoredCase{"DarkRed", 1, 1, {1, 0, 0, 5 / 255.0f}, 1},
-                      StoredCase{"LightRed", 0, 1, {1, 0, 0, 85 / 255.0f}, 1},
-                      StoredCase{"LightBlueIsCyan", 0, 4, {0, 1, 1, 85 / 255.0f}, 4},
-                      StoredCase{"DarkPurple", 1, 5, {1, 0, 1, 5 / 255.0f}, 5},
-                      StoredCase{"UnknownAccentIsNone", 0, 9, Color::clear(), 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Theme, StoredSettings,
+                         ::testing::Values(StoredCase{"DarkRed", 1, 1, {1, 0, 0, 48 / 255.0f}, 1},
+                                           StoredCase{"LightRed", 0, 1, {1, 0, 0, 85 / 255.0f}, 1},
+                                           StoredCase{"LightBlueIsCyan", 0, 4, {0, 1, 1, 85 / 255.0f}, 4},
+                                           StoredCase{"DarkPurple", 1, 5, {1, 0, 1, 48 / 255.0f}, 5},
+                                           StoredCase{"UnknownAccentIsNone", 0, 9, Color::clear(), 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ThemeTest, AccentCycleHidesOnlyThePreviousFace) {
   buildStage();
@@ -222,7 +221,7 @@ TEST_F(ThemeTest, DarkModeButtonsStoreTheChoiceAndRetint) {
   EXPECT_EQ(stored("DarkMode"), 1);
   EXPECT_TRUE(shown(ui_->DarkMode_On));
   EXPECT_FALSE(shown(ui_->DarkMode_Off));
-  expectColor(accent(), {0, 1, 0, 5 / 255.0f}, "green in dark mode");
+  expectColor(accent(), {0, 1, 0, 48 / 255.0f}, "green in dark mode");
   expectColor(live(ui_->SettingsTitles[0]).color, Color::white(), "titles");
   ui_->ClickDarkMode_On();
   EXPECT_EQ(stored("DarkMode"), 0);
@@ -308,7 +307,7 @@ TEST_F(ThemeTest, AStagesOwnColoursNeverOverwriteThePlayersChoice) {
     world_->destroy(&ui_->object());
     world_->step();
     buildStage(Mods::Original);  // the next stage the player opens
-    expectColor(accent(), {0, 1, 1, 5 / 255.0f}, "the chosen blue, in dark mode");
+    expectColor(accent(), {0, 1, 1, 48 / 255.0f}, "the chosen blue, in dark mode");
   }
 }
 
