@@ -9,7 +9,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libsndfile1-dev libsoxr-dev libcpp-httplib-dev libarchive-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick sox python3
+  xvfb xauth xdotool openbox wmctrl x11-utils imagemagick sox python3
   pulseaudio pulseaudio-utils stress-ng
   libglib2.0-dev redis-server python3-aiohttp python3-redis
   clang-14 libclang-rt-14-dev

@@ -11,6 +11,7 @@
 #include "vrinko/core/world.h"
 #include "vrinko/services/ad_sdk.h"
 #include "vrinko/settings/settings.h"
+#include "vrinko/ui/event_system.h"
 
 namespace vrinko::game {
 
@@ -61,7 +62,9 @@ void AdsMediation::SdkInitializationCompletedEvent() {
   if (!net) return;
   Log::info("AdsMediation: the ad SDK is ready");
   AdSdkEvents& e = net->events();
-  e.rewardedVideoOpened.add([] {}, this);
+  // A full-screen ad takes the screen from under the player's finger: a drag in progress ends
+  // there, the icon back in its tray, rather than dropping somewhere unseen at the release.
+  e.rewardedVideoOpened.add([this] { EventSystem::cancelCurrentPress(world()); }, this);
   e.rewardedVideoClosed.add(
       [this] {
         if (AdSdk* n = network()) n->loadRewardedVideo();
@@ -86,7 +89,7 @@ void AdsMediation::SdkInitializationCompletedEvent() {
         startRoutine(LoadAfterdaley());
       },
       this);
-  e.interstitialOpened.add([] {}, this);
+  e.interstitialOpened.add([this] { EventSystem::cancelCurrentPress(world()); }, this);
   e.interstitialClicked.add([] {}, this);
   e.interstitialShowSucceeded.add(
       [this] {

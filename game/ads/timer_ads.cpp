@@ -11,6 +11,7 @@
 #include "vrinko/core/world.h"
 #include "vrinko/scene/resources.h"
 #include "vrinko/ui/canvas.h"
+#include "vrinko/ui/event_system.h"
 #include "vrinko/ui/graphic.h"
 
 namespace vrinko::game {
@@ -74,6 +75,8 @@ void TimerAds::update() {
     _timer = t + kWaitingSeconds;
     setTaps(false);
     showObject(AdsBreak_Panel, true);
+    // The panel covers the stage: a drag in progress ends here, the icon back in the tray.
+    EventSystem::cancelCurrentPress(world());
     showObject(Spinner, true);
     showObject(Tick, false);
     if (Text* s = Ads_Status.get()) s->text = kWaitText;

@@ -4,8 +4,9 @@
 // for an interstitial; 3 s in "Done!  Tap to Close." with a tick, and the panel takes taps; 4 s
 // later, or at a tap, it closes and the countdown starts again. An interstitial shown anywhere
 // outside a break postpones the next break by a full interval. The loader switches it off
-// before menu screens and restarts it after each stage or soundboard load; it stays off when
-// the configuration has ads off.
+// before menu screens and restarts it after each stage or soundboard that has loaded (a failed
+// load leaves it off, the player still on the menu); it stays off when the configuration has
+// ads off.
 #include <string>
 
 #include "game/ads/ad_break_timer.h"

@@ -13,6 +13,7 @@ Fetch startFetch(World& world, std::string_view path) {
   const std::string host = s ? s->getString("config.host") : std::string();
   const std::string address = fileAddress(host, path, requestTicks());
   WebRequests* web = world.services().get<WebRequests>();
+  f.noHost = host.empty();
   if (address.empty()) f.error = "no configuration host is set (config.host)";
   else if (!web) f.error = "no web requests in this build";
   else f.request = web->getText(address);

@@ -18,6 +18,9 @@ namespace vrinko::game::config {
 struct Fetch {
   std::shared_ptr<WebRequest> request;  // null when no request could be made
   std::string error;                    // set at once when no request could be made
+  // No configuration host is set (the desktop's default): there is nothing to fetch in this run,
+  // which is no failure and nothing to try again.
+  bool noHost = false;
   // After the wait: the text, or the error.
   std::string text;
   bool finish(std::size_t maxBytes);

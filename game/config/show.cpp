@@ -44,6 +44,11 @@ Routine Show::Check(double wait) {
   if (wait != 0) co_await wait::seconds(wait);
   ++shared(world()).attempts_;
   config::Fetch fetch = config::startFetch(world(), kPath);
+  if (fetch.noHost) {
+    // The desktop's normal case: the built-in values are the configuration for the whole run.
+    Log::info("Configuration: no host is set (config.host); the built-in values apply for this run");
+    co_return;
+  }
   if (fetch.request) co_await fetch.request->untilDone();
   if (!fetch.finish(config::maxFileBytes(world()))) {
     Log::info("Error .. " + fetch.error);

@@ -2,8 +2,9 @@
 // Show: the remote configuration reader, one object for the whole run. It fetches the
 // configuration file from the configuration host ("config.host") when the game starts; until a
 // fetch succeeds, and after every failure, the built-in defaults apply and a new attempt follows
-// 10 s later. After one success nothing is fetched again. Any part of the game reads the results
-// at any time from what the run shares (Show::shared), kept in the world's context.
+// 10 s later. After one success nothing is fetched again. With no host set (the desktop's
+// default) the built-in defaults are the run's configuration: one log line, no attempt, no retry. Any part of the game
+// reads the results at any time from what the run shares (Show::shared), kept in the world's context.
 //
 // The file (see config_file.h for the format) holds, by significant line: 0 Show_Ads, 1
 // Show_Featured, 2 Featured_comment, 3-11 the three promoted games (name, picture address, link),

@@ -25,6 +25,8 @@ void ShowAndroid::awake() {
 
 Routine ShowAndroid::fetchOnce() {
   config::Fetch fetch = config::startFetch(world(), kPath);
+  // No host: Show_Original keeps its built-in value, and Show has already said so in the log.
+  if (fetch.noHost) co_return;
   if (fetch.request) co_await fetch.request->untilDone();
   if (!fetch.finish(config::maxFileBytes(world()))) {
     Log::info("Error .. " + fetch.error);

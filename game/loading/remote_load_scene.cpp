@@ -248,7 +248,10 @@ Routine RemoteLoadScene::LoadFromCatalogue(std::string scenePath) {
 }
 
 void RemoteLoadScene::finishPathLoad() {
-  if (AdBreakTimer* t = AdBreakTimer::shared(world()).instance.get()) t->EnableeAdsTimer();
+  // Only a stage or soundboard that is really there gets the ad break back. A failed load leaves
+  // the player on the menu screen they came from, where the timer was switched off and stays so.
+  if (shared(world()).lastLoad_.succeeded)
+    if (AdBreakTimer* t = AdBreakTimer::shared(world()).instance.get()) t->EnableeAdsTimer();
   setListenerVolume(world(), 1);
   Close();
   runAfterLoad();

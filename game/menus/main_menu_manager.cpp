@@ -3,10 +3,12 @@
 #include "game/ads/ads_controller.h"
 #include "game/common/menu_feedback.h"
 #include "game/config/apps_images.h"
+#include "game/config/link_policy.h"
 #include "game/loading/remote_load_scene.h"
 #include "game/recording/rekko.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_player.h"
+#include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/reflect_codec.h"
 #include "vrinko/core/world.h"
@@ -120,13 +122,31 @@ void MainMenuManager::CloseNoAds() {
 
 std::string MainMenuManager::ratingLink() const {
   const Settings* s = world().services().get<Settings>();
+  const std::string scheme = s ? s->getString("store.ratingScheme", "https") : std::string("https");
   const std::string host = s ? s->getString("store.ratingHost") : std::string();
-  return "itms-apps://" + host + "/app/id" + shared(world()).app_id;
+  const std::string& id = shared(world()).app_id;
+  if (scheme.empty() || host.empty() || id.empty()) return {};
+  return scheme + "://" + host + "/app/id" + id;
 }
 
 void MainMenuManager::RateUs() {
   menu::selectionHaptic();
-  if (UrlOpener* opener = world().services().get<UrlOpener>()) opener->open(ratingLink());
+  // The desktop opens web pages only: a phone store's own scheme (a phone build's setting) has no
+  // handler here, and a link that opens nothing must not leave the tap unanswered.
+  const std::string link = ratingLink();
+  UrlOpener* opener = world().services().get<UrlOpener>();
+  const bool opened = config::isWebAddress(link) && opener && opener->open(link);
+  const std::string note = opened ? "Opening the store page in your browser" : "Rating is not available here";
+  if (!opened) Log::warning(note + (link.empty() ? std::string(" (no store page in the settings)") : ": " + link));
+  if (Text* t = _noteText.get()) t->text = note;
+  if (Object* n = _note.get()) n->setActive(true);
+  noteTimer_.stop();
+  noteTimer_ = startRoutine(hideNote());
+}
+
+Routine MainMenuManager::hideNote() {
+  co_await wait::seconds(noteSeconds);
+  if (Object* n = _note.get()) n->setActive(false);
 }
 
 void MainMenuManager::OnPointerDown() {
@@ -155,6 +175,9 @@ void MainMenuManager::describe(TypeBuilder<MainMenuManager>& b) {
   b.field("GlitchSFX", &MainMenuManager::GlitchSFX);
   b.field("GlitchPanel", &MainMenuManager::GlitchPanel);
   b.field("AllowTuto", &MainMenuManager::AllowTuto);
+  b.field("_note", &MainMenuManager::_note);
+  b.field("_noteText", &MainMenuManager::_noteText);
+  b.field("noteSeconds", &MainMenuManager::noteSeconds);
   // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("Play", &MainMenuManager::Play);
   b.op("CloseSecondMenu", &MainMenuManager::CloseSecondMenu);

@@ -3,8 +3,9 @@
 //
 // A Play button opens a second menu with the three destinations (stage modes, soundboards, saved
 // beats); each destination loads one frame after the tap through the scene loader. A preview
-// picture shows its horror look, with a glitch sound and overlay, while it is held. A rating
-// link opens the store page (host and id are settings).
+// picture shows its horror look, with a glitch sound and overlay, while it is held. The rating
+// button opens the store's web page (scheme, host and id are settings) and says so, or says that
+// rating is not available here.
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@ class TypeBuilder;
 class Animator;
 class Image;
 class Sprite;
+class Text;
 class World;
 }  // namespace vrinko
 
@@ -42,6 +44,10 @@ class MainMenuManager : public Component {
   Handle<AudioPlayer> GlitchSFX;
   Handle<Object> GlitchPanel;
   bool AllowTuto = false;
+  // The menu's short message after Rate: the store page is opening, or rating is not available.
+  Handle<Object> _note;
+  Handle<Text> _noteText;
+  float noteSeconds = 3.0f;
 
   void Play();
   void CloseSecondMenu();
@@ -57,7 +63,8 @@ class MainMenuManager : public Component {
   void OnPointerUp();
   void Clicked();
 
-  // The rating link: "itms-apps://" + store host + "/app/id" + app_id.
+  // The rating link: the store page "SCHEME://HOST/app/idID" from the settings store.ratingScheme
+  // (https on the desktop), store.ratingHost and app_id; empty when one of them is empty.
   std::string ratingLink() const;
 
   void awake() override;
@@ -70,6 +77,8 @@ class MainMenuManager : public Component {
   Routine go_vrinko();
   Routine go_beatboxes();
   Routine go_records();
+  Routine hideNote();
+  RoutineHandle noteTimer_;
 };
 
 }  // namespace vrinko::game

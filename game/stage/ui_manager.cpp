@@ -26,6 +26,9 @@ namespace vrinko::game {
 namespace {
 constexpr const char* kDarkModeKey = "DarkMode";
 constexpr const char* kAccentKey = "Accent";
+// Alpha (0..255) of the accent tint over the dark and the light scheme.
+constexpr int kDarkAccentOpacity = 48;
+constexpr int kLightAccentOpacity = 85;
 // The background grey of Kelv3 stages, in either mode.
 constexpr Color kKelv3Grey{13 / 255.0f, 13 / 255.0f, 13 / 255.0f, 1};
 
@@ -132,6 +135,7 @@ void UiManager::DarkMode(int d) {
     for (auto& p : colorSwitchPanels) show(p, false);
   }
   UpdateForcedUIColors();
+  show(OwnColours_Text, isKelv3() || uiColors.forceColors);
   GetAccent(storedInt(kAccentKey, 0));
 }
 
@@ -170,7 +174,8 @@ void UiManager::ClickDarkMode_Off(bool save) {
 
 void UiManager::GetAccent(int pos) {
   if (isKelv3()) {
-    None();
+    // Kelv3 stages show no accent, but the player's choice stays stored for the other stages.
+    applyAccent(kNone, PurpleBtn, NoneBtn, Color::clear(), false);
     return;
   }
   if (uiColors.forceColors) {
@@ -199,14 +204,15 @@ void UiManager::ForceAccent(Color color) {
     if (Image* i = img.get()) i->color = color;
 }
 
-void UiManager::applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb) {
+void UiManager::applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb, bool store) {
   if (shown(previousFace)) show(previousFace, false);
   if (!shown(ownFace)) show(ownFace, true);
-  // The tint follows the stored setting, not the scheme on screen (horror shows dark).
-  opacity = storedInt(kDarkModeKey, 0) == 1 ? 5 : 85;
+  // The tint follows the stored setting, not the scheme on screen (horror shows dark). Over the
+  // dark scheme's black a faint tint is not seen at all, so dark mode's is strong enough to show.
+  opacity = storedInt(kDarkModeKey, 0) == 1 ? kDarkAccentOpacity : kLightAccentOpacity;
   const Color tint = index == kNone ? Color::clear() : rgb.withAlpha(static_cast<float>(opacity) / 255.0f);
   ForceAccent(tint);
-  storeInt(kAccentKey, index, true);
+  if (store) storeInt(kAccentKey, index, true);
 }
 
 void UiManager::None() { applyAccent(kNone, PurpleBtn, NoneBtn, Color::clear()); }
@@ -360,6 +366,7 @@ void UiManager::describe(TypeBuilder<UiManager>& b) {
   b.field("CuteMode_Text", &UiManager::CuteMode_Text);
   b.field("Disabled_DarkModeSwitcher", &UiManager::Disabled_DarkModeSwitcher);
   b.field("Disabled_AccentColorSwitcher", &UiManager::Disabled_AccentColorSwitcher);
+  b.field("OwnColours_Text", &UiManager::OwnColours_Text);
   // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ClickDarkMode_On", &UiManager::ClickDarkMode_On);
   b.op("ClickDarkMode_Off", &UiManager::ClickDarkMode_Off);

@@ -70,9 +70,12 @@ class UiManager : public Component {
   float positionCanvasFollow = 0;
   Color _colorCameraDefault;
   Color32 greyBlack{26, 26, 26, 255};
-  int opacity = 85;  // alpha (0..255) of the accent tint: 5 in stored dark mode, else 85
+  int opacity = 85;  // alpha (0..255) of the accent tint: 48 in stored dark mode, else 85
   Handle<Object> CuteMode_Button, CuteMode_Text;
   Handle<Object> Disabled_DarkModeSwitcher, Disabled_AccentColorSwitcher;
+  // Says the stage keeps its own colours where the two switches would be, on the stages that hide
+  // them (Kelv3, forced colours): the panel never shows its title alone. May be absent.
+  Handle<Object> OwnColours_Text;
 
   // --- bound to the scene's buttons ---
   void ClickDarkMode_On();             // the face shown in dark mode: turns it off
@@ -111,8 +114,9 @@ class UiManager : public Component {
   static void describe(TypeBuilder<UiManager>& b);
 
  private:
-  // One accent step of the cycle None -> Red -> ... -> Purple -> None.
-  void applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb);
+  // One accent step of the cycle None -> Red -> ... -> Purple -> None; stored unless a stage's
+  // own look asks for it.
+  void applyAccent(int index, Handle<Object>& previousFace, Handle<Object>& ownFace, Color rgb, bool store = true);
   void createSlotOverlays();
   bool isKelv3() const;
   int storedInt(const char* key, int fallback) const;

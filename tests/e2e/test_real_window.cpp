@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,85 @@ TEST(RealWindow, FlickKeyboardEscapeAndResizeWithRealInputEvents) {
   const std::string kept = folder.read("state/vrinko/window.json");
   EXPECT_NE(kept.find("\"width\":1200"), std::string::npos) << kept;
   EXPECT_NE(kept.find("\"height\":900"), std::string::npos) << kept;
+}
+
+// The window's place across launches under a window manager that frames it: each launch opens
+// the window where the last one closed it, to the pixel, and with its whole frame on the screen.
+// The driver launches the game three times from the kept place and writes, per launch, the
+// window's client rectangle and its frame's extents.
+constexpr const char* kPlaceDriver = R"(#!/bin/bash
+set -u
+openbox > openbox.out 2>&1 &
+OB=$!
+for i in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+sleep 0.5
+for n in 1 2 3; do
+  "$VRINKO" --scene scenes/stage_original.json --data-dir data --script game.txt > game$n.out 2>&1 &
+  GAME=$!
+  W=$(xdotool search --sync --name '^Vrinko$' | head -1)
+  sleep 1.5
+  G=$(xwininfo -id "$W" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  F=$(xprop -id "$W" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$G $F" > seen$n.txt
+  wait $GAME
+  cp state/vrinko/window.json kept$n.json
+done
+kill $OB
+)";
+
+TEST(RealWindow, TheWindowComesBackWhereItWasAndWhollyOnTheScreen) {
+  if (!commandExists("xvfb-run") || !commandExists("xdotool") || !commandExists("openbox") || !commandExists("xprop") ||
+      !commandExists("xwininfo"))
+    GTEST_SKIP() << "needs xvfb-run, xdotool, openbox, xprop and xwininfo";
+  struct Place {
+    const char* name;
+    int x, y, width, height;
+    bool keptAsIs;  // else moved to lie wholly on the 1920x1080 screen
+  };
+  const Place places[] = {
+      {"a place well inside the screen", 124, 120, 1677, 943, true},
+      {"a place whose bottom hangs below the screen", 130, 157, 1677, 943, false},
+      {"a place off the left and the top", -40, -30, 800, 600, false},
+  };
+  for (const Place& pl : places) {
+    SCOPED_TRACE(pl.name);
+    SessionFolder folder{"place"};
+    folder.write("game.txt", "wait 3\nquit\n");
+    folder.write("driver.sh", kPlaceDriver);
+    std::filesystem::create_directories(folder.path("state/vrinko"));
+    folder.write(
+        "state/vrinko/window.json",
+        nlohmann::json{{"x", pl.x}, {"y", pl.y}, {"width", pl.width}, {"height", pl.height}, {"fullscreen", false}}
+            .dump());
+    const std::string cmd = "cd '" + folder.dir().string() + "' && LSAN_OPTIONS=suppressions='" +
+                            std::string(VRINKO_SOURCE_DIR) + "/tests/e2e/lsan_third_party.supp' VRINKO='" +
+                            VRINKO_BINARY + "' SDL_AUDIODRIVER=dummy XDG_STATE_HOME='" + folder.path("state") +
+                            "' timeout 120 xvfb-run -a -s '-screen 0 1920x1080x24' bash driver.sh > driver.out 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << folder.read("driver.out");
+    std::vector<int> first;
+    for (int n = 1; n <= 3; ++n) {
+      std::istringstream seen(folder.read("seen" + std::to_string(n) + ".txt"));
+      int x = 0, y = 0, w = 0, h = 0, left = 0, right = 0, top = 0, bottom = 0;
+      seen >> x >> y >> w >> h >> left >> right >> top >> bottom;
+      ASSERT_TRUE(seen) << "launch " << n << ": " << folder.read("seen" + std::to_string(n) + ".txt");
+      EXPECT_GT(top, 0) << "the window manager framed the window";
+      if (n == 1 && pl.keptAsIs) {
+        EXPECT_EQ(x, pl.x);
+        EXPECT_EQ(y, pl.y);
+      }
+      EXPECT_EQ(w, pl.width) << "launch " << n;
+      EXPECT_EQ(h, pl.height) << "launch " << n;
+      EXPECT_GE(x - left, 0) << "launch " << n;
+      EXPECT_GE(y - top, 0) << "launch " << n;
+      EXPECT_LE(x + w + right, 1920) << "launch " << n;
+      EXPECT_LE(y + h + bottom, 1080) << "launch " << n;
+      if (n == 1) first = {x, y};
+      else EXPECT_EQ((std::vector<int>{x, y}), first) << "launch " << n << " came back elsewhere";
+      const auto kept = nlohmann::json::parse(folder.read("kept" + std::to_string(n) + ".json"));
+      EXPECT_EQ(kept["x"].get<int>(), x) << "launch " << n;
+      EXPECT_EQ(kept["y"].get<int>(), y) << "launch " << n;
+    }
+  }
 }
 
 }  // namespace

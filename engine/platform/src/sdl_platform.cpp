@@ -62,13 +62,27 @@ std::unique_ptr<Window> Window::open(Vec2i size, const std::string& title, std::
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) { error = SDL_GetError(); return nullptr; }
   SDL_SetWindowMinimumSize(window, kMinimumWindowSize.x, kMinimumWindowSize.y);
+  // The frame is the window manager's, known only once it has framed the new window: wait for it
+  // a little (a desktop without a manager, or a back end that cannot tell, gives up at once or
+  // after a quarter of a second).
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right)) {
+  bool framed = false;
+  for (int tries = 0; tries < 25 && !framed; ++tries) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) break;
+    framed = top || left || bottom || right;
+    if (!framed) SDL_Delay(10);
+  }
+  if (framed) {
     // Now that the frame is known: keep all of it on the usable area.
     frame = {left, top, right, bottom};
     const WindowPlacement again = fitWindow(p, usable, frame, true);
     if (again.width != p.width || again.height != p.height) SDL_SetWindowSize(window, again.width, again.height);
-    if (again.x != p.x || again.y != p.y) SDL_SetWindowPosition(window, again.x, again.y);
+    // A window manager puts the frame's corner where a new window asks to be, which leaves the
+    // drawing area a frame's width lower and to the right; the kept place is the drawing area's,
+    // so the window is moved there now that the frame is known (or it creeps at every launch).
+    SDL_SetWindowPosition(window, again.x, again.y);
+    SDL_PumpEvents();
     p = again;
   }
   std::unique_ptr<Window> w(new Window(SDL_GetWindowID(window)));

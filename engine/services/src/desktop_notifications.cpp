@@ -6,6 +6,7 @@
 #include "vrinko/core/log.h"
 #include "vrinko/core/world.h"
 #include "vrinko/core/world_engine.h"
+#include "vrinko/settings/settings.h"
 
 namespace vrinko {
 
@@ -50,6 +51,7 @@ DesktopNotifications& DesktopNotifications::install(World& world, bool headless)
                                                   headless ? DesktopNotifier::logOnly() : DesktopNotifier::sessionBus("Vrinko"));
   world.engine().services().set<LocalNotifications>(std::shared_ptr<LocalNotifications>(n, n.get()));
   world.engine().services().set<DesktopNotifications>(n);
+  if (const Settings* s = world.services().get<Settings>()) n->setDesktopIcon(s->getString("notifications.icon"));
   DesktopNotifications* raw = n.get();
   auto next = std::make_shared<std::chrono::steady_clock::time_point>();
   world.engine().addSystem(Phase::PostFrame, [raw, next, weak = std::weak_ptr<DesktopNotifications>(n)] {
@@ -134,7 +136,8 @@ int DesktopNotifications::showDue(LocalDateTime now) {
     if (e.state != State::Scheduled || e.notification.fireTime > now) continue;
     ++due;
     const LocalNotification& n = e.notification;
-    e.state = notifier_->show(n.title, n.text, n.largeIcon) ? State::Shown : State::Failed;
+    e.state = notifier_->show(n.title, n.text, desktopIcon_.empty() ? n.largeIcon : desktopIcon_) ? State::Shown
+                                                                                                  : State::Failed;
   }
   if (due) dirty_ = true;
   flush();

@@ -118,6 +118,28 @@ void EventSystem::setDragPayload(std::shared_ptr<const DragPayload> payload) {
   if (held_ && drag_) data_.payload = std::move(payload);
 }
 
+void EventSystem::cancelPress() {
+  if (!held_) return;
+  execute<IPointerUpHandler>(press_.get(), [&](IPointerUpHandler& h) { h.onPointerUp(data_); });
+  if (data_.dragging) {
+    execute<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.onEndDrag(data_); });
+    execute<IColliderDropHandler>(dragOverCollider_.get(),
+                                  [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
+  }
+  dragOverCollider_.reset();
+  press_.reset();
+  drag_.reset();
+  data_.pointerPress = data_.pointerDrag = nullptr;
+  data_.dragging = false;
+  data_.payload.reset();
+  eligibleForClick_ = false;
+  // held_ stays set: the release of this press finds nothing to send.
+}
+
+void EventSystem::cancelCurrentPress(World& world) {
+  if (EventSystem* es = world.services().get<EventSystem>()) es->cancelPress();
+}
+
 Object* EventSystem::colliderObjectAt(Vec2 screen) const {
   Camera* cam = Camera::main(world_);
   if (!cam) return nullptr;

@@ -11,10 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "services/fake_notification_daemon.h"
 #include "vrinko/core/log.h"
+#include "vrinko/core/world.h"
 #include "vrinko/services/desktop_notifications.h"
+#include "vrinko/settings/settings.h"
+#include "vrinko/store/data_folder.h"
 
 namespace vrinko {
 namespace {
@@ -206,6 +211,35 @@ TEST(SessionBusNotifier, ADueReminderReachesTheDesktopsNotificationService) {
   EXPECT_EQ(calls[0].summary, "Welcome Back!");
   EXPECT_EQ(calls[0].body, "\U0001F3B6 More Mods, More Fun!");
   EXPECT_EQ(calls[0].icon, "icon_1");
+}
+
+// The game's reminders name phone resources ("icon_1"), which no desktop has. What reaches the
+// desktop's notification service is the icon the game's package installs: the one its desktop
+// entry names.
+TEST(SessionBusNotifier, RemindersCarryTheIconTheGameInstalls) {
+  test::FakeNotificationDaemon daemon;
+  if (!daemon.start()) GTEST_SKIP() << "needs dbus-daemon";
+  EnvVar bus("DBUS_SESSION_BUS_ADDRESS", daemon.address().c_str());
+  std::ifstream entry(std::string(VRINKO_SOURCE_DIR) + "/packaging/linux/vrinko.desktop");
+  std::string installedIcon, line;
+  while (std::getline(entry, line))
+    if (line.rfind("Icon=", 0) == 0) installedIcon = line.substr(5);
+  ASSERT_FALSE(installedIcon.empty()) << "the desktop entry names its icon";
+  const fs::path dir = fs::temp_directory_path() / ("vrinko_notify_icon_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  {
+    World world;
+    Settings::install(world, Settings::load());  // the shipped defaults
+    DataFolder::install(world, dir);
+    DesktopNotifications& n = DesktopNotifications::install(world, false);
+    n.schedule({"Welcome Back!", "text", "icon_0", "icon_1", {2026, 12, 23, 8, 0, 0}, "default_channel"});
+    EXPECT_EQ(n.showDue({2026, 12, 23, 8, 0, 0}), 1);
+    EXPECT_EQ(n.entries()[0].notification.largeIcon, "icon_1") << "the schedule keeps what the game asked";
+  }
+  fs::remove_all(dir);
+  const auto calls = daemon.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].icon, installedIcon);
 }
 
 }  // namespace

@@ -229,6 +229,7 @@ class AdsWorldTest : public ::testing::Test {
 
   int width = 640, height = 360;
   std::unique_ptr<World> world;
+  EngineHost& host() { return *host_; }
   std::filesystem::path dataDir() const { return dir_ / "data"; }
 
  private:

@@ -16,9 +16,13 @@
 #include "game/menus/main_menu_manager.h"
 #include "game/services/my_analytics.h"
 #include "game/stage/beat_manager.h"
+#include "game/stage/darg_drop_ui.h"
+#include "game/stage/stage_context.h"
 #include "game/stage/ui_manager.h"
+#include "game/stage/vocel.h"
 #include "vrinko/core/log.h"
 #include "vrinko/core/world_engine.h"
+#include "vrinko/input/input.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/canvas.h"
 #include "vrinko/ui/graphic.h"
@@ -448,6 +452,69 @@ TEST_F(AdServicesTest, SwitchingTheTimerOffClosesARunningBreak) {
   EXPECT_FALSE(timer->enabled());
   seconds(200);
   EXPECT_FALSE(shownObject(timer->AdsBreak_Panel));
+}
+
+// An ad that covers the stage in the middle of a drag ends the drag there and then: the icon is
+// back in the tray, whole and opaque, and letting go afterwards over a slot places nothing.
+TEST_F(AdServicesTest, AnAdCoveringTheStageCancelsTheDragInProgress) {
+  struct Cover {
+    const char* what;
+    std::function<bool()> cover;  // false when the ad did not come
+  };
+  startAds();
+  ConsentManager* consent = world->findObjectOfType<ConsentManager>();
+  ASSERT_TRUE(consent && !consent->agreeButton.empty());
+  consent->agreeButton.front()->onClick.invoke();  // the first start's question, answered
+  load("scenes/stage_original.json");
+  world->step();
+  TimerAds* timer = TimerAds::shared(*world).instant.get();
+  ASSERT_NE(timer, nullptr);
+  const Cover covers[] = {
+      {"the ad break's panel",
+       [&] {
+         timer->EnableeAdsTimer();
+         return until([&] { return timer->phase() == TimerAds::Phase::Waiting; }, 90);
+       }},
+      {"an interstitial",
+       [&] {
+         stepTo(AdsMediation::shared(*world).lastTimeShowAds + 30.1);
+         ads()->ShowInterstitialAd();
+         return showing() == "interstitial";
+       }},
+  };
+  Input& input = *world->services().get<Input>();
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.what);
+    DargDropUI* icon = world->findObjectOfType<DargDropUI>();
+    Vocel* slot = world->findObjectOfType<Vocel>();
+    ASSERT_TRUE(icon && slot);
+    const std::optional<Rect> iconRect = host().screenRect(icon->object());
+    const std::optional<Rect> slotRect = host().screenRect(slot->object());
+    ASSERT_TRUE(iconRect && slotRect);
+    const Vec3 home = icon->transform().localPosition();
+    const Vec2 from = iconRect->center(), to = slotRect->center();
+    input.injectPointerDown(from);
+    world->step();
+    for (int i = 1; i <= 5; ++i) {
+      input.injectPointerMove(from + (to - from) * (static_cast<float>(i) / 10.0f));
+      world->step();
+    }
+    ASSERT_TRUE(StageContext::of(*world).IsDragging) << "the drag is under way";
+    ASSERT_TRUE(c.cover());
+    world->step();
+    EXPECT_FALSE(StageContext::of(*world).IsDragging);
+    EXPECT_EQ(icon->transform().localPosition(), home) << "back in the tray";
+    EXPECT_FLOAT_EQ(icon->canvasGroup->alpha, 1.0f);
+    EXPECT_TRUE(icon->canvasGroup->blocksRaycasts);
+    input.injectPointerMove(to);
+    world->step();
+    input.injectPointerUp();
+    world->stepFrames(3);
+    EXPECT_FALSE(slot->ImOccupied) << "the release under the ad places nothing";
+    EXPECT_EQ(StageContext::of(*world).ActiveCount, 0);
+    if (showing() == "interstitial") closeAd();
+    timer->DesableAdsTimer();
+  }
 }
 
 // The banner is on from the network's start until a screen hides it; a screen that hid it

@@ -158,7 +158,10 @@ class ConfigFetchTest : public AdsWorldTest {
 };
 
 TEST_F(ConfigFetchTest, OfflineTheDefaultsHoldAndAnAttemptFollowsEvery10Seconds) {
-  start();  // no host, as on the desktop by default
+  server.serve(kFile, {{503, "down"}});  // a host is set but nothing useful comes back
+  server.serve(kSecond, {{503, "down"}});
+  startOn();
+  ASSERT_TRUE(untilSlowly([this] { return Show::state(*world) == Show::State::Retrying; }));
   EXPECT_EQ(Show::state(*world), Show::State::Retrying);
   EXPECT_EQ(Show::attempts(*world), 1);
   EXPECT_TRUE(Show::shared(*world).Show_Ads);
@@ -169,8 +172,32 @@ TEST_F(ConfigFetchTest, OfflineTheDefaultsHoldAndAnAttemptFollowsEvery10Seconds)
   EXPECT_EQ(Show::attempts(*world), 1);
   seconds(0.2);
   EXPECT_EQ(Show::attempts(*world), 2);
-  seconds(20);
+  // Each failure has to come back from the host before the next 10 s start.
+  ASSERT_TRUE(untilSlowly([this] { return Show::attempts(*world) == 4; }, 30));
   EXPECT_EQ(Show::attempts(*world), 4);
+  EXPECT_TRUE(ShowAndroid::shared(*world).Show_Original);
+}
+
+// No host set is the desktop's normal case, not a failure: one line says so when the game starts,
+// the built-in values apply, and nothing is tried again.
+TEST_F(ConfigFetchTest, WithNoHostSetOneLineSaysSoAndNothingIsRetried) {
+  Log::beginCapture();
+  start();  // no host, as on the desktop by default
+  seconds(65);
+  const auto lines = Log::endCapture();
+  int mentions = 0;
+  for (const auto& l : lines) {
+    if (l.text.find("host") != std::string::npos) ++mentions;
+    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    EXPECT_EQ(l.text.rfind("Error ..", 0), std::string::npos) << l.text;
+  }
+  EXPECT_EQ(mentions, 1) << "one line for the whole run";
+  EXPECT_EQ(Show::attempts(*world), 1);
+  EXPECT_EQ(Show::state(*world), Show::State::Defaults);
+  EXPECT_TRUE(Show::shared(*world).Show_Ads);
+  EXPECT_EQ(Show::shared(*world).TimerAds, 30);
+  EXPECT_FALSE(Show::shared(*world).Show_Featured);
+  EXPECT_FALSE(Show::shared(*world).InReview);
   EXPECT_TRUE(ShowAndroid::shared(*world).Show_Original);
 }
 

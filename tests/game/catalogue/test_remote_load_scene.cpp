@@ -222,6 +222,40 @@ TEST_F(LoaderTest, TheAdBreakTimerRestartsOnlyAfterLoadsByPath) {
   EXPECT_EQ(timer->ons, 1);
 }
 
+// A load by path that fails leaves the player on the list they came from: the ad-break timer,
+// off on every menu screen, stays off (no break ~80 s later over the catalogue or the
+// soundboard list).
+TEST_F(LoaderTest, AFailedLoadByPathLeavesTheAdBreakTimerOff) {
+  struct FailedLoad {
+    const char* name;
+    const char* path;
+    bool builtIn;
+  };
+  const FailedLoad cases[] = {{"download of a key the catalogue lacks", "remote/missing_stage.json", false},
+                              {"built-in scene missing from the build", "scenes/not_in_the_build.json", true}};
+  shipStage("tiny_remote");
+  load("0");
+  Object* holder = world.createObject("Timer");
+  world.dontDestroyOnLoad(holder);
+  auto* timer = holder->addComponent<FakeAdBreakTimer>();
+  AdBreakTimer::shared(world).instance = timer;
+  RemoteLoadScene::LoadSelectModeScene(world);
+  ASSERT_TRUE(until([&] { return scene().buildIndex == 1 && loaderIdle(); }));
+  for (const FailedLoad& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.builtIn) RemoteLoadScene::Get(world)->normalLoadScenes.push_back(c.path);
+    RemoteLoadScene::StaticMod(world, c.path);
+    ASSERT_TRUE(until([&] { return RemoteLoadScene::lastLoad(world).scenePath == c.path && loaderIdle(); }));
+    ASSERT_FALSE(RemoteLoadScene::lastLoad(world).succeeded);
+    EXPECT_EQ(scene().buildIndex, 1) << "the player stays on the list";
+    EXPECT_EQ(timer->ons, 0) << "no ad break on a menu screen";
+  }
+  // The next load that works does restart it.
+  RemoteLoadScene::StaticMod(world, "remote/tiny_remote.json");
+  ASSERT_TRUE(until([&] { return scene().name == "tiny_remote" && loaderIdle(); }));
+  EXPECT_EQ(timer->ons, 1);
+}
+
 // A key the catalogue does not have: "Failed to load scene.", no cache flag, the canvas closes
 // and the after-load action still runs.
 TEST_F(LoaderTest, AFailedDownloadIsLoggedAndFlagsNothing) {

@@ -186,14 +186,13 @@ TEST_P(StoredSettings, AreReappliedWhenTheStageOpens) {
   expectColor(live(ui_->SettingsBg).color, c.darkMode == 1 ? kGreyBlack : Color::white(), "settings background");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Theme, StoredSettings,
-    ::testing::Values(StoredCase{"DarkRed", 1, 1, {1, 0, 0, 5 / 255.0f}, 1},
-                      StoredCase{"LightRed", 0, 1, {1, 0, 0, 85 / 255.0f}, 1},
-                      StoredCase{"LightBlueIsCyan", 0, 4, {0, 1, 1, 85 / 255.0f}, 4},
-                      StoredCase{"DarkPurple", 1, 5, {1, 0, 1, 5 / 255.0f}, 5},
-                      StoredCase{"UnknownAccentIsNone", 0, 9, Color::clear(), 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Theme, StoredSettings,
+                         ::testing::Values(StoredCase{"DarkRed", 1, 1, {1, 0, 0, 48 / 255.0f}, 1},
+                                           StoredCase{"LightRed", 0, 1, {1, 0, 0, 85 / 255.0f}, 1},
+                                           StoredCase{"LightBlueIsCyan", 0, 4, {0, 1, 1, 85 / 255.0f}, 4},
+                                           StoredCase{"DarkPurple", 1, 5, {1, 0, 1, 48 / 255.0f}, 5},
+                                           StoredCase{"UnknownAccentIsNone", 0, 9, Color::clear(), 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ThemeTest, AccentCycleHidesOnlyThePreviousFace) {
   buildStage();
@@ -222,7 +221,7 @@ TEST_F(ThemeTest, DarkModeButtonsStoreTheChoiceAndRetint) {
   EXPECT_EQ(stored("DarkMode"), 1);
   EXPECT_TRUE(shown(ui_->DarkMode_On));
   EXPECT_FALSE(shown(ui_->DarkMode_Off));
-  expectColor(accent(), {0, 1, 0, 5 / 255.0f}, "green in dark mode");
+  expectColor(accent(), {0, 1, 0, 48 / 255.0f}, "green in dark mode");
   expectColor(live(ui_->SettingsTitles[0]).color, Color::white(), "titles");
   ui_->ClickDarkMode_On();
   EXPECT_EQ(stored("DarkMode"), 0);
@@ -268,14 +267,48 @@ TEST_F(ThemeTest, AccentsStayVisibleInHorrorWhenTheStageAsks) {
   EXPECT_TRUE(live(ui_->AccentElemets[0]).object().activeSelf());
 }
 
-TEST_F(ThemeTest, Kelv3StageResetsTheAccentAndHidesTheSwitchPanels) {
+TEST_F(ThemeTest, Kelv3StageShowsNoAccentAndHidesTheSwitchPanels) {
   storeBefore(1, 3);
   buildStage(Mods::Kelv3);
-  EXPECT_EQ(stored("Accent"), 0);
+  EXPECT_EQ(stored("Accent"), 3) << "the player's accent is kept for the other stages";
   expectColor(accent(), Color::clear(), "no accent");
   expectColor(live(ui_->BackgroundElements[0]).color, {13 / 255.0f, 13 / 255.0f, 13 / 255.0f, 1}, "Kelv3 grey");
   EXPECT_FALSE(shown(ui_->colorSwitchPanels[0]));
   EXPECT_FALSE(shown(ui_->colorSwitchPanels[1]));
+}
+
+// Whatever a stage does with its own colours, the next stage still shows what the player chose.
+TEST_F(ThemeTest, AStagesOwnColoursNeverOverwriteThePlayersChoice) {
+  struct OwnColours {
+    const char* name;
+    Mods mods;
+    std::function<void(UiManager&)> configure;
+  };
+  const OwnColours stages[] = {
+      {"Kelv3", Mods::Kelv3, nullptr},
+      {"forced colours", Mods::Zindle,
+       [](UiManager& u) {
+         u.uiColors.forceColors = true;
+         u.uiColors.cuteColor = {0.9f, 0.8f, 0.1f, 1};
+         u.uiColors.horrorColor = {0.3f, 0.0f, 0.1f, 1};
+       }},
+      {"accents disabled", Mods::Original, [](UiManager& u) { u.uiColors.disableAccents = true; }},
+  };
+  for (const OwnColours& st : stages) {
+    SCOPED_TRACE(st.name);
+    storeBefore(1, 4);
+    buildStage(st.mods, 0, st.configure);
+    StageContext::of(*world_).Horrormode = true;
+    ui_->HorrorMode_UI(true);
+    StageContext::of(*world_).Horrormode = false;
+    ui_->HorrorMode_UI(false);
+    EXPECT_EQ(stored("Accent"), 4);
+    EXPECT_EQ(stored("DarkMode"), 1);
+    world_->destroy(&ui_->object());
+    world_->step();
+    buildStage(Mods::Original);  // the next stage the player opens
+    expectColor(accent(), {0, 1, 1, 48 / 255.0f}, "the chosen blue, in dark mode");
+  }
 }
 
 struct ForcedCase {

@@ -26,6 +26,15 @@ std::string roundButton() {
   return s.str();
 }
 
+// A light disc laid behind an icon whose own picture is dark to its rim (the black performer's):
+// on a dark tray it gives the icon an edge, on a light one it is not seen.
+std::string halo() {
+  Svg s(128, 128);
+  s.circle(64, 64, 62, Paint::solid(kWhite).alpha(0.35));
+  s.circle(64, 64, 58, Paint::solid(kShade));
+  return s.str();
+}
+
 std::string squareButton() {
   Svg s(256, 256);
   s.rect(16, 28, 224, 216, 56, Paint::solid(rgb(0x20182a)).alpha(0.25));
@@ -200,6 +209,7 @@ int writeUiPieces(const std::string& uiDir) {
   const std::pair<const char*, std::string> pieces[] = {
       {"button_round", roundButton()},
       {"button_square", squareButton()},
+      {"halo", halo()},
       {"popup", popup()},
       {"record_idle", recordButton(false)},
       {"record_recording", recordButton(true)},

@@ -51,8 +51,14 @@ class DesktopNotifications final : public LocalNotifications {
   // Reads the schedule; what fell due before `now` is marked missed.
   DesktopNotifications(DataFolder folder, std::unique_ptr<Notifier> notifier, LocalDateTime now = LocalDateTime::now());
   // Installs the world's LocalNotifications and the system that shows due reminders (checked
-  // once a second of real time). headless: the log-only notifier.
+  // once a second of real time). headless: the log-only notifier. The desktop icon comes from
+  // the setting "notifications.icon".
   static DesktopNotifications& install(World& world, bool headless);
+
+  // The icon every reminder shows on the desktop: the icon the game's package installs (a theme
+  // icon name or a file). A reminder's own icons name resources of a phone package, which no
+  // desktop has. Empty: the reminder's large icon as it was asked for.
+  void setDesktopIcon(std::string icon) { desktopIcon_ = std::move(icon); }
   ~DesktopNotifications() override { flush(); }
 
   bool hasPermission(const std::string&) const override { return true; }
@@ -75,6 +81,7 @@ class DesktopNotifications final : public LocalNotifications {
   void save() const;
   DataFolder folder_;
   std::unique_ptr<Notifier> notifier_;
+  std::string desktopIcon_;
   std::vector<Entry> entries_;
   std::map<std::string, NotificationChannel> channels_;
   bool dirty_ = false;

@@ -44,6 +44,13 @@ class EventSystem {
   // What the drag in progress carries to where it is dropped; set by the dragged element when
   // its drag begins, cleared when the drag ends. Ignored when no drag is in progress.
   void setDragPayload(std::shared_ptr<const DragPayload> payload);
+  // Ends the press in progress where it is, for something that covers the screen mid-gesture (an
+  // ad): the pressed object gets its pointer up, a dragged element its end of drag, the 2D
+  // collider under the drag is told the drag left, and nothing gets a click or a drop. The rest
+  // of that press, its release included, does nothing; the next press is a new one.
+  void cancelPress();
+  // The current world's event system, when it has one.
+  static void cancelCurrentPress(World& world);
 
  private:
   World& world_;
