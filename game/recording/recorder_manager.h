@@ -91,7 +91,12 @@ class RecorderManager : public Component {
   void Save();
   void DontSave();
   void Delete(const AudioClipInfo& audioClipInfo);
-  static void Share(const AudioClipInfo* audio);
+  // What sharing a recording did, in a few words for the player (the library shows them).
+  struct ShareReport {
+    bool shared = false;
+    std::string message;
+  };
+  static ShareReport Share(const AudioClipInfo* audio);
   // Hides the stop-and-leave question; the recording goes on.
   void CancelStopRecord();
 
