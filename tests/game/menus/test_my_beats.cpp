@@ -19,6 +19,7 @@
 #include "vrinko/services/share_sheet.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"
+#include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -110,6 +111,26 @@ TEST_F(LibraryTest, NewRecordingsArriveWhileTheScreenIsHidden) {
   ASSERT_EQ(lib.rows().size(), 1u);
   EXPECT_EQ(lib.rows()[0]->_recordingTime->text, "00min 03s");
   EXPECT_FALSE(shown(lib._noBeatsObj));
+}
+
+// The icon takes its table entry's height in the row and keeps its place along it: the row's
+// layout puts it at the row's start, beside the name, never over the name.
+TEST_F(LibraryTest, TheIconKeepsItsPlaceInTheRow) {
+  saveList({{"Placed", 0, 1.0}});
+  MyBeatsManager& lib = openLibrary();
+  lib._iconsBeatsFullModsDict[0].yPos = 7;
+  lib.AddNewRecord(lib.rows()[0]->AudioClipInfo());
+  steps(1);
+  ASSERT_EQ(lib.rows().size(), 2u);
+  for (const auto& row : lib.rows()) {
+    const RectTransform* icon = row->_recordingImage->object().getComponent<RectTransform>();
+    const RectTransform* name = row->_recordingName->object().getComponent<RectTransform>();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_FLOAT_EQ(icon->anchoredPosition.x, 270) << "where the row's template puts it";
+    EXPECT_LT(icon->worldRect().x + icon->worldRect().width, name->worldRect().x + 1) << "left of the name";
+  }
+  EXPECT_FLOAT_EQ(lib.rows()[1]->_recordingImage->transform().localPosition().y, 7);
 }
 
 // One row plays at a time: B's play stops A (play symbol, empty bar); the bar follows the
