@@ -124,7 +124,13 @@ void RecorderManager::wireButtons() {
     leaveToRememberedScreen();
   });
   wire(_SaveClipFileButton, [this] { Save(); });
-  wire(_ShareButton, [this] { Share(_lastAudioClip ? &*_lastAudioClip : nullptr); });
+  // The saved popup's words give way to what the share did (the desktop's clipboard shows
+  // nowhere), and come back with the next recording.
+  if (const Text* t = _savedMessage.get()) savedMessageText_ = t->text;
+  wire(_ShareButton, [this] {
+    const ShareReport said = Share(_lastAudioClip ? &*_lastAudioClip : nullptr);
+    if (Text* t = _savedMessage.get()) t->text = said.message;
+  });
   wire(_OpenBetsButton, [this] {
     show(BeatSaved_Popup, false);
     openLibrary();
@@ -229,6 +235,7 @@ void RecorderManager::Save() {
 
 void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName) {
   show(onSaving, false);
+  if (Text* t = _savedMessage.get()) t->text = savedMessageText_;
   show(BeatSaved_Popup, true);
   AudioClipInfo info;
   info.name = finalName;
@@ -363,6 +370,7 @@ void RecorderManager::describe(TypeBuilder<RecorderManager>& b) {
   b.field("_OpenBetsButton", &RecorderManager::_OpenBetsButton);
   b.field("_StopRecordCancelButton", &RecorderManager::_StopRecordCancelButton);
   b.field("_nameMessage", &RecorderManager::_nameMessage);
+  b.field("_savedMessage", &RecorderManager::_savedMessage);
   b.field("SaveFailed_Popup", &RecorderManager::SaveFailed_Popup);
   b.field("_saveFailedText", &RecorderManager::_saveFailedText);
   b.field("_SaveFailedCloserButton", &RecorderManager::_SaveFailedCloserButton);

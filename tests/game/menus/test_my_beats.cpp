@@ -303,6 +303,33 @@ TEST_F(LibraryTest, ASharedBeatSaysWhatItDid) {
   EXPECT_EQ(message->text, "Cannot share " + name + ": its file is missing");
 }
 
+// The saved popup's share says what it did too, in place of the popup's own words.
+TEST_F(LibraryTest, TheSavedPopupsShareSaysWhatItDid) {
+  saveList({{"Just saved", 0, 2.0}});
+  openLibrary();
+  Object* bodyObj = world.findPath("Rekko/BeatSaved_Popup/Panel/Body");
+  ASSERT_NE(bodyObj, nullptr);
+  Text* body = bodyObj->getComponent<Text>();
+  ASSERT_NE(body, nullptr);
+  const std::string before = body->text;
+  RecorderManager& rm = recorder();
+  rm._lastAudioClip = rm.allRecordClips.allRecordClipInfo.at(0);
+  rm.BeatSaved_Popup->setActive(true);
+
+  world.engine().services().reset<ShareSheet>();
+  rm._ShareButton->onClick.invoke();
+  EXPECT_EQ(body->text, "Sharing is not available here");
+  auto refusing = std::make_shared<RefusingSheet>();
+  world.engine().services().set<ShareSheet>(refusing);
+  rm._ShareButton->onClick.invoke();
+  EXPECT_EQ(refusing->asked, 1);
+  EXPECT_EQ(body->text, "Could not share Just saved");
+  rm._lastAudioClip.reset();
+  rm._ShareButton->onClick.invoke();
+  EXPECT_EQ(body->text, "Nothing to share");
+  EXPECT_NE(before, body->text);
+}
+
 // Opened from the soundboard selection only the third back button shows; after Close the next
 // opening defaults to the main menu's.
 TEST_F(LibraryTest, TheBackButtonIsTheOpenersAndResetsOnClose) {
