@@ -13,7 +13,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils stress-ng
   libglib2.0-dev redis-server python3-aiohttp python3-redis
   clang-14 libclang-rt-14-dev
-  fonts-dejavu-core fonts-comfortaa fonts-quicksand
+  fonts-dejavu-core fonts-comfortaa fonts-quicksand fonts-noto-color-emoji
 )
 if [ "${1:-}" = "--missing" ]; then
   for p in "${PACKAGES[@]}"; do

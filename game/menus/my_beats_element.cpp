@@ -9,6 +9,7 @@
 #include "vrinko/render/sprite.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"
+#include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game {
 
@@ -34,6 +35,10 @@ void MyBeatsElement::Init(std::shared_ptr<SavedBeat> info, const SpriteAndIndex*
     icon->sprite = entry->sprite;
     Transform& tr = icon->transform();
     tr.setLocalScale(Vec3{entry->scale.x, entry->scale.y, 0});
+    // A fresh row has not been laid out yet: its icon's transform still stands at the row's
+    // centre. Laid out first, the icon keeps the place the template gives it along the row and
+    // takes only the entry's height.
+    if (auto* rect = icon->object().getComponent<RectTransform>()) rect->sync();
     Vec3 p = tr.localPosition();
     p.y = entry->yPos;
     tr.setLocalPosition(p);

@@ -15,6 +15,7 @@
 #include "vrinko/core/world.h"
 #include "vrinko/services/haptics.h"
 #include "vrinko/ui/button.h"
+#include "vrinko/ui/graphic.h"
 
 namespace vrinko::game {
 
@@ -89,10 +90,7 @@ void MyBeatsManager::AddNewRecord(std::shared_ptr<SavedBeat> info) {
   std::shared_ptr<SavedBeat> beat = info;
   row->Init(
       info, icon == _iconsBeatsFullModsDict.end() ? nullptr : &icon->second, [this, h] { togglePlay(h.get()); },
-      [this, beat] {
-        if (recorder_) recorder_->Share(beat);
-      },
-      [this, h] { askDelete(h.get()); });
+      [this, beat] { share(beat); }, [this, h] { askDelete(h.get()); });
   _beatsElements.push_back(h);
 }
 
@@ -133,6 +131,23 @@ void MyBeatsManager::update() {
   const AudioPlayer* player = _audioSource.get();
   if (!row || !row->IsPlaying() || !player || row->timer() <= 0) return;
   row->ProgressPlaying(static_cast<float>(player->time() / row->timer()));
+}
+
+void MyBeatsManager::share(const std::shared_ptr<SavedBeat>& beat) {
+  if (!recorder_) return;
+  if (Haptics* hap = Haptics::get()) hap->selection();
+  // Without a word the player cannot tell a share that went from one that did nothing (on the
+  // desktop the path goes to the clipboard, which shows nowhere).
+  const std::string said = recorder_->Share(beat);
+  if (Text* t = _shareNoteText.get()) t->text = said;
+  show(_shareNote, true);
+  shareNoteTimer_.stop();
+  shareNoteTimer_ = startRoutine(hideShareNote());
+}
+
+Routine MyBeatsManager::hideShareNote() {
+  co_await wait::seconds(shareNoteSeconds);
+  show(_shareNote, false);
 }
 
 void MyBeatsManager::askDelete(MyBeatsElement* row) {
@@ -202,6 +217,9 @@ void MyBeatsManager::describe(TypeBuilder<MyBeatsManager>& b) {
   b.field("_deletConfirm", &MyBeatsManager::_deletConfirm);
   b.field("_deletCancel", &MyBeatsManager::_deletCancel);
   b.field("_buttonBackTo", &MyBeatsManager::_buttonBackTo);
+  b.field("_shareNote", &MyBeatsManager::_shareNote);
+  b.field("_shareNoteText", &MyBeatsManager::_shareNoteText);
+  b.field("shareNoteSeconds", &MyBeatsManager::shareNoteSeconds);
   // --- operations called by name (scene bindings, buttons, clip events) ---
   b.op("ForceDeletRecord", &MyBeatsManager::ForceDeletRecord);
   b.op("CancelDelete", &MyBeatsManager::CancelDelete);

@@ -3,8 +3,9 @@
 //
 // Built once on the first visit and kept: leaving hides it, coming back shows the same rows, and
 // rows for new recordings are added while it is hidden. It plays one recording at a time through
-// one shared player, and deletes a recording after a confirmation that can be cancelled. The
-// back button shown is the one of the screen that opened it (the shared backToSceneIndex).
+// one shared player, and deletes a recording after a confirmation that can be cancelled. A share
+// says on the screen what it did (shared, copied, or why not) for a few seconds. The back button
+// shown is the one of the screen that opened it (the shared backToSceneIndex).
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@ class AudioPlayer;
 template <class T>
 class TypeBuilder;
 class Button;
+class Text;
 class World;
 struct ObjectTemplate;
 }  // namespace vrinko
@@ -48,6 +50,10 @@ class MyBeatsManager : public Component {
   Handle<Object> _detetPopup;
   Handle<Button> _deletConfirm, _deletCancel;
   std::vector<Handle<Object>> _buttonBackTo;
+  // The note that says what a share did, and how long it stays.
+  Handle<Object> _shareNote;
+  Handle<Text> _shareNoteText;
+  float shareNoteSeconds = 3.0f;
 
   void AddNewRecord(std::shared_ptr<SavedBeat> recordClipInfo);
   void ForceDeletRecord();
@@ -75,6 +81,8 @@ class MyBeatsManager : public Component {
   Routine firstOpening();
   void togglePlay(MyBeatsElement* row);
   void askDelete(MyBeatsElement* row);
+  void share(const std::shared_ptr<SavedBeat>& beat);
+  Routine hideShareNote();
   void showPlaceholder();
   void goBack(void (*load)(World&));
 
@@ -84,6 +92,7 @@ class MyBeatsManager : public Component {
   std::vector<Handle<MyBeatsElement>> _beatsElements;
   Handle<MyBeatsElement> _currentPlayBeats;
   Handle<MyBeatsElement> _playBeatsToDelet;
+  RoutineHandle shareNoteTimer_;
 };
 
 }  // namespace vrinko::game

@@ -60,9 +60,9 @@ void RecorderBeats::Delete(const std::shared_ptr<SavedBeat>& beat) {
   r->Delete(gone);
 }
 
-void RecorderBeats::Share(const std::shared_ptr<SavedBeat>& beat) {
+std::string RecorderBeats::Share(const std::shared_ptr<SavedBeat>& beat) {
   const AudioClipInfo* info = beat ? entryOf(*beat) : nullptr;
-  RecorderManager::Share(info);
+  return RecorderManager::Share(info).message;
 }
 
 }  // namespace vrinko::game

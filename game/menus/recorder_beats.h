@@ -26,7 +26,7 @@ class RecorderBeats final : public SavedBeatsSource {
   // The controller's list as it is now, in list order (one record per entry, kept by name).
   const std::vector<std::shared_ptr<SavedBeat>>& records() const override;
   void Delete(const std::shared_ptr<SavedBeat>& beat) override;
-  void Share(const std::shared_ptr<SavedBeat>& beat) override;
+  std::string Share(const std::shared_ptr<SavedBeat>& beat) override;
 
  private:
   std::shared_ptr<SavedBeat> beatOf(const AudioClipInfo& info) const;

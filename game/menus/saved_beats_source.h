@@ -30,7 +30,8 @@ class SavedBeatsSource {
   virtual const std::vector<std::shared_ptr<SavedBeat>>& records() const = 0;
   // Removes the entry, its file and the stored list entry.
   virtual void Delete(const std::shared_ptr<SavedBeat>& beat) = 0;
-  virtual void Share(const std::shared_ptr<SavedBeat>& beat) = 0;
+  // Shares the recording's file; what it did, in a few words for the player.
+  virtual std::string Share(const std::shared_ptr<SavedBeat>& beat) = 0;
   // Told of each recording saved from now on (a single listener, assigned).
   Slot<std::shared_ptr<SavedBeat>> OnCreatNewClipInfo;
 };

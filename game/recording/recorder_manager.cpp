@@ -124,7 +124,13 @@ void RecorderManager::wireButtons() {
     leaveToRememberedScreen();
   });
   wire(_SaveClipFileButton, [this] { Save(); });
-  wire(_ShareButton, [this] { Share(_lastAudioClip ? &*_lastAudioClip : nullptr); });
+  // The saved popup's words give way to what the share did (the desktop's clipboard shows
+  // nowhere), and come back with the next recording.
+  if (const Text* t = _savedMessage.get()) savedMessageText_ = t->text;
+  wire(_ShareButton, [this] {
+    const ShareReport said = Share(_lastAudioClip ? &*_lastAudioClip : nullptr);
+    if (Text* t = _savedMessage.get()) t->text = said.message;
+  });
   wire(_OpenBetsButton, [this] {
     show(BeatSaved_Popup, false);
     openLibrary();
@@ -229,6 +235,7 @@ void RecorderManager::Save() {
 
 void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName) {
   show(onSaving, false);
+  if (Text* t = _savedMessage.get()) t->text = savedMessageText_;
   show(BeatSaved_Popup, true);
   AudioClipInfo info;
   info.name = finalName;
@@ -292,22 +299,28 @@ void RecorderManager::Delete(const AudioClipInfo& audioClipInfo) {
   storeList();
 }
 
-void RecorderManager::Share(const AudioClipInfo* audio) {
+RecorderManager::ShareReport RecorderManager::Share(const AudioClipInfo* audio) {
   if (!audio) {
     Log::error("No recording to share");
-    return;
+    return {false, "Nothing to share"};
   }
   World* w = World::current();
   ShareSheet* sheet = w ? w->services().get<ShareSheet>() : nullptr;
   if (!sheet) {
     Log::info("Sharing for Android/iOS only");
-    return;
+    return {false, "Sharing is not available here"};
   }
   const DataFolder* folder = w->services().get<DataFolder>();
   const auto path = folder ? folder->resolve(audio->name + ".wav") : std::nullopt;
   if (!path) {
     Log::error("No recording to share");
-    return;
+    return {false, "Nothing to share"};
+  }
+  // A sheet handed a file that is gone would share nothing, or an empty message, and say it did.
+  if (!folder->exists(audio->name + ".wav")) {
+    const std::string said = "Cannot share " + audio->name + ": its file is missing";
+    Log::error(said);
+    return {false, said};
   }
   Log::info(audio->name);
   ShareRequest r;
@@ -315,7 +328,16 @@ void RecorderManager::Share(const AudioClipInfo* audio) {
   r.filePath = std::filesystem::absolute(*path).string();
   r.mimeType = "audio/wav";
   r.chooserTitle = "Select sharing app";
-  sheet->share(r);
+  const ShareResult done = sheet->shareAndTell(r);
+  switch (done.outcome) {
+    case ShareResult::Outcome::Sent: return {true, "Shared " + audio->name};
+    case ShareResult::Outcome::Copied:
+      return {true, done.folderOpened ? "Copied the path of " + audio->name + " and opened its folder"
+                                      : "Copied the path of " + audio->name + ": paste it to share it"};
+    case ShareResult::Outcome::FolderOpened: return {true, "Opened the folder of " + audio->name};
+    case ShareResult::Outcome::NotShared: break;
+  }
+  return {false, "Could not share " + audio->name + (done.why.empty() ? std::string() : ": " + done.why)};
 }
 
 // ---------------------------------------------------------------- leaving
@@ -348,6 +370,7 @@ void RecorderManager::describe(TypeBuilder<RecorderManager>& b) {
   b.field("_OpenBetsButton", &RecorderManager::_OpenBetsButton);
   b.field("_StopRecordCancelButton", &RecorderManager::_StopRecordCancelButton);
   b.field("_nameMessage", &RecorderManager::_nameMessage);
+  b.field("_savedMessage", &RecorderManager::_savedMessage);
   b.field("SaveFailed_Popup", &RecorderManager::SaveFailed_Popup);
   b.field("_saveFailedText", &RecorderManager::_saveFailedText);
   b.field("_SaveFailedCloserButton", &RecorderManager::_SaveFailedCloserButton);

@@ -72,6 +72,8 @@ class RecorderManager : public Component {
   Handle<Button> _SaveFailedCloserButton;
   // Closes the saved popup (without it the player could only leave through the library).
   Handle<Button> _BeatSavedCloserButton;
+  // The saved popup's text, where its share says what it did.
+  Handle<Text> _savedMessage;
 
   float minTimeRecorder = 24;
   int maxRecorderTimer = 240;
@@ -91,7 +93,12 @@ class RecorderManager : public Component {
   void Save();
   void DontSave();
   void Delete(const AudioClipInfo& audioClipInfo);
-  static void Share(const AudioClipInfo* audio);
+  // What sharing a recording did, in a few words for the player (the library shows them).
+  struct ShareReport {
+    bool shared = false;
+    std::string message;
+  };
+  static ShareReport Share(const AudioClipInfo* audio);
   // Hides the stop-and-leave question; the recording goes on.
   void CancelStopRecord();
 
@@ -116,6 +123,7 @@ class RecorderManager : public Component {
   void leaveToRememberedScreen();
   void openLibrary();
   void endRecordingByLength();
+  std::string savedMessageText_;  // the saved popup's own words
   bool startingUp_ = false;
   bool storeBlocked_ = false;  // the stored list could not be read nor kept aside: never overwrite it
 };

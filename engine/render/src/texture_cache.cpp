@@ -413,6 +413,9 @@ struct Piece {
   TTF_Font* font;
   SDL_Color color;
   int width;
+  // A fixed-size font's glyphs (the colour emoji's) are drawn one by one, scaled to the line.
+  double scale = 1;
+  int dy = 0;  // down from the line's top, so that the piece's baseline meets the line's
 };
 struct Line {
   std::vector<Piece> pieces;
@@ -437,7 +440,154 @@ std::vector<std::string> tokens(const std::string& s) {
   if (!cur.empty()) out.push_back(cur);
   return out;
 }
+
+// The code point starting at s[i] (advancing i past it); a broken sequence reads as U+FFFD.
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  int extra = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) cp = b0;
+  else if ((b0 & 0xE0) == 0xC0) {
+    cp = b0 & 0x1F;
+    extra = 1;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    cp = b0 & 0x0F;
+    extra = 2;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    cp = b0 & 0x07;
+    extra = 3;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  ++i;
+  for (int k = 0; k < extra; ++k, ++i) {
+    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Variation selectors and the zero-width joiner only steer how a neighbour looks; without
+// shaping across fonts they are not drawn (a joined emoji shows as its parts).
+bool invisible(char32_t cp) { return (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0x200D; }
+
+// Fonts for the characters the interface fonts lack, in the order they are tried: the colour
+// emoji (bitmaps of one fixed size), then fonts with wide symbol coverage.
+struct FallbackFont {
+  const char* regular;
+  const char* bold;
+  bool fixedSize;
+};
+constexpr FallbackFont kFallbackFonts[] = {
+    {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", true},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false},
+    {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+     "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", false},
+};
+
+// A glyph's picture scaled to w x h. cairo's filter averages the pixels it drops, where SDL's
+// scaled blit would pick one in three and leave the emoji ragged.
+SDL_Surface* scaledGlyph(SDL_Surface* glyph, int w, int h) {
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  std::vector<std::uint32_t> src(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) {
+      const std::uint32_t c = row[x];
+      src[static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w) + static_cast<std::size_t>(x)] =
+          render::premultiplied(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24));
+    }
+  }
+  cairo_surface_t* from = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(src.data()),
+                                                              CAIRO_FORMAT_ARGB32, argb->w, argb->h, argb->w * 4);
+  cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(to);
+  cairo_scale(cr, w / static_cast<double>(argb->w), h / static_cast<double>(argb->h));
+  cairo_set_source_surface(cr, from, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(to);
+  SDL_FreeSurface(argb);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out) {
+    const unsigned char* data = cairo_image_surface_get_data(to);
+    const int stride = cairo_image_surface_get_stride(to);
+    for (int y = 0; y < h; ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * out->pitch);
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t p = in[x];
+        const std::uint32_t a = p >> 24;
+        if (a == 0) {
+          row[x] = 0;
+          continue;
+        }
+        auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        row[x] = (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
+      }
+    }
+  }
+  cairo_surface_destroy(to);
+  cairo_surface_destroy(from);
+  return out;
+}
 }  // namespace
+
+TTF_Font* TextureCache::fallbackFor(TTF_Font* main, char32_t cp, bool bold, int pixelSize, bool& fixedSize) {
+  fixedSize = false;
+  if (TTF_GlyphIsProvided32(main, static_cast<Uint32>(cp))) return main;
+  for (const FallbackFont& ff : kFallbackFonts) {
+    const char* file = bold ? ff.bold : ff.regular;
+    auto known = fallbackFiles_.find(file);
+    if (known == fallbackFiles_.end()) known = fallbackFiles_.emplace(file, std::filesystem::exists(file)).first;
+    if (!known->second) continue;
+    // A fixed-size font has one size whatever is asked (SDL_ttf takes the size as its strike).
+    TTF_Font* f = font(file, bold, ff.fixedSize ? 1 : pixelSize);
+    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) {
+      fixedSize = ff.fixedSize;
+      return f;
+    }
+  }
+  return main;  // nobody has it: the interface font's box says so
+}
+
+void TextureCache::splitByFont(const std::string& token, TTF_Font* main, bool bold, int pixelSize,
+                               std::vector<FontSpan>& out) {
+  out.clear();
+  for (std::size_t i = 0; i < token.size();) {
+    const char32_t cp = nextCodePoint(token, i);
+    if (invisible(cp) && !TTF_GlyphIsProvided32(main, static_cast<Uint32>(cp))) continue;
+    bool fixedSize = false;
+    TTF_Font* f = fallbackFor(main, cp, bold, pixelSize, fixedSize);
+    if (out.empty() || out.back().font != f) out.push_back({{}, f, fixedSize});
+    appendUtf8(out.back().text, cp);
+  }
+}
 
 TextTexture TextureCache::renderText(const std::string& text, const TextStyle& st, bool makePicture) {
   TextTexture out;
@@ -449,12 +599,36 @@ TextTexture TextureCache::renderText(const std::string& text, const TextStyle& s
     return SDL_Color{b(c.r), b(c.g), b(c.b), 255};
   };
   std::vector<Line> lines(1);
+  std::vector<FontSpan> spans;
   for (const render::TextRun& run : render::parseRichText(text, st.richText, st.bold)) {
     TTF_Font* f = run.bold ? font(st.font, true, st.pixelSize) : regular;
     const SDL_Color col = toSdl(run.color.value_or(st.color));
     for (const std::string& tok : tokens(run.text)) {
       if (tok == "\n") { lines.emplace_back(); continue; }
-      const int w = widthOf(f, tok);
+      // The word in pieces of one font each: its own where it has the glyphs, a fallback's where
+      // it lacks them.
+      splitByFont(tok, f, run.bold, st.pixelSize, spans);
+      std::vector<Piece> parts;
+      int w = 0;
+      for (const FontSpan& span : spans) {
+        Piece piece{span.text, span.font, col, 0};
+        if (span.fixedSize) {
+          // Scaled so that the glyphs stand as high as the interface font's line.
+          piece.scale = TTF_FontHeight(f) / static_cast<double>(std::max(1, TTF_FontHeight(span.font)));
+          for (std::size_t i = 0; i < span.text.size();) {
+            const char32_t cp = nextCodePoint(span.text, i);
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics32(span.font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) == 0)
+              piece.width += static_cast<int>(std::lround(advance * piece.scale));
+          }
+          piece.dy = TTF_FontAscent(f) - static_cast<int>(std::lround(TTF_FontAscent(span.font) * piece.scale));
+        } else {
+          piece.width = widthOf(span.font, span.text);
+          piece.dy = TTF_FontAscent(f) - TTF_FontAscent(span.font);
+        }
+        w += piece.width;
+        parts.push_back(std::move(piece));
+      }
       Line& line = lines.back();
       const bool space = tok[0] == ' ';
       if (st.wrapWidth > 0 && !line.pieces.empty() && line.width + w > st.wrapWidth && !space) {
@@ -466,7 +640,7 @@ TextTexture TextureCache::renderText(const std::string& text, const TextStyle& s
         lines.emplace_back();
       }
       if (space && lines.back().pieces.empty() && lines.size() > 1 && st.wrapWidth > 0) continue;
-      lines.back().pieces.push_back({tok, f, col, w});
+      for (Piece& piece : parts) lines.back().pieces.push_back(std::move(piece));
       lines.back().width += w;
     }
   }
@@ -486,10 +660,30 @@ TextTexture TextureCache::renderText(const std::string& text, const TextStyle& s
   for (std::size_t li = 0; li < lines.size(); ++li) {
     int x = lineStart(lines[li]);
     for (const Piece& p : lines[li].pieces) {
-      if (p.text[0] != ' ') {
+      const int top = static_cast<int>(li) * lineHeight;
+      if (p.text[0] != ' ' && p.scale != 1) {
+        int gx = x;
+        for (std::size_t i = 0; i < p.text.size();) {
+          const char32_t cp = nextCodePoint(p.text, i);
+          int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+          if (TTF_GlyphMetrics32(p.font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+          if (SDL_Surface* glyph = TTF_RenderGlyph32_Blended(p.font, static_cast<Uint32>(cp), p.color)) {
+            const int w = std::max(1, static_cast<int>(std::lround(glyph->w * p.scale)));
+            const int h = std::max(1, static_cast<int>(std::lround(glyph->h * p.scale)));
+            if (SDL_Surface* scaled = scaledGlyph(glyph, w, h)) {
+              SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_NONE);
+              SDL_Rect dst{gx, top + p.dy, w, h};
+              SDL_BlitSurface(scaled, nullptr, surf, &dst);
+              SDL_FreeSurface(scaled);
+            }
+            SDL_FreeSurface(glyph);
+          }
+          gx += static_cast<int>(std::lround(advance * p.scale));
+        }
+      } else if (p.text[0] != ' ') {
         if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(p.font, p.text.c_str(), p.color)) {
           SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-          SDL_Rect dst{x, static_cast<int>(li) * lineHeight, glyphs->w, glyphs->h};
+          SDL_Rect dst{x, top + p.dy, glyphs->w, glyphs->h};
           SDL_BlitSurface(glyphs, nullptr, surf, &dst);
           SDL_FreeSurface(glyphs);
         }

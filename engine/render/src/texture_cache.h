@@ -144,6 +144,16 @@ class TextureCache {
   };
   SizeSeen noteSize(const std::string& file, int w, int h);
   TextTexture renderText(const std::string& text, const TextStyle& style, bool makePicture);
+  // Characters the interface font lacks (emoji in a name the player typed) are drawn, glyph by
+  // glyph, with the first fallback font that has them. fixedSize: a colour font of one size.
+  TTF_Font* fallbackFor(TTF_Font* main, char32_t cp, bool bold, int pixelSize, bool& fixedSize);
+  struct FontSpan {
+    std::string text;
+    TTF_Font* font;
+    bool fixedSize;
+  };
+  // A word in runs of one font each.
+  void splitByFont(const std::string& token, TTF_Font* main, bool bold, int pixelSize, std::vector<FontSpan>& out);
 
   std::uint64_t frame_ = 0;
   int rasterisations_ = 0;
@@ -180,6 +190,7 @@ class TextureCache {
   };
   std::unordered_map<std::string, TextEntry> texts_;
   std::map<std::tuple<std::string, bool, int>, TTF_Font*> fonts_;
+  std::unordered_map<std::string, bool> fallbackFiles_;  // by file: whether it is on this machine
 };
 
 // A surface's pixels as a premultiplied picture.

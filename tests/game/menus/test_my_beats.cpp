@@ -14,8 +14,12 @@
 #include "game/recording/rekko.h"
 #include "silent_wav.h"
 #include "vrinko/audio/audio_player.h"
+#include "vrinko/core/world_engine.h"
+#include "vrinko/net/url_opener.h"
+#include "vrinko/services/share_sheet.h"
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/graphic.h"
+#include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game::test {
 namespace {
@@ -107,6 +111,26 @@ TEST_F(LibraryTest, NewRecordingsArriveWhileTheScreenIsHidden) {
   ASSERT_EQ(lib.rows().size(), 1u);
   EXPECT_EQ(lib.rows()[0]->_recordingTime->text, "00min 03s");
   EXPECT_FALSE(shown(lib._noBeatsObj));
+}
+
+// The icon takes its table entry's height in the row and keeps its place along it: the row's
+// layout puts it at the row's start, beside the name, never over the name.
+TEST_F(LibraryTest, TheIconKeepsItsPlaceInTheRow) {
+  saveList({{"Placed", 0, 1.0}});
+  MyBeatsManager& lib = openLibrary();
+  lib._iconsBeatsFullModsDict[0].yPos = 7;
+  lib.AddNewRecord(lib.rows()[0]->AudioClipInfo());
+  steps(1);
+  ASSERT_EQ(lib.rows().size(), 2u);
+  for (const auto& row : lib.rows()) {
+    const RectTransform* icon = row->_recordingImage->object().getComponent<RectTransform>();
+    const RectTransform* name = row->_recordingName->object().getComponent<RectTransform>();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_FLOAT_EQ(icon->anchoredPosition.x, 270) << "where the row's template puts it";
+    EXPECT_LT(icon->worldRect().x + icon->worldRect().width, name->worldRect().x + 1) << "left of the name";
+  }
+  EXPECT_FLOAT_EQ(lib.rows()[1]->_recordingImage->transform().localPosition().y, 7);
 }
 
 // One row plays at a time: B's play stops A (play symbol, empty bar); the bar follows the
@@ -218,6 +242,92 @@ TEST_F(LibraryTest, DeletingThePlayingRowStopsItFirst) {
   lib.ForceDeletRecord();
   EXPECT_TRUE(lib.rows().empty());
   EXPECT_TRUE(shown(lib._noBeatsObj));
+}
+
+// A sheet that takes nothing.
+class RefusingSheet final : public ShareSheet {
+ public:
+  int asked = 0;
+  bool share(const ShareRequest&) override {
+    ++asked;
+    return false;
+  }
+};
+
+// Every share from a row says on the library what it did: the desktop copies the file's path and
+// opens its folder; a sheet that refuses, no sheet at all and a file that is gone each say why
+// nothing was shared. The note goes by itself.
+TEST_F(LibraryTest, ASharedBeatSaysWhatItDid) {
+  const std::string name = "Beat \xF0\x9F\x94\xA5";  // the player typed an emoji
+  saveList({{name, 0, 2.0}});
+  MyBeatsManager& lib = openLibrary();
+  ASSERT_EQ(lib.rows().size(), 1u);
+  MyBeatsElement& row = *lib.rows()[0].get();
+  Object* note = world.findPath("MyBeats/Canvas/ShareNote");
+  ASSERT_NE(note, nullptr) << "the library has a place for the message";
+  Object* messageObj = world.findPath("MyBeats/Canvas/ShareNote/Message");
+  ASSERT_NE(messageObj, nullptr);
+  Text* message = messageObj->getComponent<Text>();
+  ASSERT_NE(message, nullptr);
+  EXPECT_FALSE(note->activeSelf()) << "nothing is said before a share";
+
+  std::string clipboard;
+  auto opener = std::make_shared<FakeUrlOpener>();
+  world.engine().services().set<ShareSheet>(std::make_shared<DesktopShareSheet>(
+      [&clipboard](const std::string& t) {
+        clipboard = t;
+        return true;
+      },
+      [opener](const std::string& url) { return opener->open(url); }));
+  row._shareButton->onClick.invoke();
+  EXPECT_EQ(clipboard, (dataDir() / (name + ".wav")).string());
+  EXPECT_TRUE(note->activeSelf());
+  EXPECT_EQ(message->text, "Copied the path of " + name + " and opened its folder");
+  EXPECT_TRUE(until([&] { return !note->activeSelf(); }, 10)) << "the note goes by itself";
+
+  auto refusing = std::make_shared<RefusingSheet>();
+  world.engine().services().set<ShareSheet>(refusing);
+  row._shareButton->onClick.invoke();
+  EXPECT_EQ(refusing->asked, 1);
+  EXPECT_TRUE(note->activeSelf());
+  EXPECT_EQ(message->text, "Could not share " + name);
+
+  world.engine().services().reset<ShareSheet>();
+  row._shareButton->onClick.invoke();
+  EXPECT_EQ(message->text, "Sharing is not available here");
+
+  world.engine().services().set<ShareSheet>(refusing);
+  fs::remove(dataDir() / (name + ".wav"));
+  row._shareButton->onClick.invoke();
+  EXPECT_EQ(refusing->asked, 1) << "a missing file is not handed to the sheet";
+  EXPECT_EQ(message->text, "Cannot share " + name + ": its file is missing");
+}
+
+// The saved popup's share says what it did too, in place of the popup's own words.
+TEST_F(LibraryTest, TheSavedPopupsShareSaysWhatItDid) {
+  saveList({{"Just saved", 0, 2.0}});
+  openLibrary();
+  Object* bodyObj = world.findPath("Rekko/BeatSaved_Popup/Panel/Body");
+  ASSERT_NE(bodyObj, nullptr);
+  Text* body = bodyObj->getComponent<Text>();
+  ASSERT_NE(body, nullptr);
+  const std::string before = body->text;
+  RecorderManager& rm = recorder();
+  rm._lastAudioClip = rm.allRecordClips.allRecordClipInfo.at(0);
+  rm.BeatSaved_Popup->setActive(true);
+
+  world.engine().services().reset<ShareSheet>();
+  rm._ShareButton->onClick.invoke();
+  EXPECT_EQ(body->text, "Sharing is not available here");
+  auto refusing = std::make_shared<RefusingSheet>();
+  world.engine().services().set<ShareSheet>(refusing);
+  rm._ShareButton->onClick.invoke();
+  EXPECT_EQ(refusing->asked, 1);
+  EXPECT_EQ(body->text, "Could not share Just saved");
+  rm._lastAudioClip.reset();
+  rm._ShareButton->onClick.invoke();
+  EXPECT_EQ(body->text, "Nothing to share");
+  EXPECT_NE(before, body->text);
 }
 
 // Opened from the soundboard selection only the third back button shows; after Close the next
