@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "game/shipped_stage.h"
@@ -66,7 +67,7 @@ TEST_F(DarkTray, EveryAccentTintsTheDarkTrayVisibly) {
                             {"Purple", &UiManager::Purple}};
   for (const Accent& a : accents) {
     SCOPED_TRACE(a.name);
-    (ui->*a.pick)();
+    std::invoke(a.pick, ui);
     const Pixel tinted = at(frame(), width, spot);
     const int change =
         std::max({std::abs(tinted.r - plain.r), std::abs(tinted.g - plain.g), std::abs(tinted.b - plain.b)});

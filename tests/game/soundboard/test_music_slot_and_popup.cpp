@@ -3,6 +3,7 @@
 // restarted), the popup's place and arrows by grid index, its lit buttons, and a hide that is
 // not replayed.
 #include <cmath>
+#include <functional>
 
 #include "board_fixture.h"
 
