@@ -57,6 +57,8 @@ TEST_F(EventPump, KeysAndControllerButtonsBecomeTheGamesKeys) {
       {"Return", keyDown(SDLK_RETURN), Key::Return},
       {"keypad Enter", keyDown(SDLK_KP_ENTER), Key::Return},
       {"Tab", keyDown(SDLK_TAB), Key::Tab},
+      {"Shift+Tab", keyDown(SDLK_TAB, KMOD_LSHIFT), Key::BackTab},
+      {"r", keyDown(SDLK_r), Key::R},
       {"Shift and /", keyDown(SDLK_SLASH, KMOD_LSHIFT), Key::Question},
       {"m", keyDown(SDLK_m), Key::M},
       {"D-pad up", button(SDL_CONTROLLER_BUTTON_DPAD_UP), Key::Up},
@@ -66,6 +68,7 @@ TEST_F(EventPump, KeysAndControllerButtonsBecomeTheGamesKeys) {
       {"X", button(SDL_CONTROLLER_BUTTON_X), Key::M},
       {"Y", button(SDL_CONTROLLER_BUTTON_Y), Key::O},
       {"left shoulder", button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), Key::Delete},
+      {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), Key::R},
       {"Start", button(SDL_CONTROLLER_BUTTON_START), Key::S},
       {"Back", button(SDL_CONTROLLER_BUTTON_BACK), Key::F1},
   };

@@ -6,6 +6,8 @@
 
 #include "catalogue/navigation_world.h"
 #include "game/menus/menu_keyboard.h"
+#include "game/recording/recorder_manager.h"
+#include "game/recording/rekko.h"
 #include "game/soundboard/music_slot.h"
 #include "game/soundboard/popup_manager.h"
 #include "game/soundboard/soundboard_manager.h"
@@ -122,6 +124,73 @@ TEST_F(MenuKeyboardTest, OnASoundboardReturnPressesAPadAndEscapeClosesThePopupFi
   EXPECT_EQ(scene().name, "soundboard_cute") << "the first Escape only closed the popup";
   press(Key::Escape);
   ASSERT_TRUE(until([&] { return scene().name != "soundboard_cute"; })) << "the second one goes back";
+}
+
+TEST_F(MenuKeyboardTest, WhereToOpensOnItsFirstChoiceAndShiftTabGoesBack) {
+  open("0");
+  press(Key::Tab);
+  ASSERT_EQ(chosen(), "PlayButton");
+  press(Key::Return);
+  const auto r = keys_->Reachable();
+  const auto first = std::find_if(r.begin(), r.end(), [](Button* b) { return b->object().name() != "Close"; });
+  ASSERT_NE(first, r.end());
+  EXPECT_EQ(chosen(), (*first)->object().name()) << "the panel opens on its first choice, not on its close button";
+  const std::string opened = chosen();
+  press(Key::Tab);
+  const std::string second = chosen();
+  ASSERT_NE(second, opened);
+  press(Key::BackTab);
+  EXPECT_EQ(chosen(), opened) << "Shift+Tab goes back";
+  for (std::size_t i = 0; i < 8; ++i) {  // back round the whole panel, one button at a time
+    const auto now = keys_->Reachable();
+    const auto at = std::find(now.begin(), now.end(), keys_->Chosen());
+    ASSERT_NE(at, now.end());
+    Button* before = at == now.begin() ? now.back() : *std::prev(at);
+    press(Key::BackTab);
+    EXPECT_EQ(keys_->Chosen(), before) << "Shift+Tab takes the one before, round from the first to the last";
+  }
+}
+
+// A popup over a menu screen keeps the keys: the choice stays on it and Escape never reaches the
+// screen's back button behind it.
+TEST_F(MenuKeyboardTest, PopupsOverAScreenKeepTheKeys) {
+  open("scenes/soundboard_cute.json");
+  auto* popup = world.findObjectOfType<PopupManager>();
+  ASSERT_TRUE(popup);
+  const auto inside = [](Button* b, const Object* panel) {
+    for (const Object* o = b ? &b->object() : nullptr; o; o = o->parent())
+      if (o == panel) return true;
+    return false;
+  };
+  press(Key::Tab);
+  press(Key::Return);
+  press(Key::Return);  // the playing pad's popup
+  ASSERT_TRUE(popup->IsShown());
+  const Key moves[] = {Key::Tab, Key::Down, Key::Right, Key::Left, Key::Up, Key::BackTab};
+  for (Key k : moves) {
+    press(k);
+    EXPECT_TRUE(inside(keys_->Chosen(), popup->Popup.get())) << keyName(k) << " left the popup: " << chosen();
+  }
+  press(Key::Escape);
+  ASSERT_TRUE(until([&] { return !popup->IsShown(); }, 2));
+
+  // The recorder's question about a finished recording: no way out by Escape, and no way back.
+  RecorderManager* rm = Rekko::shared(world).Instance->recorder.get();
+  ASSERT_TRUE(rm && until([&] { return rm->IsInit(); }));
+  rm->Record();
+  seconds(25);
+  rm->Record();
+  steps(2);
+  Object* done = rm->DoneRecording_Popup.get();
+  ASSERT_TRUE(done && done->activeInHierarchy());
+  for (Key k : moves) {
+    press(k);
+    EXPECT_TRUE(inside(keys_->Chosen(), done)) << keyName(k) << " left the question: " << chosen();
+  }
+  press(Key::Escape);
+  steps(30);
+  EXPECT_EQ(scene().name, "soundboard_cute") << "Escape did not leave the screen behind the question";
+  EXPECT_TRUE(done->activeInHierarchy());
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ class Input {
   bool keyPressed(Key k) const;
   // The keys pressed this frame, in the order they were pressed (a key pressed twice is listed twice).
   const std::vector<Key>& keysThisFrame() const { return keys_; }
+  // A focused text field takes the frame's keys and text: whatever runs after it this frame
+  // sees none, so no shortcut fires while the player types.
+  void takeKeys() {
+    keys_.clear();
+    text_.clear();
+  }
 
  private:
   std::deque<RawInput> queue_;
