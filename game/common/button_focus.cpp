@@ -10,6 +10,7 @@
 #include "vrinko/ui/button.h"
 #include "vrinko/ui/event_system.h"
 #include "vrinko/ui/graphic.h"
+#include "vrinko/ui/layout.h"
 #include "vrinko/ui/rect_transform.h"
 
 namespace vrinko::game {
@@ -26,6 +27,29 @@ bool within(const Object* o, const Object& ancestor) {
 
 bool listed(const std::vector<const Button*>& list, const Button* b) {
   return std::find(list.begin(), list.end(), b) != list.end();
+}
+
+// The scroll list the button is a row of (inside its content), or none.
+ScrollRect* scrollListOf(const Button& b) {
+  for (Object* o = b.object().parent(); o; o = o->parent())
+    if (ScrollRect* s = o->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
+      const RectTransform* content = s->content.get();
+      return content && within(&b.object(), content->object()) ? s : nullptr;
+    }
+  return nullptr;
+}
+
+// The list itself can be reached: its visible area is on the screen and not covered.
+bool listReachable(const ScrollRect& s, const EventSystem* events, Vec2i screen) {
+  const RectTransform* v = s.viewport.get() ? s.viewport.get() : s.object().getComponent<RectTransform>();
+  if (!v) return false;
+  const Rect r = v->worldRect();
+  const Vec2 c = centre(r);
+  if (r.width < 1 || r.height < 1 || c.x < 0 || c.y < 0 || c.x > static_cast<float>(screen.x) ||
+      c.y > static_cast<float>(screen.y))
+    return false;
+  const Graphic* top = events ? events->raycastUI(c) : nullptr;
+  return top && within(&top->object(), s.object());
 }
 
 }  // namespace
@@ -47,6 +71,13 @@ std::vector<Button*> ButtonFocus::Reachable(World& world, const Object* inside) 
     if (!b->isActiveAndEnabled() || !b->isInteractable()) continue;
     if (inside && !within(&b->object(), *inside)) continue;
     const Rect r = ScreenRect(*b);
+    if (r.width < 1 || r.height < 1) continue;
+    // A row of a scroll list is reachable where the list is, also while scrolled out of sight:
+    // choosing it scrolls it into view.
+    if (const ScrollRect* list = scrollListOf(*b)) {
+      if (listReachable(*list, events, screen)) found.push_back({b, r});
+      continue;
+    }
     const Vec2 c = centre(r);
     const bool onScreen =
         c.x >= 0 && c.y >= 0 && c.x <= static_cast<float>(screen.x) && c.y <= static_cast<float>(screen.y);
@@ -80,6 +111,9 @@ std::vector<Button*> ButtonFocus::Reachable(World& world, const Object* inside) 
 
 void ButtonFocus::choose(Button* b) {
   chosen_ = b;
+  if (b)
+    if (ScrollRect* list = scrollListOf(*b))
+      if (const RectTransform* r = b->object().getComponent<RectTransform>()) list->scrollIntoView(*r);
   if (b) {
     lastCentre_ = centre(ScreenRect(*b));
     hadCentre_ = true;
