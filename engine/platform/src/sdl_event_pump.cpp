@@ -86,7 +86,11 @@ WindowEvents Window::pollEvents(Vec2i px, const std::function<void(RawInput)>& s
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
-        SDL_GameControllerOpen(e.cdevice.which);  // stays open while the game runs
+        SDL_GameControllerOpen(e.cdevice.which);  // stays open while it is plugged in
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        // Pulled out while playing: let go of it, so plugging it in again opens it afresh.
+        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(c);
         break;
       case SDL_CONTROLLERBUTTONDOWN: {
         Key key;
