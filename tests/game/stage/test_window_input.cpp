@@ -1,5 +1,12 @@
-// The game with a game controller, as a player has it: the window's real event pump (SDL's
-// dummy video driver) and SDL's virtual joystick, which SDL treats as a real controller. On the
+// The game in a window with its real event pump (SDL's dummy video driver; under Xvfb the X11
+// one, see tests/CMakeLists.txt) and input put into SDL's queue as a device would: fingers of a
+// touch screen with no mouse events besides, and SDL's virtual joystick, which SDL treats as a
+// real controller.
+//
+// Fingers: one drags an icon onto a slot and taps the singer; two drag two icons at once and each
+// places its own performer on its own slot; a third that comes down meanwhile places nothing.
+//
+// Controller: on the
 // stage the D-pad and A place a performer, X mutes it, Y its only-me, the left shoulder sends it
 // away, Start opens the settings and B closes them, Back the controls card, the right shoulder
 // records; on the main menu the D-pad and A open "Where to?" and B closes it. The controller is
@@ -21,16 +28,19 @@
 #include "runtime/src/engine_host.h"
 #include "scratch_dir.h"
 #include "vrinko/core/world.h"
+#include "vrinko/render/camera.h"
 
 namespace vrinko::game::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ControllerPlayTest : public ::testing::Test {
+class WindowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Under Xvfb the same test runs on the X11 driver (VRINKO_TEST_VIDEODRIVER=x11).
+    const char* driver = std::getenv("VRINKO_TEST_VIDEODRIVER");
+    ::setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = vrinko::testing::scratchDir("vrinko_pad");
     fs::remove_all(dir_);
@@ -87,6 +97,23 @@ class ControllerPlayTest : public ::testing::Test {
     SDL_JoystickSetVirtualButton(pad_, b, 0);
     frames(2);
   }
+  // A finger event as the touch screen's driver puts it in SDL's queue (no mouse emulation).
+  void finger(Uint32 type, SDL_FingerID id, Vec2 at) {
+    const Vec2i px = currentScreenSize();
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = at.x / static_cast<float>(px.x);
+    e.tfinger.y = at.y / static_cast<float>(px.y);
+    e.tfinger.pressure = 1;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  Vec2 centre(const Object& o) {
+    const auto r = host_->screenRect(o);
+    EXPECT_TRUE(r) << o.name();
+    return r ? r->center() : Vec2{};
+  }
   void load(const std::string& scene) {
     ASSERT_EQ(host_->loadScene(scene), "");
     frames(3);
@@ -99,7 +126,7 @@ class ControllerPlayTest : public ::testing::Test {
   int index_ = -1;
 };
 
-TEST_F(ControllerPlayTest, TheStageAndTheMenuPlayFromAController) {
+TEST_F(WindowInputTest, TheStageAndTheMenuPlayFromAController) {
   load("scenes/stage_original.json");
   auto* keys = world.findObjectOfType<KeyboardPlay>();
   auto* ui = world.findObjectOfType<UiManager>();
@@ -152,6 +179,44 @@ TEST_F(ControllerPlayTest, TheStageAndTheMenuPlayFromAController) {
   press(SDL_CONTROLLER_BUTTON_B);
   frames(30);
   EXPECT_FALSE(second->activeInHierarchy()) << "B closed it";
+}
+
+TEST_F(WindowInputTest, FingersThroughTheWindowPlaceEachTheirOwnPerformer) {
+  load("scenes/stage_original.json");
+  std::vector<Vocel*> slots = world.findObjectsOfType<Vocel>();
+  ASSERT_GE(slots.size(), 5u);
+  const Vec2 a = centre(*world.findObject("Icon_Orange")), b = centre(*world.findObject("Icon_Blue"));
+  const Vec2 c = centre(*world.findObject("Icon_Green"));
+  const Vec2 to1 = centre(slots[1]->object()), to4 = centre(slots[4]->object()), to2 = centre(slots[2]->object());
+  finger(SDL_FINGERDOWN, 11, a);
+  frames(1);
+  finger(SDL_FINGERDOWN, 12, b);
+  frames(1);
+  for (int i = 1; i <= 6; ++i) {
+    const float t = static_cast<float>(i) / 6.0f;
+    finger(SDL_FINGERMOTION, 11, a + (to1 - a) * t);
+    finger(SDL_FINGERMOTION, 12, b + (to4 - b) * t);
+    frames(1);
+  }
+  finger(SDL_FINGERDOWN, 13, c);  // a third finger while two drag
+  frames(1);
+  finger(SDL_FINGERMOTION, 13, to2);
+  frames(1);
+  finger(SDL_FINGERUP, 11, to1);
+  finger(SDL_FINGERUP, 12, to4);
+  finger(SDL_FINGERUP, 13, to2);
+  frames(6);
+  EXPECT_TRUE(slots[1]->ImOccupied) << "the first finger's performer";
+  EXPECT_TRUE(slots[4]->ImOccupied) << "the second finger's performer";
+  EXPECT_FALSE(slots[2]->ImOccupied) << "the third finger placed nothing";
+  EXPECT_EQ(StageContext::of(world).ActiveCount, 2);
+
+  frames(90);
+  finger(SDL_FINGERDOWN, 14, to4);
+  frames(1);
+  finger(SDL_FINGERUP, 14, to4);
+  frames(3);
+  EXPECT_TRUE(slots[4]->OverlayShown()) << "a finger's tap on a singer opens its overlay";
 }
 
 }  // namespace
