@@ -96,7 +96,7 @@ void KeyboardPlay::buildInterface() {
   Object* root = focus_.build(object(), "KeyboardPlay_Canvas", focusColor);
 
   Object* card = world().createObject("ControlsCard", root);
-  addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1560, 800});
+  addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1560, 960});
   auto* bg = card->addComponent<Image>();
   bg->color = {0.08f, 0.08f, 0.12f, 0.92f};
   auto* close = card->addComponent<Button>();  // a click anywhere on the card closes it
@@ -115,7 +115,7 @@ void KeyboardPlay::buildInterface() {
   br->anchoredPosition = {0, -60};
   auto* bt = body->addComponent<Text>();
   bt->text = ControlsText();
-  bt->fontSize = 31;
+  bt->fontSize = 30;
   bt->lineSpacing = 1.15f;
   bt->color = Color::white();
   // A close button of its own, where the keyboard's frame can show it.
@@ -138,6 +138,7 @@ void KeyboardPlay::buildInterface() {
   cardClose_ = cb;
   card->setActive(false);
   card_ = card;
+  focus_.bringToFront();
 }
 
 // ---------------------------------------------------------------- choices

@@ -231,6 +231,15 @@ TEST_F(StageKeysTest, TheControlsCardHasACloseButtonAndTheFrameOnIt) {
   const Rect c = close->object().getComponent<RectTransform>()->worldRect();
   EXPECT_NEAR(r.x, c.x, 1);
   EXPECT_NEAR(r.width, c.width, 1);
+  // Drawn over the card, not under it: the frame comes after the card on their canvas.
+  const Object* card = close->object().parent();
+  const auto& siblings = card->parent()->children();
+  const auto at = [&](const std::string& name) {
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+      if (siblings[i]->name() == name) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_GT(at("Focus"), at("ControlsCard")) << "the frame is drawn over the card";
   press(Key::Return);
   EXPECT_FALSE(keys->ControlsCardShown()) << "Return on its close button closes it";
 }
