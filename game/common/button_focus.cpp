@@ -147,7 +147,10 @@ bool ButtonFocus::move(World& world, Vec2 direction, const Object* inside) {
       best = b;
     }
   }
-  if (best) choose(best);
+  if (best) {
+    choose(best);
+    provisional_ = false;
+  }
   return best != nullptr;
 }
 
@@ -159,6 +162,7 @@ void ButtonFocus::step(World& world, int by, const Object* inside) {
   long i = it == reachable.end() ? (by > 0 ? -1 : 0) : it - reachable.begin();
   i = ((i + by) % n + n) % n;
   choose(reachable[static_cast<std::size_t>(i)]);
+  provisional_ = false;
 }
 
 bool ButtonFocus::click() {
@@ -171,18 +175,32 @@ bool ButtonFocus::click() {
 void ButtonFocus::follow(World& world, const Object* inside, const std::vector<const Button*>& notFirst) {
   const std::vector<Button*> reachable = Reachable(world, inside);
   Button* b = chosen_.get();
+  const bool onlyClosers =
+      std::all_of(reachable.begin(), reachable.end(), [&](const Button* r) { return listed(notFirst, r); });
+  // Another popup took the keys (one question after another): it opens on its first choice.
+  const bool newPanel = inside && inside != panel_.get();
+  if (reachable.empty()) return;         // nothing reachable (a panel still on its way in): the choice waits
+  panel_ = const_cast<Object*>(inside);  // only to know it again; never written through
+  if (newPanel) {
+    choose(First(reachable, notFirst));
+    provisional_ = onlyClosers;
+    return;
+  }
   if (std::find(reachable.begin(), reachable.end(), b) != reachable.end()) {
+    // A panel whose close button came in first: its first choice once the rest has arrived.
+    if (provisional_ && !onlyClosers) {
+      provisional_ = false;
+      choose(First(reachable, notFirst));
+      return;
+    }
     lastCentre_ = centre(ScreenRect(*b));
     hadCentre_ = true;
     return;
   }
-  // Nothing reachable (a panel still on its way in): the choice waits where it was.
-  if (reachable.empty()) return;
   if ((b && b->isActiveAndEnabled()) || !hadCentre_) {
-    // Still there but covered, or outside the panel that takes the keys: a panel came up. While
-    // only its close button has arrived, the choice waits for the rest of it.
-    if (std::all_of(reachable.begin(), reachable.end(), [&](const Button* r) { return listed(notFirst, r); })) return;
+    // Still there but covered, or outside the panel that takes the keys: a panel came up.
     choose(First(reachable, notFirst));
+    provisional_ = onlyClosers;
     return;
   }
   // It went away with its panel: the nearest to where it was.

@@ -37,15 +37,19 @@ class ButtonFocus {
   // After a frame's changes: a choice that is no longer reachable moves. When the chosen button
   // was covered by a panel that came up, the choice goes to the panel's first button that is
   // not one of `notFirst` (its close button): a panel opens on its first choice. When it went
-  // away (its panel closed), to the reachable button nearest to where it was.
+  // away (its panel closed), to the reachable button nearest to where it was. A panel whose
+  // close button arrives before the rest (it grows in) is given its first choice when the rest
+  // comes, unless the player has moved meanwhile.
   void follow(World& world, const Object* within = nullptr, const std::vector<const Button*>& notFirst = {});
   // The first reachable button in reading order that is not one of `notFirst`.
   static Button* First(const std::vector<Button*>& reachable, const std::vector<const Button*>& notFirst);
 
  private:
   Handle<Button> chosen_;
+  Handle<Object> panel_;  // the panel the keys were on at the last follow
   Vec2 lastCentre_;
   bool hadCentre_ = false;
+  bool provisional_ = false;  // on a close button only because the rest of its panel had not come
 };
 
 }  // namespace vrinko::game

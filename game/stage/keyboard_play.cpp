@@ -234,7 +234,7 @@ const Object* KeyboardPlay::keysPanel() const {
 void KeyboardPlay::pressOnPanel(Key key, const Object& panel) {
   const std::vector<Button*> reachable = ButtonFocus::Reachable(world(), &panel);
   if (key != Key::Escape && std::find(reachable.begin(), reachable.end(), panelChoice_.chosen()) == reachable.end())
-    panelChoice_.choose(ButtonFocus::First(reachable, {}));
+    panelChoice_.choose(ButtonFocus::First(reachable, panelClosers()));
   switch (key) {
     case Key::Escape:
       if (KeyModal* m = KeyModal::Topmost(world())) m->Escape();
@@ -250,6 +250,14 @@ void KeyboardPlay::pressOnPanel(Key key, const Object& panel) {
     case Key::Space: panelChoice_.click(); break;
     default: break;  // every other key belongs to nothing while the panel is up
   }
+}
+
+std::vector<const Button*> KeyboardPlay::panelClosers() const {
+  // A popup opens on its first choice, not on its close button (Escape is that).
+  std::vector<const Button*> out;
+  if (const KeyModal* m = KeyModal::Topmost(world()))
+    if (const Button* c = m->closer.get()) out.push_back(c);
+  return out;
 }
 
 void KeyboardPlay::pressRecord() {
@@ -402,7 +410,7 @@ void KeyboardPlay::lateUpdate() {
   if (focusShown && ControlsCardShown() && !popup) {
     if (Button* b = cardClose_.get()) target = ButtonFocus::ScreenRect(*b);
   } else if (panel) {
-    panelChoice_.follow(world(), panel);
+    panelChoice_.follow(world(), panel, panelClosers());
     if (Button* b = panelChoice_.chosen()) target = ButtonFocus::ScreenRect(*b);
   } else if (focusShown) {
     if (row == Row::Tray) {

@@ -103,6 +103,7 @@ class KeyboardPlay : public Component {
   void pressRecord();
   // The panel that takes the keys now: a popup, else the settings panel; none on the stage.
   const Object* keysPanel() const;
+  std::vector<const Button*> panelClosers() const;
 
   FocusFrame focus_;
   ButtonFocus panelChoice_;

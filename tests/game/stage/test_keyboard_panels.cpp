@@ -9,6 +9,8 @@
 #include <string>
 
 #include "catalogue/navigation_world.h"
+#include "game/common/button_focus.h"
+#include "game/common/key_modal.h"
 #include "game/recording/recorder_manager.h"
 #include "game/recording/rekko.h"
 #include "game/stage/keyboard_play.h"
@@ -160,6 +162,14 @@ TEST_F(StageKeysTest, WhileAPopupIsUpKeysActOnThePopupOnly) {
          press(Key::Escape);
        },
        &RecorderManager::NameBeat_Popup, false},
+      {"beat saved",
+       [&] {
+         live(recorder->_recorderName).setText("kept");
+         live(recorder->_SaveClipFileButton).onClick.invoke();
+         ASSERT_TRUE(until([&] { return shown(recorder->BeatSaved_Popup); }, 5));
+         steps(2);
+       },
+       &RecorderManager::BeatSaved_Popup, true},
   };
   const Key stageKeys[] = {Key::S,     Key::M,  Key::O,    Key::R,   Key::Delete,  Key::Backspace, Key::Left,
                            Key::Right, Key::Up, Key::Down, Key::Tab, Key::BackTab, Key::F1,        Key::Question};
@@ -169,6 +179,13 @@ TEST_F(StageKeysTest, WhileAPopupIsUpKeysActOnThePopupOnly) {
     const Handle<Object>& popup = recorder->*p.object;
     ASSERT_TRUE(shown(popup)) << p.name;
     EXPECT_TRUE(inside(keys->FocusRect(), live(popup))) << p.name << ": the frame shows on the popup";
+    const KeyModal* m = live(popup).getComponent<KeyModal>();
+    if (m && m->closer.get() && ButtonFocus::Reachable(world, popup.get()).size() > 1) {
+      const Rect c = m->closer.get()->object().getComponent<RectTransform>()->worldRect();
+      const Rect f = keys->FocusRect();
+      EXPECT_FALSE(f.x <= c.x && f.x + f.width >= c.x + c.width && f.y <= c.y && f.y + f.height >= c.y + c.height)
+          << p.name << ": the popup opens on its first choice, not on its close button";
+    }
     const Stage before = stage();
     for (Key k : stageKeys) {
       press(k);
