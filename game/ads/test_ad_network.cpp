@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/common/key_modal.h"
+
 #include "vrinko/core/log.h"
 #include "vrinko/core/object.h"
 #include "vrinko/core/random.h"
@@ -36,6 +38,8 @@ void TestAdNetwork::awake() {
   showObject(_overlay, false);
   showObject(_banner, false);
   if (Button* b = _close.get()) b->onClick.add([this] { CloseAd(); }, this);
+  // An ad on the screen takes every key; Escape is its close button, once it is offered.
+  if (Object* o = _overlay.get()) KeyModal::Mark(*o, _close);
 }
 
 double TestAdNetwork::now() const { return world().time().realtimeSinceStartup; }

@@ -46,6 +46,10 @@ Object* FocusFrame::build(Object& owner, const std::string& name, Color color) {
   return root;
 }
 
+void FocusFrame::bringToFront() {
+  if (RectTransform* fr = frame_.get()) fr->transform().setAsLastSibling();
+}
+
 void FocusFrame::place(Rect screen) {
   RectTransform* fr = frame_.get();
   if (!fr) return;

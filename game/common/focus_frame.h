@@ -19,6 +19,9 @@ class FocusFrame {
   // Builds the frame's canvas as a child of `owner` (hidden until placed). The canvas is
   // returned so the owner may put more on it.
   Object* build(Object& owner, const std::string& name, Color color);
+  // Puts the frame in front of what the owner has since put on its canvas (a card of its own
+  // whose close button the frame must show on).
+  void bringToFront();
   // Shows the frame round a box of screen pixels (origin top left); an empty box hides it.
   void place(Rect screen);
   Object* canvas() const { return canvas_.get(); }

@@ -8,15 +8,21 @@
 // frame the stage's keyboard play draws, only once a key has been used.
 //
 //   Left / Right / Up / Down  the nearest reachable button that way
-//   Tab                       the next button in reading order (round again after the last)
+//   Tab / Shift+Tab           the next / previous button in reading order (round again)
 //                             (the first key only shows the frame, on the screen's start)
 //   Return, Space             click the chosen button
-//   Escape                    close a recorder popup, then the soundboard's popup, then click
-//                             the first reachable of the screen's back buttons
+//   Escape                    close the popup that is up (a recorder popup, the soundboard's
+//                             popup, an ad) if it has a way out, else click the first
+//                             reachable of the screen's back buttons
+//
+// While a popup is up (a KeyModal panel) the keys act on it alone: the choice stays among its
+// buttons and Escape never reaches the screen's back buttons behind it. A panel that comes up
+// opens on its first button that is not a back button.
 //
 // When two screens are up at once (a kept screen before it hides), the one shown last answers.
 #include <vector>
 
+#include "game/common/button_focus.h"
 #include "game/common/focus_frame.h"
 #include "vrinko/core/component.h"
 #include "vrinko/core/handle.h"
@@ -43,7 +49,7 @@ class MenuKeyboard : public Component {
   void Press(Key key);
   // The buttons a click could reach now, in reading order (top to bottom, left to right).
   std::vector<Button*> Reachable() const;
-  Button* Chosen() const { return chosen_.get(); }
+  Button* Chosen() const { return choice_.chosen(); }
   bool FocusShown() const { return focusShown_; }
 
   void awake() override;
@@ -54,14 +60,13 @@ class MenuKeyboard : public Component {
   static void describe(TypeBuilder<MenuKeyboard>& b);
 
  private:
-  void move(Vec2 direction);
-  void next();
   bool escape();
   Button* firstChoice(const std::vector<Button*>& reachable) const;
+  const Object* keysPanel() const;  // the popup that takes the keys now, or none
+  std::vector<const Button*> backButtons() const;
 
   FocusFrame focus_;
-  Handle<Button> chosen_;
-  Vec2 lastCentre_;  // where the chosen button was last drawn, screen pixels
+  ButtonFocus choice_;
   bool focusShown_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game/ads/ads_controller.h"
+#include "game/common/key_modal.h"
 #include "game/loading/remote_load_scene.h"
 #include "game/recording/recording_names.h"
 #include "game/recording/rekko.h"
@@ -116,6 +117,9 @@ void RecorderManager::wireButtons() {
   wire(_OpenSaveButton, [this] {
     show(DoneRecording_Popup, false);
     show(NameBeat_Popup, true);
+    // The name field takes the keys at once: a name typed straight away is the name, never a
+    // shortcut of the screen behind the popup.
+    if (InputField* input = _recorderName.get()) input->activateInputField();
   });
   wire(_DontSaveButton, [this] { DontSave(); });
   wire(_ToShortCloserButton, [this] { show(TooShort_Popup, false); });
@@ -138,6 +142,25 @@ void RecorderManager::wireButtons() {
   wire(_StopRecordCancelButton, [this] { CancelStopRecord(); });
   wire(_SaveFailedCloserButton, [this] { show(SaveFailed_Popup, false); });
   wire(_BeatSavedCloserButton, [this] { show(BeatSaved_Popup, false); });
+  if (InputField* input = _recorderName.get()) {
+    input->onSubmit.removeOwner(this);
+    input->onSubmit.add([this](const std::string&) { Save(); }, this);  // Enter in the field saves
+  }
+  markPopupsForKeys();
+}
+
+void RecorderManager::markPopupsForKeys() {
+  // Every popup takes the keys while it is up; Escape closes the ones that have a close or
+  // cancel button and leaves the questions about a finished recording as they are.
+  const std::pair<Handle<Object>*, Handle<Button>> popups[] = {{&TooShort_Popup, _ToShortCloserButton},
+                                                               {&StopRecord_Popup, _StopRecordCancelButton},
+                                                               {&DoneRecording_Popup, {}},
+                                                               {&NameBeat_Popup, {}},
+                                                               {&BeatSaved_Popup, _BeatSavedCloserButton},
+                                                               {&onSaving, {}},
+                                                               {&SaveFailed_Popup, _SaveFailedCloserButton}};
+  for (const auto& [popup, closer] : popups)
+    if (Object* o = popup->get()) KeyModal::Mark(*o, closer);
 }
 
 // ---------------------------------------------------------------- the record button

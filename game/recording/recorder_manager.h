@@ -116,6 +116,7 @@ class RecorderManager : public Component {
  private:
   Routine StartUp();
   void wireButtons();
+  void markPopupsForKeys();
   void OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName);
   void OnSaveFailed(const std::string& why);
   void storeList();

@@ -1,5 +1,6 @@
 #include "game/soundboard/popup_manager.h"
 
+#include "game/common/key_modal.h"
 #include "game/soundboard/gradient_effect.h"
 #include "game/soundboard/music_slot.h"
 #include "game/soundboard/soundboard_context.h"
@@ -25,7 +26,20 @@ void playOn(const Handle<Object>& o, const char* state) {
 }
 }  // namespace
 
-void PopupManager::start() { soundboardManager = object().getComponent<SoundboardManager>(); }
+void PopupManager::start() {
+  soundboardManager = object().getComponent<SoundboardManager>();
+  // While it is open the keys are the popup's; Escape hides it.
+  if (Object* p = Popup.get()) {
+    KeyModal& m = KeyModal::Mark(*p);
+    Handle<PopupManager> self = this;
+    m.shown = [self] { return self && self->IsOpen(); };
+    m.escape = [self] {
+      if (!self || !self->IsOpen()) return false;
+      self->HidePopup();
+      return true;
+    };
+  }
+}
 
 bool PopupManager::IsShown() const {
   const Object* p = Popup.get();

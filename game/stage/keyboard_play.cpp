@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "game/common/key_modal.h"
 #include "game/common/ui_build.h"
-#include "game/recording/recorder_popup_close.h"
+#include "game/recording/buttor_recorder.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/buttons_vocel.h"
 #include "game/stage/darg_drop_ui.h"
@@ -29,9 +30,9 @@ namespace vrinko::game {
 namespace {
 
 // The keys the stage answers to.
-constexpr std::array<Key, 15> kKeys{Key::Escape, Key::F1,   Key::Question, Key::Tab,       Key::Up,
-                                    Key::Down,   Key::Left, Key::Right,    Key::Return,    Key::Space,
-                                    Key::M,      Key::O,    Key::Delete,   Key::Backspace, Key::S};
+constexpr std::array<Key, 17> kKeys{Key::Escape, Key::F1,     Key::Question,  Key::Tab,    Key::BackTab, Key::Up,
+                                    Key::Down,   Key::Left,   Key::Right,     Key::Return, Key::Space,   Key::M,
+                                    Key::O,      Key::Delete, Key::Backspace, Key::S,      Key::R};
 
 // A slot's place on the screen: its collider, else its picture.
 Rect screenRectOfSlot(const Vocel& v) {
@@ -77,12 +78,16 @@ std::string KeyboardPlay::ControlsText() {
          "<b>Keyboard</b>\n"
          "Left / Right: choose an icon or a slot    Up / Down, Tab: tray or stage\n"
          "Enter or Space: take the icon, place it, open a singer's buttons (again: send it away)\n"
-         "M: mute    O: only me    Delete: send away    S: settings\n"
-         "Esc: close    F11: full screen    F1 or ?: this card\n"
+         "M: mute    O: only me    Delete: send away    R: record    S: settings\n"
+         "In a panel or popup: arrows, Tab / Shift+Tab choose, Enter presses    Esc: close\n"
+         "F11: full screen    F1 or ?: this card\n"
          "\n"
          "<b>Controller</b>\n"
          "D-pad: choose    A: select    B: close    X: mute    Y: only me\n"
-         "LB: send away    Start: settings    Back: this card";
+         "LB: send away    RB: record    Start: settings    Back: this card\n"
+         "\n"
+         "<b>Touch</b>\n"
+         "Drag an icon with a finger, tap a singer; two fingers can bring two singers at once.";
 }
 
 void KeyboardPlay::awake() { buildInterface(); }
@@ -91,7 +96,7 @@ void KeyboardPlay::buildInterface() {
   Object* root = focus_.build(object(), "KeyboardPlay_Canvas", focusColor);
 
   Object* card = world().createObject("ControlsCard", root);
-  addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1560, 800});
+  addRect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {1560, 960});
   auto* bg = card->addComponent<Image>();
   bg->color = {0.08f, 0.08f, 0.12f, 0.92f};
   auto* close = card->addComponent<Button>();  // a click anywhere on the card closes it
@@ -110,11 +115,30 @@ void KeyboardPlay::buildInterface() {
   br->anchoredPosition = {0, -60};
   auto* bt = body->addComponent<Text>();
   bt->text = ControlsText();
-  bt->fontSize = 31;
+  bt->fontSize = 30;
   bt->lineSpacing = 1.15f;
   bt->color = Color::white();
+  // A close button of its own, where the keyboard's frame can show it.
+  Object* closeObj = world().createObject("Close", card);
+  auto* cr = addRect(closeObj, {1, 1}, {1, 1}, {90, 90});
+  cr->anchoredPosition = {-70, -70};
+  auto* ci = closeObj->addComponent<Image>();
+  ci->color = {0.85f, 0.25f, 0.3f, 1};
+  auto* cb = closeObj->addComponent<Button>();
+  cb->onClick.add([this] { ShowControlsCard(false); }, this);
+  Object* glyph = world().createObject("Glyph", closeObj);
+  addRect(glyph, {0, 0}, {1, 1}, {0, 0});
+  auto* gt = glyph->addComponent<Text>();
+  gt->text = "X";
+  gt->fontSize = 48;
+  gt->bold = true;
+  gt->alignment = TextAnchor::MiddleCenter;
+  gt->color = Color::white();
+  gt->raycastTarget = false;
+  cardClose_ = cb;
   card->setActive(false);
   card_ = card;
+  focus_.bringToFront();
 }
 
 // ---------------------------------------------------------------- choices
@@ -162,30 +186,87 @@ void KeyboardPlay::chooseFreeSlot() {
 
 void KeyboardPlay::Press(Key key) {
   focusShown = true;
-  // The card and the settings panel take the keys that close them; the stage stays as it is.
-  if (ControlsCardShown() && key != Key::F1 && key != Key::Question && key != Key::Escape) return;
+  // A popup that is up takes every key; the stage and its settings behind it stay as they are.
+  if (const KeyModal* m = KeyModal::Topmost(world())) {
+    pressOnPanel(key, m->object());
+    return;
+  }
+  if (ControlsCardShown()) {
+    // The card takes the keys that close it; the stage stays as it is.
+    if (key == Key::F1 || key == Key::Question || key == Key::Escape || key == Key::Return || key == Key::Space)
+      ShowControlsCard(false);
+    return;
+  }
+  if (settingsShown()) {
+    if (key == Key::S) toggleSettings();
+    else if (key == Key::F1 || key == Key::Question) ShowControlsCard(true);
+    else pressOnPanel(key, *keysPanel());
+    return;
+  }
   switch (key) {
     case Key::Escape: CloseTopmost(); break;
     case Key::F1:
-    case Key::Question: ShowControlsCard(!ControlsCardShown()); break;
+    case Key::Question: ShowControlsCard(true); break;
     case Key::S: toggleSettings(); break;
-    default:
-      if (settingsShown()) break;
-      switch (key) {
-        case Key::Left: move(-1); break;
-        case Key::Right: move(1); break;
-        case Key::Up: row = Row::Stage; break;
-        case Key::Down: row = Row::Tray; break;
-        case Key::Tab: row = row == Row::Tray ? Row::Stage : Row::Tray; break;
-        case Key::Return:
-        case Key::Space: activate(); break;
-        case Key::M: clickOverlayButton(true); break;
-        case Key::O: clickOverlayButton(false); break;
-        case Key::Delete:
-        case Key::Backspace: dismissChosen(); break;
-        default: break;
-      }
+    case Key::R: pressRecord(); break;
+    case Key::Left: move(-1); break;
+    case Key::Right: move(1); break;
+    case Key::Up: row = Row::Stage; break;
+    case Key::Down: row = Row::Tray; break;
+    case Key::Tab:
+    case Key::BackTab: row = row == Row::Tray ? Row::Stage : Row::Tray; break;  // two rows: both ways are one
+    case Key::Return:
+    case Key::Space: activate(); break;
+    case Key::M: clickOverlayButton(true); break;
+    case Key::O: clickOverlayButton(false); break;
+    case Key::Delete:
+    case Key::Backspace: dismissChosen(); break;
+    default: break;
   }
+}
+
+const Object* KeyboardPlay::keysPanel() const {
+  if (const KeyModal* m = KeyModal::Topmost(world())) return &m->object();
+  if (settingsShown()) return theme()->SettingsPanel.get();
+  return nullptr;
+}
+
+void KeyboardPlay::pressOnPanel(Key key, const Object& panel) {
+  const std::vector<Button*> reachable = ButtonFocus::Reachable(world(), &panel);
+  if (key != Key::Escape && std::find(reachable.begin(), reachable.end(), panelChoice_.chosen()) == reachable.end())
+    panelChoice_.choose(ButtonFocus::First(reachable, panelClosers()));
+  switch (key) {
+    case Key::Escape:
+      if (KeyModal* m = KeyModal::Topmost(world())) m->Escape();
+      else if (settingsShown()) theme()->CloseSettings_Panel();
+      break;
+    case Key::Left: panelChoice_.move(world(), {-1, 0}, &panel); break;
+    case Key::Right: panelChoice_.move(world(), {1, 0}, &panel); break;
+    case Key::Up: panelChoice_.move(world(), {0, -1}, &panel); break;  // screen pixels grow downwards
+    case Key::Down: panelChoice_.move(world(), {0, 1}, &panel); break;
+    case Key::Tab: panelChoice_.step(world(), 1, &panel); break;
+    case Key::BackTab: panelChoice_.step(world(), -1, &panel); break;
+    case Key::Return:
+    case Key::Space: panelChoice_.click(); break;
+    default: break;  // every other key belongs to nothing while the panel is up
+  }
+}
+
+std::vector<const Button*> KeyboardPlay::panelClosers() const {
+  // A popup opens on its first choice, not on its close button (Escape is that).
+  std::vector<const Button*> out;
+  if (const KeyModal* m = KeyModal::Topmost(world()))
+    if (const Button* c = m->closer.get()) out.push_back(c);
+  return out;
+}
+
+void KeyboardPlay::pressRecord() {
+  // The record button's own click, as the mouse's: greyed out, it does nothing.
+  for (ButtorRecorder* r : world().findObjectsOfType<ButtorRecorder>())
+    if (Button* b = r->_button.get(); b && b->isActiveAndEnabled() && b->isInteractable()) {
+      b->onClick.invoke();
+      return;
+    }
 }
 
 void KeyboardPlay::activate() {
@@ -285,7 +366,7 @@ bool KeyboardPlay::CloseTopmost() {
     ShowControlsCard(false);
     return true;
   }
-  if (CloseOpenRecorderPopup(world())) return true;
+  if (KeyModal* m = KeyModal::Topmost(world())) return m->Escape();
   if (settingsShown()) {
     if (UiManager* ui = theme()) ui->CloseSettings_Panel();
     return true;
@@ -324,7 +405,14 @@ Rect KeyboardPlay::FocusRect() const { return focusShown ? focusRect_ : Rect{}; 
 void KeyboardPlay::lateUpdate() {
   // After everything has moved this frame: the frame follows the chosen icon or slot.
   Rect target{};
-  if (focusShown && !ControlsCardShown() && !settingsShown()) {
+  const Object* panel = focusShown ? keysPanel() : nullptr;
+  const bool popup = KeyModal::Topmost(world()) != nullptr;
+  if (focusShown && ControlsCardShown() && !popup) {
+    if (Button* b = cardClose_.get()) target = ButtonFocus::ScreenRect(*b);
+  } else if (panel) {
+    panelChoice_.follow(world(), panel, panelClosers());
+    if (Button* b = panelChoice_.chosen()) target = ButtonFocus::ScreenRect(*b);
+  } else if (focusShown) {
     if (row == Row::Tray) {
       if (DargDropUI* icon = ChosenIcon())
         if (RectTransform* r = icon->rectTransform.get()) target = r->worldRect();

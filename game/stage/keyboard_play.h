@@ -13,14 +13,20 @@
 //                      with an icon taken: place it; on a singing slot: its overlay (again:
 //                      dismiss, as a second tap)
 //   M, O, Delete       mute, only-me, dismiss the chosen slot's performer
+//   R                  the record button
 //   S                  the settings panel
-//   Escape             close the topmost thing: the controls card, a recorder popup that has a
-//                      close or cancel button, the settings panel, a slot's overlay, then the
-//                      icon in hand
-//   F1, ?              the controls card
+//   Escape             close the topmost thing: the controls card, a popup that has a close or
+//                      cancel button, the settings panel, a slot's overlay, then the icon in hand
+//   F1, ?              the controls card (it has a close button; Return closes it too)
+//
+// While a popup is up (a recorder popup, an ad: a KeyModal panel) or the settings panel is
+// open, the keys act on it alone: arrows and Tab / Shift+Tab move the frame over its buttons,
+// Return or Space clicks, Escape closes it where it has a way out. The stage behind it never
+// takes a key meant for it.
 #include <string>
 #include <vector>
 
+#include "game/common/button_focus.h"
 #include "game/common/focus_frame.h"
 #include "vrinko/core/component.h"
 #include "vrinko/core/handle.h"
@@ -32,6 +38,7 @@ template <class T>
 class TypeBuilder;
 class RectTransform;
 class Image;
+class Button;
 }  // namespace vrinko
 
 namespace vrinko::game {
@@ -59,6 +66,8 @@ class KeyboardPlay : public Component {
   bool CloseTopmost();
   void ShowControlsCard(bool show);
   bool ControlsCardShown() const;
+  // The chosen button of the popup or panel that has the keys; none on the stage.
+  Button* ChosenPanelButton() const { return panelChoice_.chosen(); }
 
   // The icons of the tray in hierarchy order, and the chosen icon and slot.
   std::vector<DargDropUI*> Icons() const;
@@ -90,9 +99,16 @@ class KeyboardPlay : public Component {
   int slotCount() const;
   void chooseFreeSlot();
   void buildInterface();
+  void pressOnPanel(Key key, const Object& panel);
+  void pressRecord();
+  // The panel that takes the keys now: a popup, else the settings panel; none on the stage.
+  const Object* keysPanel() const;
+  std::vector<const Button*> panelClosers() const;
 
   FocusFrame focus_;
+  ButtonFocus panelChoice_;
   Handle<Object> card_;
+  Handle<Button> cardClose_;
   Rect focusRect_;
 };
 

@@ -14,6 +14,10 @@ void Input::injectPointerUp() {
 }
 void Input::injectText(std::string text) { enqueue({RawInput::Kind::Text, {}, 0, 0, std::move(text), Key::Backspace}); }
 void Input::injectKey(Key key) { enqueue({RawInput::Kind::KeyDown, {}, 0, 0, {}, key}); }
+void Input::injectTouch(RawInput::Kind kind, long long finger, Vec2 screen) {
+  RawInput e{kind, screen, finger, 0, {}, Key::Backspace};
+  enqueue(e);
+}
 void Input::injectWheel(float steps) { enqueue({RawInput::Kind::Wheel, {}, 0, steps, {}, Key::Backspace}); }
 
 Vec2 Input::pointerPosition() const { return touches_.empty() ? mouse_ : touches_.front().position; }
@@ -27,6 +31,8 @@ void Input::beginFrame() {
   text_.clear();
   keys_.clear();
   for (Touch& t : touches_) { t.began = false; t.delta = {}; }
+  ended_.clear();
+  mousePressed_ = mouseReleased_ = false;
 
   bool moved = false;
   while (!queue_.empty()) {
@@ -41,9 +47,14 @@ void Input::beginFrame() {
     if (isTransition && moved) break;
     const bool wasHeld = pointerHeld();
     switch (e.kind) {
-      case RawInput::Kind::MouseDown: mouse_ = e.position; mouseHeld_ = true; break;
+      case RawInput::Kind::MouseDown:
+        mouse_ = e.position;
+        mousePressed_ = !mouseHeld_;
+        mouseHeld_ = true;
+        break;
       case RawInput::Kind::MouseUp:
         if (e.finger != -1) mouse_ = e.position;
+        mouseReleased_ = mouseHeld_;
         mouseHeld_ = false;
         break;
       case RawInput::Kind::MouseMove: mouse_ = e.position; break;
@@ -53,6 +64,14 @@ void Input::beginFrame() {
           if (t.finger == e.finger) { t.delta += e.position - t.position; t.position = e.position; }
         break;
       case RawInput::Kind::TouchUp:
+        for (const Touch& t : touches_)
+          if (t.finger == e.finger) {
+            Touch up = t;
+            up.delta += e.position - up.position;
+            up.position = e.position;
+            up.ended = true;
+            ended_.push_back(up);
+          }
         std::erase_if(touches_, [&](const Touch& t) { return t.finger == e.finger; });
         break;
       case RawInput::Kind::Wheel: wheel_ += e.wheel; break;

@@ -6,7 +6,7 @@
 namespace vrinko {
 
 namespace {
-constexpr std::array<std::pair<Key, const char*>, 18> kKeyNames{{
+constexpr std::array<std::pair<Key, const char*>, 20> kKeyNames{{
     {Key::Backspace, "Backspace"},
     {Key::Return, "Return"},
     {Key::Escape, "Escape"},
@@ -25,6 +25,8 @@ constexpr std::array<std::pair<Key, const char*>, 18> kKeyNames{{
     {Key::M, "M"},
     {Key::O, "O"},
     {Key::S, "S"},
+    {Key::BackTab, "Shift+Tab"},
+    {Key::R, "R"},
 }};
 }  // namespace
 

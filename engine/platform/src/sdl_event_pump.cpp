@@ -68,7 +68,7 @@ WindowEvents Window::pollEvents(Vec2i px, const std::function<void(RawInput)>& s
           case SDLK_END: key = Key::End; break;
           case SDLK_UP: key = Key::Up; break;
           case SDLK_DOWN: key = Key::Down; break;
-          case SDLK_TAB: key = Key::Tab; break;
+          case SDLK_TAB: key = (e.key.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab; break;
           case SDLK_SPACE: key = Key::Space; break;
           case SDLK_F1: key = Key::F1; break;
           case SDLK_QUESTION: key = Key::Question; break;
@@ -79,13 +79,18 @@ WindowEvents Window::pollEvents(Vec2i px, const std::function<void(RawInput)>& s
           case SDLK_m: key = Key::M; break;
           case SDLK_o: key = Key::O; break;
           case SDLK_s: key = Key::S; break;
+          case SDLK_r: key = Key::R; break;
           default: continue;
         }
         send({RawInput::Kind::KeyDown, {}, 0, 0, {}, key});
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
-        SDL_GameControllerOpen(e.cdevice.which);  // stays open while the game runs
+        SDL_GameControllerOpen(e.cdevice.which);  // stays open while it is plugged in
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        // Pulled out while playing: let go of it, so plugging it in again opens it afresh.
+        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(c);
         break;
       case SDL_CONTROLLERBUTTONDOWN: {
         Key key;
@@ -99,6 +104,7 @@ WindowEvents Window::pollEvents(Vec2i px, const std::function<void(RawInput)>& s
           case SDL_CONTROLLER_BUTTON_X: key = Key::M; break;
           case SDL_CONTROLLER_BUTTON_Y: key = Key::O; break;
           case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = Key::Delete; break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = Key::R; break;
           case SDL_CONTROLLER_BUTTON_START: key = Key::S; break;
           case SDL_CONTROLLER_BUTTON_BACK: key = Key::F1; break;
           default: continue;

@@ -193,6 +193,9 @@ void EngineHost::pointerMove(Vec2 screen) {
 void EngineHost::pointerUp() {
   if (input_) input_->injectPointerUp();
 }
+void EngineHost::touch(RawInput::Kind kind, long long finger, Vec2 screen) {
+  if (input_) input_->injectTouch(kind, finger, screen);
+}
 void EngineHost::typeText(const std::string& text) {
   if (input_) input_->injectText(text);
 }

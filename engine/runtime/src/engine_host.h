@@ -52,6 +52,7 @@ class EngineHost final : public SessionHost {
   void pointerDown(Vec2 screen) override;
   void pointerMove(Vec2 screen) override;
   void pointerUp() override;
+  void touch(RawInput::Kind kind, long long finger, Vec2 screen) override;
   void typeText(const std::string& text) override;
   void pressKey(Key key) override;
   std::string resize(Vec2i size) override;

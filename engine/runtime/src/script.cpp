@@ -13,13 +13,25 @@ namespace vrinko {
 
 namespace {
 
-constexpr std::array<std::pair<CommandKind, const char*>, 17> kNames{{
-    {CommandKind::Wait, "wait"},   {CommandKind::Load, "load"},         {CommandKind::Tap, "tap"},
-    {CommandKind::Drag, "drag"},   {CommandKind::Down, "down"},         {CommandKind::Move, "move"},
-    {CommandKind::Up, "up"},       {CommandKind::Type, "type"},         {CommandKind::Pause, "pause"},
-    {CommandKind::Resume, "resume"}, {CommandKind::Screenshot, "screenshot"}, {CommandKind::Dump, "dump"},
-    {CommandKind::Quit, "quit"},   {CommandKind::WaitFor, "waitfor"},   {CommandKind::Flick, "flick"},
-    {CommandKind::Key, "key"},     {CommandKind::Resize, "resize"},
+constexpr std::array<std::pair<CommandKind, const char*>, 18> kNames{{
+    {CommandKind::Wait, "wait"},
+    {CommandKind::Load, "load"},
+    {CommandKind::Tap, "tap"},
+    {CommandKind::Drag, "drag"},
+    {CommandKind::Down, "down"},
+    {CommandKind::Move, "move"},
+    {CommandKind::Up, "up"},
+    {CommandKind::Type, "type"},
+    {CommandKind::Pause, "pause"},
+    {CommandKind::Resume, "resume"},
+    {CommandKind::Screenshot, "screenshot"},
+    {CommandKind::Dump, "dump"},
+    {CommandKind::Quit, "quit"},
+    {CommandKind::WaitFor, "waitfor"},
+    {CommandKind::Flick, "flick"},
+    {CommandKind::Key, "key"},
+    {CommandKind::Resize, "resize"},
+    {CommandKind::Finger, "finger"},
 }};
 
 std::optional<CommandKind> kindOf(std::string_view word) {
@@ -95,6 +107,7 @@ Arity arityOf(CommandKind k) {
     case CommandKind::Flick: return {2, "flick FROM TO"};
     case CommandKind::Key: return {1, "key NAME"};
     case CommandKind::Resize: return {1, "resize WIDTHxHEIGHT"};
+    case CommandKind::Finger: return {3, "finger N down SEL | finger N move SEL | finger N up [SEL]"};
   }
   return {0, ""};
 }
@@ -155,6 +168,27 @@ Script parseScript(const std::string& source) {
       return script;
     }
     const Arity arity = arityOf(*kind);
+    if (*kind == CommandKind::Finger) {
+      const bool up = words.size() >= 2 && words[1] == "up";
+      int n = -1;
+      const bool number =
+          !words.empty() && std::from_chars(words[0].data(), words[0].data() + words[0].size(), n).ptr ==
+                                words[0].data() + words[0].size();
+      const bool action = words.size() >= 2 && (words[1] == "down" || words[1] == "move" || up);
+      // A selector with blanks may be written without quotes, as for the other commands.
+      if (words.size() > 3 && action) {
+        const auto at = body.find(words[1]) + words[1].size();
+        words = {words[0], words[1], std::string(trim(body.substr(at)))};
+      }
+      if (!number || n < 0 || n > 9 || !action || words.size() < (up ? 2u : 3u) || words.size() > 3) {
+        fail(std::string("expected ") + arity.usage);
+        return script;
+      }
+      cmd.finger = n;
+      cmd.args = std::move(words);
+      script.commands.push_back(std::move(cmd));
+      continue;
+    }
     // A single selector or file may be written with blanks and without quotes.
     if (arity.count == 1 && words.size() > 1 && body.front() != '"') words = {std::string(body)};
     if (words.size() != arity.count) {

@@ -25,6 +25,7 @@ bool needsDrawnFrame(CommandKind k) {
     case CommandKind::Flick:
     case CommandKind::Down:
     case CommandKind::Move:
+    case CommandKind::Finger:
     case CommandKind::Screenshot:
     case CommandKind::Dump:
       return true;
@@ -161,6 +162,16 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c) {
       host_.pointerDown(from);
       host_.pointerMove(to);
       host_.pointerUp();
+      return Step::Frame;
+    }
+    case CommandKind::Finger: {
+      const std::string& action = c.args[1];
+      Vec2& place = fingerAt_[static_cast<std::size_t>(c.finger)];
+      if (c.args.size() > 2 && !centreOf(c.args[2], place, why)) return fail(c, why);
+      const RawInput::Kind kind = action == "down"   ? RawInput::Kind::TouchDown
+                                  : action == "move" ? RawInput::Kind::TouchMove
+                                                     : RawInput::Kind::TouchUp;
+      host_.touch(kind, c.finger, place);
       return Step::Frame;
     }
     case CommandKind::Resize:

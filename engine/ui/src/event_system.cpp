@@ -115,7 +115,8 @@ EventSystem& EventSystem::install(World& world) {
 }
 
 void EventSystem::setDragPayload(std::shared_ptr<const DragPayload> payload) {
-  if (held_ && drag_) data_.payload = std::move(payload);
+  Pointer* p = sending_ ? sending_ : &mouse_;
+  if (p->held && p->drag) p->data.payload = std::move(payload);
 }
 
 void EventSystem::cancelPress() {
@@ -148,15 +149,18 @@ Object* EventSystem::colliderObjectAt(Vec2 screen) const {
   return col ? &col->object() : nullptr;
 }
 
-void EventSystem::dragOverColliders(Vec2 screen) {
+void EventSystem::dragOverColliders(Pointer& p, Vec2 screen) {
   Object* over = colliderObjectAt(screen);
-  if (over == dragOverCollider_.get()) return;
-  execute<IColliderDropHandler>(dragOverCollider_.get(), [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
-  dragOverCollider_ = over;
-  execute<IColliderDropHandler>(over, [&](IColliderDropHandler& h) { h.onColliderDragEnter(data_); });
+  if (over == p.dragOverCollider.get()) return;
+  execute<IColliderDropHandler>(p.dragOverCollider.get(),
+                                [&](IColliderDropHandler& h) { h.onColliderDragExit(p.data); });
+  p.dragOverCollider = over;
+  execute<IColliderDropHandler>(over, [&](IColliderDropHandler& h) { h.onColliderDragEnter(p.data); });
 }
 
 bool EventSystem::isPointerOverUI() const {
+  // Inside a pointer's events: that pointer (a finger's tap asks about its own place).
+  if (sending_) return raycastUI(sending_->data.position) != nullptr;
   const Input* in = world_.services().get<Input>();
   return in && raycastUI(in->pointerPosition()) != nullptr;
 }
@@ -172,34 +176,71 @@ void EventSystem::process() {
   if (!in) return;
   layoutAllCanvases(world_, currentScreenSize());
 
-  const Vec2 pos = in->pointerPosition();
-  data_.delta = pos - data_.position;
-  data_.position = pos;
+  step(mouse_, in->mousePosition(), in->mousePressedThisFrame(), in->mouseButtonHeld(), in->mouseReleasedThisFrame());
+  // Each finger is a pointer of its own; a finger beyond the second is not followed.
+  for (const Touch& t : in->touches()) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Pointer& p) { return p.id == t.finger; });
+    if (it == fingers_.end()) {
+      if (!t.began || static_cast<int>(fingers_.size()) >= kMaxFingers) continue;
+      Pointer p;
+      p.id = t.finger;
+      p.data.position = t.position;
+      fingers_.push_back(std::move(p));
+      it = std::prev(fingers_.end());
+    }
+    step(*it, t.position, t.began, true, false);
+  }
+  for (const Touch& t : in->touchesEnded()) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Pointer& p) { return p.id == t.finger; });
+    if (it == fingers_.end()) continue;
+    step(*it, t.position, false, false, true);
+    fingers_.erase(it);
+  }
+  // A finger that went away without a release (the window lost it) is let go quietly.
+  std::erase_if(fingers_, [&](const Pointer& p) {
+    return std::none_of(in->touches().begin(), in->touches().end(), [&](const Touch& t) { return t.finger == p.id; });
+  });
+
+  if (in->scrollDelta() != 0) {
+    Graphic* hit = raycastUI(in->pointerPosition());
+    Object* over = hit ? &hit->object() : nullptr;
+    data_.scrollDelta = in->scrollDelta();
+    execute<IScrollHandler>(findHandler<IScrollHandler>(over), [&](IScrollHandler& h) { h.onScroll(data_); });
+    data_.scrollDelta = 0;
+  }
+}
+
+void EventSystem::step(Pointer& p, Vec2 pos, bool pressed, bool held, bool released) {
+  sending_ = &p;
+  PointerEventData& data = p.data;
+  data.delta = pos - data.position;
+  data.position = pos;
   Graphic* hit = raycastUI(pos);
   Object* over = hit ? &hit->object() : nullptr;
-  data_.pointerCurrent = over;
-  const bool moved = data_.delta.x != 0 || data_.delta.y != 0;
+  data.pointerCurrent = over;
+  const bool moved = data.delta.x != 0 || data.delta.y != 0;
 
-  if (in->pointerPressedThisFrame()) {
-    data_.pressPosition = pos;
-    data_.delta = {};
-    data_.dragging = false;
-    data_.clickCount = 0;
-    data_.pressCamera = nullptr;
-    data_.payload.reset();
-    dragOverCollider_.reset();
+  if (pressed) {
+    primary_ = p.id;
+    data.pressPosition = pos;
+    data.delta = {};
+    data.dragging = false;
+    data.clickCount = 0;
+    data.pressCamera = nullptr;
+    data.payload.reset();
+    p.dragOverCollider.reset();
     if (hit)
-      if (Canvas* c = hit->object().getComponentInParent<Canvas>()) data_.pressCamera = c->eventCamera();
-    eligibleForClick_ = true;
+      if (Canvas* c = hit->object().getComponentInParent<Canvas>()) data.pressCamera = c->eventCamera();
+    p.eligibleForClick = true;
     Object* downTarget = findHandler<IPointerDownHandler>(over);
-    execute<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.onPointerDown(data_); });
-    press_ = downTarget ? downTarget : findHandler<IPointerClickHandler>(over);
-    drag_ = findHandler<IDragHandler>(over);
-    data_.pointerPress = press_.get();
-    data_.pointerDrag = drag_.get();
-    execute<IInitializePotentialDragHandler>(drag_.get(),
-                                             [&](IInitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data_); });
-    held_ = true;
+    execute<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.onPointerDown(data); });
+    p.press = downTarget ? downTarget : findHandler<IPointerClickHandler>(over);
+    p.drag = findHandler<IDragHandler>(over);
+    data.pointerPress = p.press.get();
+    data.pointerDrag = p.drag.get();
+    execute<IInitializePotentialDragHandler>(
+        p.drag.get(), [&](IInitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data); });
+    p.held = true;
 
     // Pointer-down on the top-most 2D collider under the press (not blocked by the interface).
     if (Camera* cam = Camera::main(world_)) {
@@ -209,60 +250,58 @@ void EventSystem::process() {
     }
   }
 
-  if (held_ && in->pointerHeld()) {
-    if (Object* d = drag_.get(); d && !data_.dragging) {
-      if ((pos - data_.pressPosition).length() >= dragThreshold) {
-        data_.dragging = true;
-        execute<IBeginDragHandler>(d, [&](IBeginDragHandler& h) { h.onBeginDrag(data_); });
+  if (p.held && held) {
+    if (Object* d = p.drag.get(); d && !data.dragging) {
+      if ((pos - data.pressPosition).length() >= dragThreshold) {
+        data.dragging = true;
+        execute<IBeginDragHandler>(d, [&](IBeginDragHandler& h) { h.onBeginDrag(data); });
         // A drag taken by another object cancels the press: no click at the end.
-        if (press_.get() != d) {
-          execute<IPointerUpHandler>(press_.get(), [&](IPointerUpHandler& h) { h.onPointerUp(data_); });
-          eligibleForClick_ = false;
-          press_.reset();
-          data_.pointerPress = nullptr;
+        if (p.press.get() != d) {
+          execute<IPointerUpHandler>(p.press.get(), [&](IPointerUpHandler& h) { h.onPointerUp(data); });
+          p.eligibleForClick = false;
+          p.press.reset();
+          data.pointerPress = nullptr;
         }
       }
     }
-    if (Object* d = drag_.get(); d && data_.dragging && moved)
-      execute<IDragHandler>(d, [&](IDragHandler& h) { h.onDrag(data_); });
-    if (data_.dragging) dragOverColliders(pos);
+    if (Object* d = p.drag.get(); d && data.dragging && moved)
+      execute<IDragHandler>(d, [&](IDragHandler& h) { h.onDrag(data); });
+    if (data.dragging) dragOverColliders(p, pos);
   }
 
-  if (held_ && in->pointerReleasedThisFrame()) {
-    Object* pressed = press_.get();
-    execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.onPointerUp(data_); });
-    if (pressed && eligibleForClick_ && pressed == findHandler<IPointerClickHandler>(over)) {
-      data_.clickCount = 1;
-      execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.onPointerClick(data_); });
+  if (p.held && released) {
+    Object* pressedObject = p.press.get();
+    execute<IPointerUpHandler>(pressedObject, [&](IPointerUpHandler& h) { h.onPointerUp(data); });
+    if (pressedObject && p.eligibleForClick && pressedObject == findHandler<IPointerClickHandler>(over)) {
+      data.clickCount = 1;
+      execute<IPointerClickHandler>(pressedObject, [&](IPointerClickHandler& h) { h.onPointerClick(data); });
     }
-    if (data_.dragging) {
-      execute<IDropHandler>(findHandler<IDropHandler>(over), [&](IDropHandler& h) { h.onDrop(data_); });
-      execute<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.onEndDrag(data_); });
+    if (data.dragging) {
+      execute<IDropHandler>(findHandler<IDropHandler>(over), [&](IDropHandler& h) { h.onDrop(data); });
+      execute<IEndDragHandler>(p.drag.get(), [&](IEndDragHandler& h) { h.onEndDrag(data); });
       // The drop on the world comes after the dragged element has put itself back, so what the
       // drop does to it (a used icon greyed and locked) is what stays.
       if (Object* target = colliderObjectAt(pos)) {
-        if (target != dragOverCollider_.get())
-          execute<IColliderDropHandler>(dragOverCollider_.get(), [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
-        execute<IColliderDropHandler>(target, [&](IColliderDropHandler& h) { h.onColliderDrop(data_); });
+        if (target != p.dragOverCollider.get())
+          execute<IColliderDropHandler>(p.dragOverCollider.get(),
+                                        [&](IColliderDropHandler& h) { h.onColliderDragExit(data); });
+        execute<IColliderDropHandler>(target, [&](IColliderDropHandler& h) { h.onColliderDrop(data); });
       } else {
-        execute<IColliderDropHandler>(dragOverCollider_.get(), [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
+        execute<IColliderDropHandler>(p.dragOverCollider.get(),
+                                      [&](IColliderDropHandler& h) { h.onColliderDragExit(data); });
       }
-      dragOverCollider_.reset();
+      p.dragOverCollider.reset();
     }
-    press_.reset();
-    drag_.reset();
-    data_.pointerPress = data_.pointerDrag = nullptr;
-    data_.dragging = false;
-    data_.payload.reset();
-    eligibleForClick_ = false;
-    held_ = false;
+    p.press.reset();
+    p.drag.reset();
+    data.pointerPress = data.pointerDrag = nullptr;
+    data.dragging = false;
+    data.payload.reset();
+    p.eligibleForClick = false;
+    p.held = false;
   }
-
-  if (in->scrollDelta() != 0) {
-    data_.scrollDelta = in->scrollDelta();
-    execute<IScrollHandler>(findHandler<IScrollHandler>(over), [&](IScrollHandler& h) { h.onScroll(data_); });
-    data_.scrollDelta = 0;
-  }
+  if (p.id == primary_) data_ = data;
+  sending_ = nullptr;
 }
 
 }  // namespace vrinko

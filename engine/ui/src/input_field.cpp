@@ -64,6 +64,7 @@ void InputField::activateInputField() {
   if (focused_ || !interactable) return;
   focused_ = true;
   focusTime_ = world().time().realtimeSinceStartup;
+  focusFrame_ = world().time().frameCount;
   refresh();
 }
 
@@ -95,6 +96,12 @@ void InputField::update() {
     auto* es = world().services().get<EventSystem>();
     if (!es || es->pointer().pointerPress != &object()) { deactivateInputField(); return; }
   }
+  if (world().time().frameCount == focusFrame_) {
+    in->takeKeys();  // the keys that focused it belong to what they did
+    return;
+  }
+  const bool submit = in->keyPressed(Key::Return);
+  const bool leave = in->keyPressed(Key::Escape);
   std::string next = text;
   if (in->keyPressed(Key::Backspace) && !next.empty()) {
     std::size_t i = next.size() - 1;
@@ -102,8 +109,14 @@ void InputField::update() {
     next.erase(i);
   }
   next += in->textThisFrame();
+  in->takeKeys();
   if (next != text) setText(next);
-  if (in->keyPressed(Key::Return)) deactivateInputField();
+  if (submit) {
+    deactivateInputField();
+    onSubmit.invoke(text);
+  } else if (leave) {
+    deactivateInputField();
+  }
 }
 
 void InputField::describe(TypeBuilder<InputField>& b) {
@@ -115,6 +128,7 @@ void InputField::describe(TypeBuilder<InputField>& b) {
   b.field("caretColor", &InputField::caretColor);
   b.field("onValueChanged", &InputField::onValueChanged);
   b.field("onEndEdit", &InputField::onEndEdit);
+  b.field("onSubmit", &InputField::onSubmit);
 }
 VRINKO_COMPONENT(InputField)
 

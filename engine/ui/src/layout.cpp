@@ -19,8 +19,8 @@ void GridLayoutGroup::applyLayout() {
     if (ch->activeSelf())
       if (auto* rt = ch->getComponent<RectTransform>()) cells.push_back(rt);
   if (cells.empty()) return;
-  const Rect r = own->rect();
-  const float availW = r.width - paddingLeft - paddingRight, availH = r.height - paddingTop - paddingBottom;
+  Rect r = own->rect();
+  const float availW = r.width - paddingLeft - paddingRight;
   int cols = columns;
   if (cols <= 0) cols = std::max(1, static_cast<int>(std::floor((availW + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
   const int n = static_cast<int>(cells.size());
@@ -28,6 +28,14 @@ void GridLayoutGroup::applyLayout() {
   const int rows = (n + cols - 1) / cols;
   const float bw = usedCols * cellSize.x + (usedCols - 1) * spacing.x;
   const float bh = rows * cellSize.y + (rows - 1) * spacing.y;
+  if (fitHeight) {
+    const float want = paddingTop + paddingBottom + bh;
+    if (std::fabs(want - r.height) > 0.01f) {
+      own->setSizeDelta({own->sizeDelta.x, own->sizeDelta.y + want - r.height});
+      r = own->rect();
+    }
+  }
+  const float availH = r.height - paddingTop - paddingBottom;
   const int ac = static_cast<int>(childAlignment) % 3, ar = static_cast<int>(childAlignment) / 3;
   const float ox = paddingLeft + (availW - bw) * 0.5f * static_cast<float>(ac);
   const float oy = paddingTop + (availH - bh) * 0.5f * static_cast<float>(ar);
@@ -50,6 +58,7 @@ void GridLayoutGroup::describe(TypeBuilder<GridLayoutGroup>& b) {
   b.field("paddingTop", &GridLayoutGroup::paddingTop);
   b.field("paddingBottom", &GridLayoutGroup::paddingBottom);
   b.field("childAlignment", &GridLayoutGroup::childAlignment);
+  b.field("fitHeight", &GridLayoutGroup::fitHeight);
 }
 VRINKO_COMPONENT(GridLayoutGroup)
 
@@ -117,6 +126,27 @@ void ScrollRect::setVerticalNormalizedPosition(float n) {
   if (range <= 0) return;
   const float wantBottom = vr.y - clamp01(n) * range;
   c->setAnchoredPosition(c->anchoredPosition + Vec2{0, wantBottom - cb.y});
+}
+
+void ScrollRect::scrollIntoView(const RectTransform& target) {
+  RectTransform* v = view();
+  RectTransform* c = content.get();
+  if (!v || !c) return;
+  c->sync();
+  const Rect vr = v->rect();
+  const Rect tb = boxIn(*v, target);
+  // The smallest move that brings it in; a target taller than the view shows its top.
+  const auto into = [](float lo, float hi, float vlo, float vhi, bool topFirst) {
+    if (hi - lo > vhi - vlo) return topFirst ? vhi - hi : vlo - lo;
+    if (lo < vlo) return vlo - lo;
+    if (hi > vhi) return vhi - hi;
+    return 0.0f;
+  };
+  Vec2 shift;
+  if (horizontal) shift.x = into(tb.x, tb.x + tb.width, vr.x, vr.x + vr.width, false);
+  if (vertical) shift.y = into(tb.y, tb.y + tb.height, vr.y, vr.y + vr.height, true);
+  if (shift.x != 0 || shift.y != 0) c->setAnchoredPosition(c->anchoredPosition + shift);
+  clampContent();
 }
 
 void ScrollRect::lateUpdate() { clampContent(); }

@@ -33,6 +33,10 @@ class RecordingHost : public SessionHost {
   void pointerDown(Vec2 p) override { record("down", p); }
   void pointerMove(Vec2 p) override { record("move", p); }
   void pointerUp() override { record("up", {}); }
+  void touch(RawInput::Kind k, long long f, Vec2 p) override {
+    const char* what = k == RawInput::Kind::TouchDown ? "down" : k == RawInput::Kind::TouchMove ? "move" : "up";
+    record("finger " + std::to_string(f) + " " + what, p);
+  }
   void typeText(const std::string& t) override { record("type " + t, {}); }
   void pressKey(Key k) override { record(std::string("key ") + keyName(k), {}); }
   std::string resize(Vec2i s) override {
@@ -228,6 +232,31 @@ INSTANTIATE_TEST_SUITE_P(
             "dump /no/such/dir/state.json\n",
             "line 1: `dump /no/such/dir/state.json`: cannot write /no/such/dir/state.json (No such file or directory)"},
         FailingLine{"wait 1\nfly away\n", "line 2: `fly away`: unknown command fly"}));
+
+TEST_F(ScriptRunnerTest, FingersComeDownMoveAndLiftEachOnItsOwnFrame) {
+  run("finger 0 down Canvas/From\nfinger 1 down **/To\nfinger 0 move **/To\nfinger 1 up\nfinger 0 up Canvas/From\n");
+  ASSERT_EQ(runner->status(), ScriptRunner::Status::Finished) << runner->error();
+  const std::vector<std::string> expected{"finger 0 down", "finger 1 down", "finger 0 move", "finger 1 up",
+                                          "finger 0 up"};
+  EXPECT_EQ(host.names(), expected);
+  ASSERT_EQ(host.calls.size(), 5u);
+  EXPECT_EQ(host.calls[0].at, Vec2(125, 225));
+  EXPECT_EQ(host.calls[1].at, Vec2(450, 550));
+  EXPECT_EQ(host.calls[2].at, Vec2(450, 550));
+  EXPECT_EQ(host.calls[3].at, Vec2(450, 550)) << "an up without a place lifts the finger where it is";
+  EXPECT_EQ(host.calls[4].at, Vec2(125, 225));
+  for (std::size_t i = 1; i < host.calls.size(); ++i) EXPECT_EQ(host.calls[i].frame, host.calls[i - 1].frame + 1);
+}
+
+TEST_F(ScriptRunnerTest, AFingerLineThatIsNotOneIsRefusedWithItsLine) {
+  const char* bad[] = {"finger down Canvas/From", "finger 12 down Canvas/From", "finger 0 press Canvas/From",
+                       "finger 0 down", "finger 0 move"};
+  for (const char* line : bad) {
+    const Script s = parseScript(std::string(line) + "\n");
+    EXPECT_FALSE(s.ok()) << line;
+    EXPECT_NE(s.error.find("expected finger N down SEL"), std::string::npos) << line << ": " << s.error;
+  }
+}
 
 TEST_F(ScriptRunnerTest, AFailedScreenshotNamesTheLineAndLaterLinesDoNotRun) {
   host.screenshotError = "cannot write x.png";

@@ -17,6 +17,7 @@
 #include "game/services/my_analytics.h"
 #include "game/stage/beat_manager.h"
 #include "game/stage/darg_drop_ui.h"
+#include "game/stage/keyboard_play.h"
 #include "game/stage/stage_context.h"
 #include "game/stage/ui_manager.h"
 #include "game/stage/vocel.h"
@@ -121,6 +122,38 @@ TEST_F(AdServicesTest, ANewerDelayedRequestReplacesTheEarlierOne) {
   closeAd();
   seconds(5);
   EXPECT_EQ(impressions.size(), 1u);
+}
+
+// An ad on the stage keeps every key from the stage behind it; Escape is its close button, once
+// the countdown offers it.
+TEST_F(AdServicesTest, AnAdOnTheStageTakesTheKeys) {
+  startAds();
+  load("scenes/stage_original.json");
+  world->step();
+  UiManager* ui = world->findObjectOfType<UiManager>();
+  KeyboardPlay* keys = world->findObjectOfType<KeyboardPlay>();
+  ASSERT_TRUE(ui && keys);
+  stepTo(30.05);
+  ads()->ShowInterstitialAd();
+  ASSERT_EQ(showing(), "interstitial");
+  Input& in = *world->services().get<Input>();
+  const auto press = [&](Key k) {
+    in.injectKey(k);
+    world->stepFrames(2);
+  };
+  const int icon = keys->iconIndex;
+  for (Key k : {Key::S, Key::Right, Key::Return, Key::M, Key::Tab, Key::Up, Key::Escape}) {
+    press(k);
+    EXPECT_FALSE(ui->SettingsPanel.get()->activeInHierarchy()) << keyName(k) << " opened the settings behind the ad";
+    EXPECT_EQ(keys->iconIndex, icon) << keyName(k) << " moved the stage's choice";
+    EXPECT_FALSE(bool(keys->inHand)) << keyName(k);
+    EXPECT_EQ(showing(), "interstitial") << keyName(k) << ": the countdown runs, no way out yet";
+  }
+  ASSERT_TRUE(until([&] { return network()->closeOffered(); }, 10));
+  world->stepFrames(2);
+  press(Key::Escape);
+  EXPECT_EQ(showing(), "") << "Escape closed the ad once its close button was offered";
+  EXPECT_FALSE(ui->SettingsPanel.get()->activeInHierarchy());
 }
 
 // The game's fixed ad moments all go through the ad front, which paces them.

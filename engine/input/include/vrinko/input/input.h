@@ -1,7 +1,8 @@
 #pragma once
 // The pointer and keyboard state of the current frame. Mouse and touch both drive one pointer:
 // the pointer is held while the primary mouse button is held or a finger touches, and is at the
-// first finger when there is one, else at the mouse.
+// first finger when there is one, else at the mouse. Each finger is also seen on its own (its
+// press, its moves, its release where it lifted), so the interface can follow several at once.
 //
 // Raw events (from the window or injected by a scripted session) queue up and are applied at
 // the start of the next frame (Phase::Input), in order. A press or a release takes a frame of its
@@ -40,6 +41,8 @@ class Input {
   void injectText(std::string text);
   void injectKey(Key key);
   void injectWheel(float steps);
+  // A finger on a touch screen: down, moved, lifted (at the given place).
+  void injectTouch(RawInput::Kind kind, long long finger, Vec2 screen);
   void enqueue(RawInput e) { queue_.push_back(std::move(e)); }
   bool hasQueuedInput() const { return !queue_.empty(); }
 
@@ -58,6 +61,11 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
   const std::vector<Touch>& touches() const { return touches_; }
+  // The fingers lifted this frame, where they lifted (ended set); they are no longer in touches().
+  const std::vector<Touch>& touchesEnded() const { return ended_; }
+  // The mouse's own button, apart from the fingers.
+  bool mousePressedThisFrame() const { return mousePressed_; }
+  bool mouseReleasedThisFrame() const { return mouseReleased_; }
 
   float scrollDelta() const { return wheel_; }
   // Text typed this frame (UTF-8) and keys pressed this frame.
@@ -65,12 +73,21 @@ class Input {
   bool keyPressed(Key k) const;
   // The keys pressed this frame, in the order they were pressed (a key pressed twice is listed twice).
   const std::vector<Key>& keysThisFrame() const { return keys_; }
+  // A focused text field takes the frame's keys and text: whatever runs after it this frame
+  // sees none, so no shortcut fires while the player types.
+  void takeKeys() {
+    keys_.clear();
+    text_.clear();
+  }
 
  private:
   std::deque<RawInput> queue_;
   Vec2 mouse_;
   bool mouseHeld_ = false;
   std::vector<Touch> touches_;
+  std::vector<Touch> ended_;
+  bool mousePressed_ = false;
+  bool mouseReleased_ = false;
   Vec2 previousPointer_;
   Vec2 lastPointer_;
   bool pressedThisFrame_ = false;

@@ -8,8 +8,30 @@
 namespace vrinko {
 
 // The keys the engine and the game read. Letters are the ones the game's keyboard play uses; a
-// game controller's buttons arrive as the keys they stand for.
-enum class Key { Backspace, Return, Escape, Delete, Left, Right, Home, End, F11, Up, Down, Tab, Space, F1, Question, M, O, S };
+// game controller's buttons arrive as the keys they stand for. BackTab is Tab with Shift held:
+// the one chord the focus needs, so it gets a key of its own rather than a modifier state.
+enum class Key {
+  Backspace,
+  Return,
+  Escape,
+  Delete,
+  Left,
+  Right,
+  Home,
+  End,
+  F11,
+  Up,
+  Down,
+  Tab,
+  Space,
+  F1,
+  Question,
+  M,
+  O,
+  S,
+  BackTab,
+  R
+};
 
 // The key's name in session scripts ("Return", "Left", "M", "?", ...); false for an unknown name.
 bool keyFromName(const std::string& name, Key& out);

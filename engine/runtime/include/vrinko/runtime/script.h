@@ -12,9 +12,13 @@
 //   down SEL | move SEL | up
 //   flick SEL SEL       press on the first, move to the second and release, all in one frame's
 //                       events (a fast flick of the mouse)
+//   finger N down SEL | finger N move SEL | finger N up [SEL]
+//                       finger N (0 to 9) of a touch screen comes down on, moves to, or lifts
+//                       from the object (up without one: where the finger is); fingers are
+//                       apart from the mouse, and several may be down at once
 //   resize WxH          give the screen a new size (a window is asked for it)
 //   key NAME            press and release a key (Return, Escape, Left, Right, Up, Down, Tab,
-//                       Space, Delete, F1, F11, ?, M, O, S)
+//                       Shift+Tab, Space, Delete, F1, F11, ?, M, O, R, S)
 //   type TEXT           the text, as if typed on a keyboard
 //   pause | resume      the application pause and resume notifications
 //   screenshot FILE.png | dump FILE.json
@@ -24,7 +28,26 @@
 
 namespace vrinko {
 
-enum class CommandKind { Wait, Load, Tap, Drag, Down, Move, Up, Type, Pause, Resume, Screenshot, Dump, Quit, WaitFor, Flick, Key, Resize };
+enum class CommandKind {
+  Wait,
+  Load,
+  Tap,
+  Drag,
+  Down,
+  Move,
+  Up,
+  Type,
+  Pause,
+  Resume,
+  Screenshot,
+  Dump,
+  Quit,
+  WaitFor,
+  Flick,
+  Key,
+  Resize,
+  Finger
+};
 
 const char* commandName(CommandKind k);
 
@@ -34,6 +57,7 @@ struct ScriptCommand {
   std::string text;               // the line as written, for error messages
   double seconds = 0;             // wait, waitfor
   int width = 0, height = 0;      // resize
+  int finger = 0;                 // finger: which one
   std::vector<std::string> args;  // selectors, the scene, the text or the file
 };
 

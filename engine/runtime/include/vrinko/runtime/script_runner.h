@@ -2,6 +2,7 @@
 // Runs a session script against a world, one frame at a time: before each frame the loop calls
 // advance(), which carries out commands until one of them needs a frame to pass (a wait, each
 // half of a tap, every step of a drag). The same runner serves the headless loop and the window.
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,7 @@ class ScriptRunner {
   const ScriptCommand* waitingFor_ = nullptr;  // the waitfor in progress
   std::chrono::steady_clock::time_point waitDeadline_;
   Vec2 from_, to_;
+  std::array<Vec2, 10> fingerAt_{};  // where each finger of `finger` is, for an up without a place
 };
 
 }  // namespace vrinko

@@ -24,6 +24,8 @@ class SessionHost {
   virtual void pointerDown(Vec2 screen) = 0;
   virtual void pointerMove(Vec2 screen) = 0;
   virtual void pointerUp() = 0;
+  // A finger of a touch screen: down, moved or lifted at a place; apart from the mouse.
+  virtual void touch(RawInput::Kind kind, long long finger, Vec2 screen) = 0;
   virtual void typeText(const std::string& text) = 0;
   virtual void pressKey(Key key) = 0;
   // A new screen size (the window is asked for it; headless, the screen is made anew). An error

@@ -11,6 +11,11 @@
 // While a drag is in progress the 2D collider under the pointer is told when the drag comes over
 // it and leaves it (IColliderDropHandler), so the world's objects can be drop targets as the
 // interface's are; the payload the drag's source set is on every event of that drag.
+//
+// The mouse and each finger on a touch screen are pointers of their own, each with its own
+// press, drag, payload and collider under it, so two fingers drag two things at once and each
+// drop lands where its own finger lifted. At most two fingers are followed: a third that comes
+// down while two are held is ignored until it lifts, so it changes nothing in flight.
 #include <vector>
 
 #include "pointer_events.h"
@@ -40,9 +45,11 @@ class EventSystem {
   // Every graphic under the point, top-most first.
   std::vector<Graphic*> raycastAllUI(Vec2 screen) const;
 
+  // The pointer pressed last (the mouse, or the finger that came down last), as it is now.
   const PointerEventData& pointer() const { return data_; }
   // What the drag in progress carries to where it is dropped; set by the dragged element when
-  // its drag begins, cleared when the drag ends. Ignored when no drag is in progress.
+  // its drag begins, cleared when the drag ends. It goes to the pointer whose event is being
+  // sent. Ignored when that pointer has no drag in progress.
   void setDragPayload(std::shared_ptr<const DragPayload> payload);
   // Ends the press in progress where it is, for something that covers the screen mid-gesture (an
   // ad): the pressed object gets its pointer up, a dragged element its end of drag, the 2D
@@ -52,17 +59,29 @@ class EventSystem {
   // The current world's event system, when it has one.
   static void cancelCurrentPress(World& world);
 
+  static constexpr int kMaxFingers = 2;
+
  private:
+  struct Pointer {
+    long long id = 0;  // kMouse, or the finger's id
+    PointerEventData data;
+    Handle<Object> press, drag, dragOverCollider;
+    bool held = false;
+    bool eligibleForClick = false;
+  };
+  static constexpr long long kMouse = -1;
+
   World& world_;
   PointerEventData data_;
-  // The 2D collider's object the drag is over: it is told when the drag leaves it.
-  void dragOverColliders(Vec2 screen);
-  Object* colliderObjectAt(Vec2 screen) const;
+  Pointer mouse_{kMouse, {}, {}, {}, {}, false, false};
+  std::vector<Pointer> fingers_;
+  Pointer* sending_ = nullptr;  // the pointer whose events are being sent
+  long long primary_ = kMouse;
 
-  Handle<Object> press_, drag_, current_, dragOverCollider_;
-  bool held_ = false;
-  bool eligibleForClick_ = false;
-  bool potentialDrag_ = false;
+  void step(Pointer& p, Vec2 pos, bool pressed, bool held, bool released);
+  // The 2D collider's object the drag is over: it is told when the drag leaves it.
+  void dragOverColliders(Pointer& p, Vec2 screen);
+  Object* colliderObjectAt(Vec2 screen) const;
 };
 
 }  // namespace vrinko

@@ -1,7 +1,11 @@
 #pragma once
-// A one-line text input. A click focuses it; while focused it takes typed text (platform text
-// input or Input::injectText), Backspace deletes, Return ends the edit. characterLimit counts
-// 16-bit text units (a character outside the basic plane counts two), 0 = no limit.
+// A one-line text input. A click (or activateInputField) focuses it; while focused it takes
+// the frame's typed text and keys (platform text input or Input::injectText) so nothing else
+// reads them, Backspace deletes, Return ends the edit and submits (onSubmit), Escape ends it
+// without submitting. Keys of the frame in which it was focused are not its own: the Return
+// that opened its popup does not submit it. characterLimit counts 16-bit text units (a
+// character outside the basic plane counts two), 0 = no limit.
+#include <cstdint>
 #include <string>
 
 #include "vrinko/core/event.h"
@@ -24,6 +28,7 @@ class InputField : public Component, public IPointerClickHandler {
   Color caretColor{0.2f, 0.2f, 0.2f, 1.0f};
   Event<std::string> onValueChanged;
   Event<std::string> onEndEdit;
+  Event<std::string> onSubmit;  // Return ended the edit
 
   bool isFocused() const { return focused_; }
   void activateInputField();
@@ -45,6 +50,7 @@ class InputField : public Component, public IPointerClickHandler {
   void refresh();
   bool focused_ = false;
   double focusTime_ = 0;
+  std::uint64_t focusFrame_ = 0;
 };
 
 }  // namespace vrinko

@@ -23,6 +23,9 @@ class GridLayoutGroup : public Component {
   int columns = 0;
   float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
+  // Its own height follows its rows (with the padding): a scroll list's content, so the list
+  // scrolls through every row however many there are.
+  bool fitHeight = false;
 
   // Places the children now (the layout pass calls it each frame).
   void applyLayout();
@@ -43,6 +46,9 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   // 0 = bottom, 1 = top.
   float verticalNormalizedPosition() const;
   void setVerticalNormalizedPosition(float v);
+  // Moves the content (as far as it can go) so that the target, inside it, is wholly in view:
+  // a keyboard's choice that moves down a list brings its row onto the screen.
+  void scrollIntoView(const RectTransform& target);
 
   void lateUpdate() override;
   void onBeginDrag(const PointerEventData& e) override;
