@@ -120,21 +120,34 @@ void EventSystem::setDragPayload(std::shared_ptr<const DragPayload> payload) {
 }
 
 void EventSystem::cancelPress() {
-  if (!held_) return;
-  execute<IPointerUpHandler>(press_.get(), [&](IPointerUpHandler& h) { h.onPointerUp(data_); });
-  if (data_.dragging) {
-    execute<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.onEndDrag(data_); });
-    execute<IColliderDropHandler>(dragOverCollider_.get(),
-                                  [&](IColliderDropHandler& h) { h.onColliderDragExit(data_); });
-  }
-  dragOverCollider_.reset();
-  press_.reset();
-  drag_.reset();
-  data_.pointerPress = data_.pointerDrag = nullptr;
-  data_.dragging = false;
-  data_.payload.reset();
-  eligibleForClick_ = false;
-  // held_ stays set: the release of this press finds nothing to send.
+  // Every pointer's press in progress ends where it is: the mouse's and each finger's. (It may be
+  // called while another event is being sent, by what that event opened.)
+  Pointer* const wasSending = sending_;
+  auto cancel = [this](Pointer& p) {
+    if (!p.held) return;
+    sending_ = &p;
+    PointerEventData& data = p.data;
+    execute<IPointerUpHandler>(p.press.get(), [&](IPointerUpHandler& h) { h.onPointerUp(data); });
+    if (data.dragging) {
+      execute<IEndDragHandler>(p.drag.get(), [&](IEndDragHandler& h) { h.onEndDrag(data); });
+      execute<IColliderDropHandler>(p.dragOverCollider.get(),
+                                    [&](IColliderDropHandler& h) { h.onColliderDragExit(data); });
+    }
+    p.dragOverCollider.reset();
+    p.press.reset();
+    p.drag.reset();
+    data.pointerPress = data.pointerDrag = nullptr;
+    data.dragging = false;
+    data.payload.reset();
+    p.eligibleForClick = false;
+    // held stays set: the release of this press finds nothing to send.
+  };
+  cancel(mouse_);
+  for (Pointer& f : fingers_) cancel(f);
+  sending_ = wasSending;
+  if (primary_ == kMouse) data_ = mouse_.data;
+  for (const Pointer& f : fingers_)
+    if (f.id == primary_) data_ = f.data;
 }
 
 void EventSystem::cancelCurrentPress(World& world) {
