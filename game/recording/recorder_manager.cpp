@@ -258,8 +258,6 @@ void RecorderManager::Save() {
 
 void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName) {
   show(onSaving, false);
-  if (Text* t = _savedMessage.get()) t->text = savedMessageText_;
-  show(BeatSaved_Popup, true);
   AudioClipInfo info;
   info.name = finalName;
   Shared& s = shared(world());
@@ -269,7 +267,17 @@ void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const s
   _lastAudioClip = info;
   Log::info("currentModeIndex:        " + std::to_string(s.currentModeIndex));
   allRecordClips.allRecordClipInfo.push_back(info);
-  storeList();
+  // "Saved" only when the list that finds the beat after a restart is stored too. A refused
+  // write keeps the beat in this session's list, where the next stored list carries it.
+  if (const std::string why = storeList(); why.empty()) {
+    if (Text* t = _savedMessage.get()) t->text = savedMessageText_;
+    show(BeatSaved_Popup, true);
+  } else {
+    if (Text* t = _saveFailedText.get())
+      t->text = "Your beat was recorded, but the list of saved beats could not be stored (" + why +
+                "). It plays until the game closes; its file " + finalName + ".wav stays in the game's folder.";
+    show(SaveFailed_Popup, true);
+  }
   s.OnCreatNewClipInfo.invoke(info);
   if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
   if (InputField* input = _recorderName.get()) input->setText("");
@@ -294,15 +302,18 @@ void RecorderManager::DontSave() {
   if (Rekko* rekko = Rekko::shared(world()).Instance.get()) rekko->ClearAudioListenerRecording();
 }
 
-void RecorderManager::storeList() {
+std::string RecorderManager::storeList() {
   if (storeBlocked_) {
     Log::error("The recordings list is not stored: the unreadable one could not be kept aside");
-    return;
+    return "the unreadable list could not be kept aside";
   }
   KeyValueStore* store = world().services().get<KeyValueStore>();
-  if (!store) return;
+  if (!store) return "there is no store";
   store->setString(ALL_RECORDER_KEY, toJson(allRecordClips));
-  store->save();
+  // The store says why in the log; the player is told in words of the game.
+  if (!store->save())
+    return store->writable() ? "the disk refused the write" : "the game's store cannot be written now";
+  return {};
 }
 
 // ---------------------------------------------------------------- the saved list

@@ -119,7 +119,8 @@ class RecorderManager : public Component {
   void markPopupsForKeys();
   void OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName);
   void OnSaveFailed(const std::string& why);
-  void storeList();
+  // Stores the list and flushes the store; "" when stored, else why not.
+  std::string storeList();
   void keepUnreadableListAside(const std::string& text, const std::string& why);
   void leaveToRememberedScreen();
   void openLibrary();

@@ -252,6 +252,33 @@ TEST_F(RecorderFlowTest, AFailedReadBackClosesTheIndicatorAndSaysSo) {
   EXPECT_FALSE(w->shown(w->rm->SaveFailed_Popup));
 }
 
+// A store that refuses to save: the beat is not called saved. The popup says that the list
+// could not be stored (not that the beat could not be read back), and the beat stays playable
+// for the rest of the session.
+TEST_F(RecorderFlowTest, AListTheStoreRefusesIsNotCalledSaved) {
+  open();
+  // A store whose file cannot even be created refuses every save.
+  std::shared_ptr<KeyValueStore> refusing(
+      KeyValueStore::openFile((dir.path() / "gone" / KeyValueStore::kFileName).string()).release());
+  ASSERT_FALSE(refusing->writable());
+  w->world.engine().services().set<KeyValueStore>(refusing);
+  recordFor(25);
+  click(w->rm->_OpenSaveButton);
+  w->typeName("kept");
+  click(w->rm->_SaveClipFileButton);
+  ASSERT_TRUE(w->stepUntil([&] { return w->shown(w->rm->BeatSaved_Popup) || w->shown(w->rm->SaveFailed_Popup); }));
+  EXPECT_FALSE(w->shown(w->rm->BeatSaved_Popup));
+  EXPECT_TRUE(w->shown(w->rm->SaveFailed_Popup));
+  EXPECT_FALSE(w->shown(w->rm->onSaving));
+  const std::string said = alive(w->rm->_saveFailedText).text;
+  EXPECT_EQ(said.find("could not be read back"), std::string::npos) << said;
+  EXPECT_NE(said.find("list of saved beats could not be stored"), std::string::npos) << said;
+  EXPECT_NE(said.find("kept.wav"), std::string::npos) << said;
+  EXPECT_TRUE(w->folder->exists("kept.wav"));
+  EXPECT_EQ(listedNames(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(alive(w->rm->_recorderName).text, "");
+}
+
 // The stop-and-leave question can be cancelled and the recording goes on; confirmed, it drops
 // the recording, also from the naming step, and leaves no popup behind.
 TEST_F(RecorderFlowTest, StopAndLeaveCanBeCancelled) {
