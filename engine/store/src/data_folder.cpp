@@ -229,6 +229,19 @@ bool DataFolder::remove(const std::string& name) const {
   return p && std::filesystem::is_regular_file(*p, ec) && std::filesystem::remove(*p, ec);
 }
 
+bool DataFolder::rename(const std::string& from, const std::string& to) const {
+  auto a = resolve(from);
+  auto b = resolve(to);
+  std::error_code ec;
+  if (!a || !b || !std::filesystem::is_regular_file(*a, ec) || !makeParent(*b)) return false;
+  std::filesystem::rename(*a, *b, ec);
+  if (ec) {
+    Log::error("Cannot rename " + a->string() + " to " + b->string() + ": " + ec.message());
+    return false;
+  }
+  return syncFolder(b->parent_path());
+}
+
 std::vector<std::string> DataFolder::list(const std::string& subfolder) const {
   std::vector<std::string> out;
   std::filesystem::path dir = root_;

@@ -279,6 +279,35 @@ TEST_F(RecorderFlowTest, AListTheStoreRefusesIsNotCalledSaved) {
   EXPECT_EQ(alive(w->rm->_recorderName).text, "");
 }
 
+// What a save cut short leaves is mended at the next start: a temporary file is removed, and a
+// whole recording whose list was never stored is listed again, once; a file that is not a whole
+// recording (a header never filled in) is left alone and not listed.
+TEST_F(RecorderFlowTest, WhatACutShortSaveLeftIsMendedAtStart) {
+  open();
+  recordFor(25);
+  saveAs("orphan");
+  const std::int64_t length = w->folder->length("orphan.wav");
+  ASSERT_GT(length, 44);
+  // Killed after the file was written, before the list was stored.
+  w->store->setString("List_Records", R"({"allRecordClipInfo":[]})");
+  ASSERT_TRUE(w->store->save());
+  ASSERT_TRUE(w->folder->writeAll("cut.wav", std::string(44 + 4000, '\0')));
+  ASSERT_TRUE(w->folder->writeAll("half.wav.writing", std::string(3000, '\x11')));
+  w.reset();
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    open();
+    EXPECT_FALSE(w->folder->exists("half.wav.writing"));
+    ASSERT_EQ(listedNames(), std::vector<std::string>{"orphan"});
+    EXPECT_TRUE(w->rm->allRecordClips.allRecordClipInfo[0].audioClip);
+    EXPECT_EQ(w->store->getString("List_Records"), R"({"allRecordClipInfo":[{"name":"orphan","indexType":0}]})");
+    EXPECT_EQ(w->folder->length("orphan.wav"), length);
+    EXPECT_EQ(w->folder->length("cut.wav"), 44 + 4000);
+    w.reset();
+  }
+}
+
 // The stop-and-leave question can be cancelled and the recording goes on; confirmed, it drops
 // the recording, also from the naming step, and leaves no popup behind.
 TEST_F(RecorderFlowTest, StopAndLeaveCanBeCancelled) {

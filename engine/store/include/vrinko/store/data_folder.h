@@ -71,6 +71,8 @@ class DataFolder {
   bool exists(const std::string& name) const;
   std::int64_t length(const std::string& name) const;  // -1 when absent
   bool remove(const std::string& name) const;
+  // Renames a file inside the folder, replacing what is at `to`, durably (the folder is flushed).
+  bool rename(const std::string& from, const std::string& to) const;
   std::vector<std::string> list(const std::string& subfolder = {}) const;
 
  private:
