@@ -2,8 +2,10 @@
 // popup chain, names and the saved list "List_Records" (byte for byte, across a restart), a list
 // that does not parse, a read-back that fails, the stop-and-leave question, delete and share.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "game/recording/recording_names.h"
 #include "recording/recorder_world.h"
@@ -277,6 +279,32 @@ TEST_F(RecorderFlowTest, AListTheStoreRefusesIsNotCalledSaved) {
   EXPECT_TRUE(w->folder->exists("kept.wav"));
   EXPECT_EQ(listedNames(), std::vector<std::string>{"kept"});
   EXPECT_EQ(alive(w->rm->_recorderName).text, "");
+}
+
+// A disk that fills up while the beat is written: the popup says the beat was not saved and
+// that no file of it was kept, never that a file stays to be read back.
+TEST_F(RecorderFlowTest, AFullDiskWhileSavingSaysNoFileWasKept) {
+  open();
+  recordFor(25);
+  click(w->rm->_OpenSaveButton);
+  w->typeName("full");
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  rlimit tiny = was;
+  tiny.rlim_cur = 4096;  // every write past 4 KB fails as a full disk would
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  click(w->rm->_SaveClipFileButton);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &was), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(w->stepUntil([&] { return w->shown(w->rm->BeatSaved_Popup) || w->shown(w->rm->SaveFailed_Popup); }));
+  EXPECT_TRUE(w->shown(w->rm->SaveFailed_Popup));
+  EXPECT_FALSE(w->shown(w->rm->onSaving));
+  const std::string said = alive(w->rm->_saveFailedText).text;
+  EXPECT_EQ(said.find("read back"), std::string::npos) << said;
+  EXPECT_NE(said.find("No file of it was kept"), std::string::npos) << said;
+  EXPECT_TRUE(w->rm->allRecordClips.allRecordClipInfo.empty());
+  for (const std::string& f : w->folder->list()) EXPECT_EQ(f.find("full"), std::string::npos) << f;
 }
 
 // What a save cut short leaves is mended at the next start: a temporary file is removed, and a
