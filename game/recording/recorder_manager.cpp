@@ -105,7 +105,7 @@ void RecorderManager::mendCutShortSaves(bool listReadable) {
   bool relisted = false;
   for (const std::string& file : folder->list()) {
     if (endsWith(file, writing)) {
-      if (folder->remove(file)) Log::info("Removed " + file + ", a recording whose writing was cut short");
+      if (folder->removeUnlocked(file)) Log::info("Removed " + file + ", a recording whose writing was cut short");
       continue;
     }
     // A list kept aside as unreadable is the true list: guessing another one from the files

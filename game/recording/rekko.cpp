@@ -164,10 +164,13 @@ bool Rekko::writeFile(const std::string& finalName) {
   // write takes its temporary file away instead of leaving it to keep the disk full.
   const std::string wavName = finalName + ".wav";
   const std::string writing = wavName + kWritingSuffix;
+  // The lock, held until the file has its name, tells another instance starting meanwhile that
+  // this temporary file is being written, not left over.
   DataFile file = folder->create(writing);
+  if (file) file.tryLock();
   bool ok = file && wav::writeSamples(file, *dataQ_, rate, 2) && file.flush();
-  file.close();
   ok = ok && folder->rename(writing, wavName);
+  file.close();
   if (!ok) {
     folder->remove(writing);
     Log::error("Rekko: cannot write " + path->string());

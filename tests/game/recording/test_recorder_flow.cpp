@@ -1,8 +1,11 @@
 // The recorder as the player meets it: the 24 s minimum and the 240 s end, the time text, the
 // popup chain, names and the saved list "List_Records" (byte for byte, across a restart), a list
 // that does not parse, a read-back that fails, the stop-and-leave question, delete and share.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -334,6 +337,23 @@ TEST_F(RecorderFlowTest, WhatACutShortSaveLeftIsMendedAtStart) {
     EXPECT_EQ(w->folder->length("cut.wav"), 44 + 4000);
     w.reset();
   }
+}
+
+// A temporary file that another instance is still writing (it holds the file's lock) is left
+// to it; only the one nobody holds is a leftover.
+TEST_F(RecorderFlowTest, ATemporaryFileBeingWrittenIsLeftToItsWriter) {
+  {
+    DataFolder folder(dir.path());
+    ASSERT_TRUE(folder.writeAll("busy.wav.writing", std::string(3000, '\x22')));
+    ASSERT_TRUE(folder.writeAll("left.wav.writing", std::string(3000, '\x33')));
+  }
+  const int writer = ::open((dir.path() / "busy.wav.writing").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+  open();
+  EXPECT_TRUE(w->folder->exists("busy.wav.writing"));
+  EXPECT_FALSE(w->folder->exists("left.wav.writing"));
+  ::close(writer);
 }
 
 // The stop-and-leave question can be cancelled and the recording goes on; confirmed, it drops
