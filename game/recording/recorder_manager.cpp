@@ -1,5 +1,6 @@
 #include "game/recording/recorder_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "game/loading/remote_load_scene.h"
 #include "game/recording/recording_names.h"
 #include "game/recording/rekko.h"
+#include "game/recording/wav_writer.h"
 #include "vrinko/anim/animator.h"
 #include "vrinko/audio/audio_clip.h"
 #include "vrinko/core/log.h"
@@ -65,13 +67,18 @@ Routine RecorderManager::StartUp() {
   wireButtons();
 
   allRecordClips = {};
+  bool listReadable = true;
   if (KeyValueStore* store = world().services().get<KeyValueStore>(); store && store->has(ALL_RECORDER_KEY)) {
     const std::string text = store->getString(ALL_RECORDER_KEY);
     std::string why;
     if (!fromJson(text, allRecordClips, &why)) {
       allRecordClips = {};
+      listReadable = false;
       keepUnreadableListAside(text, why);
     }
+  }
+  mendCutShortSaves(listReadable);
+  {
     // One file at a time, in list order; a file that does not load leaves its entry without audio.
     for (std::size_t i = 0; i < allRecordClips.allRecordClipInfo.size(); ++i) {
       const std::string name = allRecordClips.allRecordClipInfo[i].name;
@@ -86,6 +93,38 @@ Routine RecorderManager::StartUp() {
   }
   _init = true;
   startingUp_ = false;
+}
+
+void RecorderManager::mendCutShortSaves(bool listReadable) {
+  const DataFolder* folder = world().services().get<DataFolder>();
+  if (!folder) return;
+  const std::string writing = std::string(".wav") + Rekko::kWritingSuffix;
+  const auto endsWith = [](const std::string& s, const std::string& end) {
+    return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  bool relisted = false;
+  for (const std::string& file : folder->list()) {
+    if (endsWith(file, writing)) {
+      if (folder->removeUnlocked(file)) Log::info("Removed " + file + ", a recording whose writing was cut short");
+      continue;
+    }
+    // A list kept aside as unreadable is the true list: guessing another one from the files
+    // would hide it. Only a list that was read gets its missing recordings back.
+    if (!listReadable || storeBlocked_ || !endsWith(file, ".wav")) continue;
+    const std::string name = file.substr(0, file.size() - 4);
+    const auto& list = allRecordClips.allRecordClipInfo;
+    if (std::any_of(list.begin(), list.end(), [&](const AudioClipInfo& e) { return e.name == name; })) continue;
+    std::string head(wav::kHeaderSize, '\0');
+    DataFile f = folder->open(file);
+    const auto got = f ? f.read(head.data(), head.size()) : std::nullopt;
+    if (!got || *got != head.size() || !wav::isWhole(head, f.length())) continue;
+    AudioClipInfo info;
+    info.name = name;
+    allRecordClips.allRecordClipInfo.push_back(info);
+    relisted = true;
+    Log::info("Listed " + file + " again: it was saved but the list was not stored");
+  }
+  if (relisted) storeList();
 }
 
 void RecorderManager::keepUnreadableListAside(const std::string& text, const std::string& why) {
@@ -252,14 +291,14 @@ void RecorderManager::Save() {
   Rekko* rekko = Rekko::shared(world()).Instance.get();
   if (!rekko) return;
   rekko->StopAudioListenerRecording(
-      name, [this](std::shared_ptr<const AudioClip> clip, std::string finalName) { OnClipSaved(std::move(clip), finalName); },
-      onSaving.get(), [this](std::string why) { OnSaveFailed(why); });
+      name,
+      [this](std::shared_ptr<const AudioClip> clip, std::string finalName) { OnClipSaved(std::move(clip), finalName); },
+      onSaving.get(),
+      [this](Rekko::SaveStep step, std::string why) { OnSaveFailed(step == Rekko::SaveStep::Write, why); });
 }
 
 void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName) {
   show(onSaving, false);
-  if (Text* t = _savedMessage.get()) t->text = savedMessageText_;
-  show(BeatSaved_Popup, true);
   AudioClipInfo info;
   info.name = finalName;
   Shared& s = shared(world());
@@ -269,17 +308,28 @@ void RecorderManager::OnClipSaved(std::shared_ptr<const AudioClip> clip, const s
   _lastAudioClip = info;
   Log::info("currentModeIndex:        " + std::to_string(s.currentModeIndex));
   allRecordClips.allRecordClipInfo.push_back(info);
-  storeList();
+  // "Saved" only when the list that finds the beat after a restart is stored too. A refused
+  // write keeps the beat in this session's list, where the next stored list carries it.
+  if (const std::string why = storeList(); why.empty()) {
+    if (Text* t = _savedMessage.get()) t->text = savedMessageText_;
+    show(BeatSaved_Popup, true);
+  } else {
+    if (Text* t = _saveFailedText.get())
+      t->text = "Your beat was recorded, but the list of saved beats could not be stored (" + why +
+                "). It plays until the game closes; its file " + finalName + ".wav stays in the game's folder.";
+    show(SaveFailed_Popup, true);
+  }
   s.OnCreatNewClipInfo.invoke(info);
   if (AdsController* ads = AdsController::shared(world()).Instance.get()) ads->ShowInterstitialAd();
   if (InputField* input = _recorderName.get()) input->setText("");
 }
 
-void RecorderManager::OnSaveFailed(const std::string& why) {
+void RecorderManager::OnSaveFailed(bool writeFailed, const std::string& why) {
   // The indicator never stays up for ever: it closes and the player is told.
   show(onSaving, false);
   if (Text* t = _saveFailedText.get())
-    t->text = "Your beat could not be read back (" + why + "). Its file stays in the game's folder.";
+    t->text = writeFailed ? "Your beat could not be saved (" + why + "). No file of it was kept."
+                          : "Your beat could not be read back (" + why + "). Its file stays in the game's folder.";
   show(SaveFailed_Popup, true);
   if (InputField* input = _recorderName.get()) input->setText("");
 }
@@ -294,15 +344,18 @@ void RecorderManager::DontSave() {
   if (Rekko* rekko = Rekko::shared(world()).Instance.get()) rekko->ClearAudioListenerRecording();
 }
 
-void RecorderManager::storeList() {
+std::string RecorderManager::storeList() {
   if (storeBlocked_) {
     Log::error("The recordings list is not stored: the unreadable one could not be kept aside");
-    return;
+    return "the unreadable list could not be kept aside";
   }
   KeyValueStore* store = world().services().get<KeyValueStore>();
-  if (!store) return;
+  if (!store) return "there is no store";
   store->setString(ALL_RECORDER_KEY, toJson(allRecordClips));
-  store->save();
+  // The store says why in the log; the player is told in words of the game.
+  if (!store->save())
+    return store->writable() ? "the disk refused the write" : "the game's store cannot be written now";
+  return {};
 }
 
 // ---------------------------------------------------------------- the saved list

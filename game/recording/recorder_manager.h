@@ -118,8 +118,13 @@ class RecorderManager : public Component {
   void wireButtons();
   void markPopupsForKeys();
   void OnClipSaved(std::shared_ptr<const AudioClip> clip, const std::string& finalName);
-  void OnSaveFailed(const std::string& why);
-  void storeList();
+  // writeFailed: no file was kept; otherwise the file was written but could not be read back.
+  void OnSaveFailed(bool writeFailed, const std::string& why);
+  // At start: removes files whose writing was cut short, and lists again whole recordings whose
+  // list was never stored (when the list itself could be read).
+  void mendCutShortSaves(bool listReadable);
+  // Stores the list and flushes the store; "" when stored, else why not.
+  std::string storeList();
   void keepUnreadableListAside(const std::string& text, const std::string& why);
   void leaveToRememberedScreen();
   void openLibrary();

@@ -143,7 +143,7 @@ void Rekko::StopAudioListenerRecording(const std::string& fileName, ClipCallback
   const bool written = writeFile(finalName);
   dataQ_->clear();
   if (!written) {
-    if (onFailure) onFailure("The recording could not be written");
+    if (onFailure) onFailure(SaveStep::Write, "the disk refused to write it");
     return;
   }
   if (callBackFunction) startRoutine(LoadClip(finalName, std::move(callBackFunction), "wav", std::move(onFailure)));
@@ -159,10 +159,22 @@ bool Rekko::writeFile(const std::string& finalName) {
   Log::info(path->string());
   const auto* audio = world().services().get<AudioEngine>();
   const int rate = audio ? audio->outputRate() : kAudioOutputRate;
-  DataFile file = folder->create(finalName + ".wav");
-  const bool ok = file && wav::writeSamples(file, *dataQ_, rate, 2);
+  // Written under a temporary name and renamed once whole and on the disk: a full disk or a
+  // kill leaves no file under the recording's name with a header never filled in, and a failed
+  // write takes its temporary file away instead of leaving it to keep the disk full.
+  const std::string wavName = finalName + ".wav";
+  const std::string writing = wavName + kWritingSuffix;
+  // The lock, held until the file has its name, tells another instance starting meanwhile that
+  // this temporary file is being written, not left over.
+  DataFile file = folder->create(writing);
+  if (file) file.tryLock();
+  bool ok = file && wav::writeSamples(file, *dataQ_, rate, 2) && file.flush();
+  ok = ok && folder->rename(writing, wavName);
   file.close();
-  if (!ok) Log::error("Rekko: cannot write " + path->string());
+  if (!ok) {
+    folder->remove(writing);
+    Log::error("Rekko: cannot write " + path->string());
+  }
   return ok;
 }
 
@@ -180,7 +192,7 @@ Routine Rekko::LoadClip(std::string fileName, ClipCallback callBackFunction, std
   WebRequests* web = w.services().get<WebRequests>();
   if (!folder || !web) {
     Log::error("Error downloading audio: no local file requests in this world");
-    if (onFailure) onFailure("no local file requests");
+    if (onFailure) onFailure(SaveStep::ReadBack, "no local file requests");
     co_return;
   }
   // The address is percent-encoded, so a name with "%", "#" or spaces reads back the same file.
@@ -200,7 +212,7 @@ Routine Rekko::LoadClip(std::string fileName, ClipCallback callBackFunction, std
   request.reset();
   if (!clip) {
     Log::error("Error downloading audio: " + error);
-    if (onFailure) onFailure(error);
+    if (onFailure) onFailure(SaveStep::ReadBack, error);
     co_return;
   }
   if (callBackFunction) callBackFunction(std::move(clip), fileName);

@@ -38,8 +38,13 @@ class RecorderManager;
 class Rekko : public Component {
  public:
   using ClipCallback = std::function<void(std::shared_ptr<const AudioClip>, std::string)>;
-  // Told why a save did not end with a clip (the file could not be written or read back).
-  using FailureCallback = std::function<void(std::string)>;
+  // Where a save stopped short of a clip: the file could not be written, or not read back.
+  enum class SaveStep { Write, ReadBack };
+  // Told why a save did not end with a clip.
+  using FailureCallback = std::function<void(SaveStep, std::string)>;
+  // A recording is written under its name plus this, and renamed to its name once whole: a file
+  // with it is one whose writing was cut short, and is removed at the next start.
+  static constexpr const char* kWritingSuffix = ".writing";
 
   // What the whole run shares: the live capture component, and the notification raised with
   // true when a recording starts, false when it is written or discarded.

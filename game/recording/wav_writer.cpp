@@ -94,6 +94,16 @@ bool writeSamples(DataFile& file, const CaptureQueue& samples, int outputRate, i
   return ok && finishWritingFile(file, outputRate, channels);
 }
 
+bool isWhole(const std::string& head, std::int64_t fileLength) {
+  if (fileLength < kHeaderSize || head.size() < static_cast<std::size_t>(kHeaderSize)) return false;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])); };
+  const std::uint32_t rate = byte(24) | byte(25) << 8 | byte(26) << 16 | byte(27) << 24;
+  const int channels = static_cast<int>(byte(22) | byte(23) << 8);
+  if (rate == 0 || rate > 1000000 || (channels != 1 && channels != 2)) return false;
+  // Every byte as this writer puts it, with the lengths of the file as it is now.
+  return head.compare(0, kHeaderSize, header(fileLength, static_cast<int>(rate), channels)) == 0;
+}
+
 bool finishWritingFile(DataFile& file, int outputRate, int channels) {
   const std::int64_t length = file.length();
   if (length < kHeaderSize || !file.seek(0)) return false;

@@ -37,6 +37,9 @@ std::string header(std::int64_t fileLength, int outputRate, int channels);
 bool writeSamples(DataFile& file, const CaptureQueue& samples, int outputRate, int channels);
 // The header from the stream's total length at this moment (FinishWritingFile).
 bool finishWritingFile(DataFile& file, int outputRate, int channels);
+// True when `head` (the file's first bytes) is a header this writer fills in last for a file of
+// `fileLength` bytes: a file whose header was never written, or that was cut, is not whole.
+bool isWhole(const std::string& head, std::int64_t fileLength);
 
 }  // namespace wav
 }  // namespace vrinko::game

@@ -1,6 +1,7 @@
 #include "vrinko/store/data_folder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,14 @@ std::int64_t DataFile::length() const {
 }
 
 bool DataFile::flush() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool DataFile::tryLock() {
+  if (fd_ < 0) return false;
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
 
 void DataFile::close() {
   if (fd_ >= 0) ::close(fd_);
@@ -227,6 +236,28 @@ bool DataFolder::remove(const std::string& name) const {
   auto p = resolve(name);
   std::error_code ec;
   return p && std::filesystem::is_regular_file(*p, ec) && std::filesystem::remove(*p, ec);
+}
+
+bool DataFolder::removeUnlocked(const std::string& name) const {
+  auto p = resolve(name);
+  if (!p) return false;
+  DataFile f(openRegular(*p, O_RDWR));
+  // Removed while the lock is held, so no writer can take the file up between check and removal.
+  std::error_code ec;
+  return f.tryLock() && std::filesystem::remove(*p, ec);
+}
+
+bool DataFolder::rename(const std::string& from, const std::string& to) const {
+  auto a = resolve(from);
+  auto b = resolve(to);
+  std::error_code ec;
+  if (!a || !b || !std::filesystem::is_regular_file(*a, ec) || !makeParent(*b)) return false;
+  std::filesystem::rename(*a, *b, ec);
+  if (ec) {
+    Log::error("Cannot rename " + a->string() + " to " + b->string() + ": " + ec.message());
+    return false;
+  }
+  return syncFolder(b->parent_path());
 }
 
 std::vector<std::string> DataFolder::list(const std::string& subfolder) const {

@@ -221,7 +221,7 @@ int KeyValueStore::openDatabase(std::string& why, bool readOnly) {
     return (rc & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : rc;
   }
   // A row this store could not have written (no key, an unknown type, a float out of range) is
-  // skipped, once reported; it stays in the file untouched.
+  // skipped, once reported; it stays in the file.
   int skipped = 0;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const auto* k = sqlite3_column_text(st, 0);
@@ -252,9 +252,20 @@ int KeyValueStore::openDatabase(std::string& why, bool readOnly) {
     why = sqlite3_errmsg(db_->db);
     return rc;
   }
+  // A table of another shape (no key constraint, a key that may be NULL) makes every upsert
+  // fail: the store would refuse saves in every session. What was read goes into a table of
+  // the store's own shape; the old one, skipped rows and all, stays in the file.
+  std::string mendedAside;
+  if (!readOnly && (rc = mendTableShape(why, mendedAside)) != SQLITE_OK) return rc;
+  // One line for both: whoever reads the log sees what was skipped and where it is kept.
+  const std::string mended = mendedAside.empty() ? std::string()
+                                                 : "; its table had another shape, the other rows were carried into "
+                                                   "a new one and the old table is kept in the file as " +
+                                                       mendedAside;
   if (skipped > 0)
     Log::error("The key-value store " + path_ + " has " + std::to_string(skipped) +
-               " rows that are not a key with an integer, float or text; they were skipped");
+               " rows that are not a key with an integer, float or text; they were skipped" + mended);
+  else if (!mended.empty()) Log::error("The key-value store " + path_ + " was read" + mended);
   if (readOnly) return SQLITE_OK;
   if ((rc = sqlite3_prepare_v2(db_->db,
                                "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
@@ -264,6 +275,95 @@ int KeyValueStore::openDatabase(std::string& why, bool readOnly) {
     why = sqlite3_errmsg(db_->db);
     return rc;
   }
+  return SQLITE_OK;
+}
+
+namespace {
+// True when kv is exactly the table this store creates: key, type and value, with the key the
+// one NOT NULL text primary key and the type NOT NULL.
+bool hasOwnShape(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('kv')", -1, &st, nullptr) !=
+      SQLITE_OK)
+    return false;
+  int columns = 0;
+  bool own = true;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++columns;
+    const auto* n = sqlite3_column_text(st, 0);
+    const auto* t = sqlite3_column_text(st, 1);
+    const std::string name = n ? reinterpret_cast<const char*>(n) : "";
+    const std::string type = t ? reinterpret_cast<const char*>(t) : "";
+    const bool notNull = sqlite3_column_int(st, 2) != 0;
+    const int pk = sqlite3_column_int(st, 3);
+    if (name == "key") own = own && type == "TEXT" && notNull && pk == 1;
+    else if (name == "type") own = own && notNull && pk == 0;
+    else if (name == "value") own = own && pk == 0;
+    else own = false;
+  }
+  sqlite3_finalize(st);
+  return own && columns == 3;
+}
+}  // namespace
+
+int KeyValueStore::mendTableShape(std::string& why, std::string& aside) {
+  sqlite3* db = db_->db;
+  if (hasOwnShape(db)) return SQLITE_OK;
+  int rc = exec(db, "BEGIN IMMEDIATE", why);
+  if (rc != SQLITE_OK) return rc;
+  // Another instance may have mended it while this one waited for the lock.
+  if (hasOwnShape(db)) return exec(db, "COMMIT", why);
+  std::string name = "kv_before_mend";
+  for (int i = 2;; ++i) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+      why = sqlite3_errmsg(db);
+      break;
+    }
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const bool taken = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!taken) break;
+    name = "kv_before_mend_" + std::to_string(i);
+  }
+  if (rc == SQLITE_OK) rc = exec(db, ("ALTER TABLE kv RENAME TO \"" + name + "\"").c_str(), why);
+  if (rc == SQLITE_OK)
+    rc = exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)", why);
+  sqlite3_stmt* insert = nullptr;
+  if (rc == SQLITE_OK && (rc = sqlite3_prepare_v2(db, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                                                  &insert, nullptr)) != SQLITE_OK)
+    why = sqlite3_errmsg(db);
+  // Only what was read: the rows skipped above stay in the old table alone.
+  for (auto it = values_.begin(); rc == SQLITE_OK && it != values_.end(); ++it) {
+    const auto& [key, v] = *it;
+    sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (const int* i = std::get_if<int>(&v)) {
+      sqlite3_bind_int(insert, 2, kInt);
+      sqlite3_bind_int(insert, 3, *i);
+    } else if (const float* f = std::get_if<float>(&v)) {
+      sqlite3_bind_int(insert, 2, kFloat);
+      sqlite3_bind_double(insert, 3, static_cast<double>(*f));
+    } else {
+      const auto& t = std::get<std::string>(v);
+      sqlite3_bind_int(insert, 2, kText);
+      sqlite3_bind_text(insert, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(insert) != SQLITE_DONE) {
+      rc = sqlite3_errcode(db);
+      why = sqlite3_errmsg(db);
+    }
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
+  }
+  sqlite3_finalize(insert);
+  if (rc == SQLITE_OK) rc = exec(db, "COMMIT", why);
+  if (rc != SQLITE_OK) {
+    std::string ignored;
+    exec(db, "ROLLBACK", ignored);
+    return rc;
+  }
+  aside = name;
   return SQLITE_OK;
 }
 

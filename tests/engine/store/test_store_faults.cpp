@@ -217,6 +217,80 @@ TEST_F(StoreFaults, RowsTheStoreCouldNotHaveWrittenAreSkippedOnce) {
   EXPECT_NE(lines[0].text.find("has 3 rows"), std::string::npos) << lines[0].text;
 }
 
+// Tables of another shape than the store's own, each holding a row with a NULL key: the good
+// rows are carried into a table of the store's shape, the old table stays inside the file, and
+// saves go on in this session and the next.
+struct OtherShape {
+  const char* name;
+  const char* create;
+};
+class StoreOfAnotherShape : public StoreFaults, public ::testing::WithParamInterface<OtherShape> {};
+
+std::vector<std::string> tablesIn(const fs::path& file) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr) ==
+        SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST_P(StoreOfAnotherShape, IsCarriedOverAndSavesGoOn) {
+  fs::remove(file());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  const std::string sql = std::string(GetParam().create) +
+                          "; INSERT INTO kv VALUES (NULL, 2, 'lost'), ('DarkMode', 0, 1), ('List_Records', 2, "
+                          "'{\"allRecordClipInfo\":[]}'), ('odd', 9, 1)";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  {
+    auto s = KeyValueStore::open(folder);
+    EXPECT_TRUE(s->writable());
+    EXPECT_EQ(s->movedAside(), "");
+    EXPECT_EQ(s->getInt("DarkMode"), 1);
+    EXPECT_FALSE(s->has("odd"));
+    s->setInt("DarkMode", 0);
+    s->setString("List_Records", "{\"allRecordClipInfo\":[{\"name\":\"beat\",\"indexType\":3}]}");
+    EXPECT_TRUE(s->save());
+  }
+  {
+    auto s = KeyValueStore::open(folder);  // a later session
+    EXPECT_TRUE(s->writable());
+    EXPECT_EQ(s->getInt("DarkMode", -1), 0);
+    EXPECT_EQ(s->getString("List_Records"), "{\"allRecordClipInfo\":[{\"name\":\"beat\",\"indexType\":3}]}");
+    s->setInt("Later", 7);
+    EXPECT_TRUE(s->save());
+  }
+  EXPECT_EQ(KeyValueStore::open(folder)->getInt("Later"), 7);
+  // The old rows, the NULL key among them, are kept in the file for whoever wants to look.
+  const auto tables = tablesIn(file());
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0], "kv");
+  EXPECT_EQ(tables[1].rfind("kv_", 0), 0u) << tables[1];
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  const std::string count = "SELECT count(*) FROM \"" + tables[1] + "\" WHERE key IS NULL";
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, count.c_str(), -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StoreOfAnotherShape,
+    ::testing::Values(OtherShape{"NoPrimaryKey", "CREATE TABLE kv (key TEXT, type INTEGER, value)"},
+                      OtherShape{"NullableKey", "CREATE TABLE kv (key TEXT PRIMARY KEY, type INTEGER, value)"}),
+    [](const auto& shape) { return std::string(shape.param.name); });
+
 TEST_F(StoreFaults, AFifoAtTheStoresNameIsSetAsideWithoutBlocking) {
   fs::remove(file());
   ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);

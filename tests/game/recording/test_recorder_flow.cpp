@@ -1,9 +1,14 @@
 // The recorder as the player meets it: the 24 s minimum and the 240 s end, the time text, the
 // popup chain, names and the saved list "List_Records" (byte for byte, across a restart), a list
 // that does not parse, a read-back that fails, the stop-and-leave question, delete and share.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "game/recording/recording_names.h"
 #include "recording/recorder_world.h"
@@ -250,6 +255,105 @@ TEST_F(RecorderFlowTest, AFailedReadBackClosesTheIndicatorAndSaysSo) {
   EXPECT_FALSE(w->store->has("List_Records"));
   click(w->rm->_SaveFailedCloserButton);
   EXPECT_FALSE(w->shown(w->rm->SaveFailed_Popup));
+}
+
+// A store that refuses to save: the beat is not called saved. The popup says that the list
+// could not be stored (not that the beat could not be read back), and the beat stays playable
+// for the rest of the session.
+TEST_F(RecorderFlowTest, AListTheStoreRefusesIsNotCalledSaved) {
+  open();
+  // A store whose file cannot even be created refuses every save.
+  std::shared_ptr<KeyValueStore> refusing(
+      KeyValueStore::openFile((dir.path() / "gone" / KeyValueStore::kFileName).string()).release());
+  ASSERT_FALSE(refusing->writable());
+  w->world.engine().services().set<KeyValueStore>(refusing);
+  recordFor(25);
+  click(w->rm->_OpenSaveButton);
+  w->typeName("kept");
+  click(w->rm->_SaveClipFileButton);
+  ASSERT_TRUE(w->stepUntil([&] { return w->shown(w->rm->BeatSaved_Popup) || w->shown(w->rm->SaveFailed_Popup); }));
+  EXPECT_FALSE(w->shown(w->rm->BeatSaved_Popup));
+  EXPECT_TRUE(w->shown(w->rm->SaveFailed_Popup));
+  EXPECT_FALSE(w->shown(w->rm->onSaving));
+  const std::string said = alive(w->rm->_saveFailedText).text;
+  EXPECT_EQ(said.find("could not be read back"), std::string::npos) << said;
+  EXPECT_NE(said.find("list of saved beats could not be stored"), std::string::npos) << said;
+  EXPECT_NE(said.find("kept.wav"), std::string::npos) << said;
+  EXPECT_TRUE(w->folder->exists("kept.wav"));
+  EXPECT_EQ(listedNames(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(alive(w->rm->_recorderName).text, "");
+}
+
+// A disk that fills up while the beat is written: the popup says the beat was not saved and
+// that no file of it was kept, never that a file stays to be read back.
+TEST_F(RecorderFlowTest, AFullDiskWhileSavingSaysNoFileWasKept) {
+  open();
+  recordFor(25);
+  click(w->rm->_OpenSaveButton);
+  w->typeName("full");
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  rlimit tiny = was;
+  tiny.rlim_cur = 4096;  // every write past 4 KB fails as a full disk would
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  click(w->rm->_SaveClipFileButton);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &was), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(w->stepUntil([&] { return w->shown(w->rm->BeatSaved_Popup) || w->shown(w->rm->SaveFailed_Popup); }));
+  EXPECT_TRUE(w->shown(w->rm->SaveFailed_Popup));
+  EXPECT_FALSE(w->shown(w->rm->onSaving));
+  const std::string said = alive(w->rm->_saveFailedText).text;
+  EXPECT_EQ(said.find("read back"), std::string::npos) << said;
+  EXPECT_NE(said.find("No file of it was kept"), std::string::npos) << said;
+  EXPECT_TRUE(w->rm->allRecordClips.allRecordClipInfo.empty());
+  for (const std::string& f : w->folder->list()) EXPECT_EQ(f.find("full"), std::string::npos) << f;
+}
+
+// What a save cut short leaves is mended at the next start: a temporary file is removed, and a
+// whole recording whose list was never stored is listed again, once; a file that is not a whole
+// recording (a header never filled in) is left alone and not listed.
+TEST_F(RecorderFlowTest, WhatACutShortSaveLeftIsMendedAtStart) {
+  open();
+  recordFor(25);
+  saveAs("orphan");
+  const std::int64_t length = w->folder->length("orphan.wav");
+  ASSERT_GT(length, 44);
+  // Killed after the file was written, before the list was stored.
+  w->store->setString("List_Records", R"({"allRecordClipInfo":[]})");
+  ASSERT_TRUE(w->store->save());
+  ASSERT_TRUE(w->folder->writeAll("cut.wav", std::string(44 + 4000, '\0')));
+  ASSERT_TRUE(w->folder->writeAll("half.wav.writing", std::string(3000, '\x11')));
+  w.reset();
+
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    open();
+    EXPECT_FALSE(w->folder->exists("half.wav.writing"));
+    ASSERT_EQ(listedNames(), std::vector<std::string>{"orphan"});
+    EXPECT_TRUE(w->rm->allRecordClips.allRecordClipInfo[0].audioClip);
+    EXPECT_EQ(w->store->getString("List_Records"), R"({"allRecordClipInfo":[{"name":"orphan","indexType":0}]})");
+    EXPECT_EQ(w->folder->length("orphan.wav"), length);
+    EXPECT_EQ(w->folder->length("cut.wav"), 44 + 4000);
+    w.reset();
+  }
+}
+
+// A temporary file that another instance is still writing (it holds the file's lock) is left
+// to it; only the one nobody holds is a leftover.
+TEST_F(RecorderFlowTest, ATemporaryFileBeingWrittenIsLeftToItsWriter) {
+  {
+    DataFolder folder(dir.path());
+    ASSERT_TRUE(folder.writeAll("busy.wav.writing", std::string(3000, '\x22')));
+    ASSERT_TRUE(folder.writeAll("left.wav.writing", std::string(3000, '\x33')));
+  }
+  const int writer = ::open((dir.path() / "busy.wav.writing").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+  open();
+  EXPECT_TRUE(w->folder->exists("busy.wav.writing"));
+  EXPECT_FALSE(w->folder->exists("left.wav.writing"));
+  ::close(writer);
 }
 
 // The stop-and-leave question can be cancelled and the recording goes on; confirmed, it drops

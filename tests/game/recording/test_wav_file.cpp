@@ -1,8 +1,10 @@
 // The recording's file, byte for byte: the 44-byte header with both lengths taken from the file,
 // the x32700 conversion with its clamp and ties to even, and the samples in captured order.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -162,6 +164,34 @@ TEST_F(WavFileTest, RefusedStopsAndClearsLeaveTheStateAlone) {
   EXPECT_TRUE(w.rekko->audioListenerActive);
   EXPECT_TRUE(w.rekko->recOutput());
   for (const std::string& f : w.folder->list()) EXPECT_EQ(f.find(".wav"), std::string::npos) << f;
+}
+
+// A disk that fills up while the recording is written: the save is told it failed, and neither
+// the recording's name nor a temporary file stays to keep the disk full, also after a retry.
+TEST_F(WavFileTest, AFullDiskLeavesNoFileBehind) {
+  RecorderWorld w(dir.path(), {.audio = false});
+  w.buildCaptureObject();
+  const std::vector<float> samples(20000, 0.25f);
+  // RLIMIT_FSIZE makes every write past 4 KB fail as a full disk would; the soft limit only,
+  // so that it can be raised again.
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    w.rekko->StartAudioListenerRecording();
+    w.rekko->OnAudioFilterRead(samples.data(), 10000, 2);
+    int failures = 0;
+    rlimit tiny = was;
+    tiny.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    w.rekko->StopAudioListenerRecording("full", nullptr, nullptr, [&](auto&&...) { ++failures; });
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &was), 0);
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(w.rekko->audioListenerActive);
+    for (const std::string& f : w.folder->list()) EXPECT_EQ(f.find(".wav"), std::string::npos) << f;
+  }
+  std::signal(SIGXFSZ, oldHandler);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ class DataFile {
   std::int64_t position() const;
   std::int64_t length() const;
   bool flush();                     // to the disk (fsync)
+  // Takes the file's exclusive advisory lock without waiting (held until close); false when
+  // another open file holds it.
+  bool tryLock();
   void close();
 
  private:
@@ -71,6 +74,11 @@ class DataFolder {
   bool exists(const std::string& name) const;
   std::int64_t length(const std::string& name) const;  // -1 when absent
   bool remove(const std::string& name) const;
+  // Removes a regular file unless another open file holds its lock (see DataFile::tryLock):
+  // a file someone is still writing is left to its writer.
+  bool removeUnlocked(const std::string& name) const;
+  // Renames a file inside the folder, replacing what is at `to`, durably (the folder is flushed).
+  bool rename(const std::string& from, const std::string& to) const;
   std::vector<std::string> list(const std::string& subfolder = {}) const;
 
  private:

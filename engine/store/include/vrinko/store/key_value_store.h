@@ -65,6 +65,9 @@ class KeyValueStore {
   // The SQLite result code; why holds the reason when it is not SQLITE_OK.
   int openDatabase(std::string& why, bool readOnly);
   void closeDatabase();
+  // Carries the values read into a table of the store's own shape when kv has another one;
+  // aside is then the old table's new name.
+  int mendTableShape(std::string& why, std::string& aside);
 
   std::string path_;
   std::unique_ptr<Db> db_;
