@@ -520,3 +520,23 @@ TEST_F(CatalogueTest, ACacheRecordNamingFilesOutsideItsFolderIsNotTrusted) {
   EXPECT_TRUE(again->succeeded()) << again->error();
   EXPECT_EQ(again->downloads(), 1);
 }
+
+// An archive the index vouches for (size and hash match) that libarchive fails on without an
+// error text: the download is refused as damaged, the game goes on.
+TEST_F(CatalogueTest, AVouchedForArchiveThatLibarchiveFailsWithoutATextIsRefused) {
+  const std::string whole = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  const std::string cut = whole.substr(0, whole.size() - 1);
+  server.put("/cat/far_stage.tar.gz", {cut});
+  serveIndex({entryJson("far_stage", cut, "scenes/far_stage.json")});
+  world->createObject("StillHere");
+  AssetCatalogue& cat = open(server.base());
+  auto op = cat.loadScene("far_stage");
+  ASSERT_TRUE(run(op));
+  EXPECT_EQ(op->failure(), CatalogueFailure::BadArchive) << op->error();
+  EXPECT_NE(op->error().find("was refused"), std::string::npos) << op->error();
+  EXPECT_FALSE(cat.isCached("far_stage"));
+  EXPECT_FALSE(fs::exists(cache() / "far_stage"));
+  EXPECT_FALSE(fs::exists(cache() / ".staging-far_stage"));
+  EXPECT_NE(world->findObject("StillHere"), nullptr);
+}
+
