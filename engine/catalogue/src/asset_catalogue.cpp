@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -25,6 +26,12 @@ constexpr const char* kIndexName = "index.json";
 constexpr float kDownloadShareOfSceneLoad = 0.9f;
 
 bool isKeyName(const std::string& key) { return isSafeEntryName(key) && key.find('/') == std::string::npos; }
+
+// Index sizes come from outside: two near the top of an int64 would wrap a plain sum round.
+std::int64_t saturatingAdd(std::int64_t total, std::int64_t size) {
+  std::int64_t sum = 0;
+  return __builtin_add_overflow(total, size, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
+}
 
 bool isHexDigest(const std::string& s) {
   return s.size() == 64 &&
@@ -388,7 +395,7 @@ std::optional<std::int64_t> AssetCatalogue::downloadBytes(const std::string& key
   // Sizes only: this is asked for every button each time the catalogue shows; the hashes are
   // checked when a key is opened.
   for (const auto& e : steps)
-    if (!usable(cacheState(e.key, false))) bytes += e.size;
+    if (!usable(cacheState(e.key, false))) bytes = saturatingAdd(bytes, e.size);
   return bytes;
 }
 
@@ -451,8 +458,23 @@ void AssetCatalogue::start(const std::shared_ptr<Job>& job) {
           return;
         }
     }
-    for (const auto& e : job->steps)
-      if (!job->cached[e.key]) job->totalBytes += e.size;
+    // An archive over the cap would be refused when its turn came: refuse the operation before
+    // the others are downloaded for nothing. Each size is then at most the cap, and the total is
+    // refused rather than wrapped when even so it cannot be counted.
+    for (const auto& e : job->steps) {
+      if (job->cached[e.key]) continue;
+      if (e.size > options_.maxArchiveBytes) {
+        finish(job, CatalogueFailure::BadArchive,
+               "the archive of \"" + e.key + "\" is larger than the limit of " +
+                   std::to_string(options_.maxArchiveBytes) + " bytes");
+        return;
+      }
+      if (__builtin_add_overflow(job->totalBytes, e.size, &job->totalBytes)) {
+        finish(job, CatalogueFailure::BadArchive,
+               "the archives of \"" + job->key + "\" add up to more than can be counted");
+        return;
+      }
+    }
     fetchNext(job);
   });
 }

@@ -540,3 +540,34 @@ TEST_F(CatalogueTest, AVouchedForArchiveThatLibarchiveFailsWithoutATextIsRefused
   EXPECT_NE(world->findObject("StillHere"), nullptr);
 }
 
+// Sizes near the top of a 64-bit count: adding them up must neither wrap round (a negative
+// download size, a bar past its ends) nor start a download the cap forbids.
+TEST_F(CatalogueTest, HugeIndexSizesAddUpWithoutOverflowAndAreRefused) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const std::string stage = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  nlohmann::json art = entryJson("far_art", stage), more = entryJson("far_more", stage);
+  nlohmann::json top = entryJson("far_stage", stage, "scenes/far_stage.json", {"far_art", "far_more"});
+  art["size"] = kMax;
+  more["size"] = kMax;
+  serveIndex({art, more, top});
+  AssetCatalogue& cat = open(server.base());
+  bool known = false;
+  cat.readIndex([&](bool k) { known = k; });
+  for (int i = 0; i < 2000 && !known; ++i) {
+    world->step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(known);
+  const auto bytes = cat.downloadBytes("far_stage");
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(*bytes, kMax) << "more than can ever be downloaded, not a wrapped count";
+  std::vector<float> progress;
+  auto op = cat.loadScene("far_stage");
+  ASSERT_TRUE(run(op, &progress));
+  EXPECT_EQ(op->failure(), CatalogueFailure::BadArchive) << op->error();
+  EXPECT_NE(op->error().find("larger than the limit"), std::string::npos) << op->error();
+  for (float p : progress) EXPECT_TRUE(p >= 0.0f && p <= 1.0f) << p;
+  const auto req = server.requests();
+  EXPECT_EQ(std::count_if(req.begin(), req.end(), [](const std::string& r) { return r != "/cat/index.json"; }), 0)
+      << "no archive is asked for";
+}
