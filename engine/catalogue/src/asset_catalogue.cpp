@@ -25,7 +25,17 @@ namespace {
 constexpr const char* kIndexName = "index.json";
 constexpr float kDownloadShareOfSceneLoad = 0.9f;
 
-bool isKeyName(const std::string& key) { return isSafeEntryName(key) && key.find('/') == std::string::npos; }
+// The cache keeps its own files beside the key folders: "<key>.entry.json" (written through
+// "<key>.entry.json.part") and ".staging-<key>" while unpacking. A key named like one of them would
+// take that name and break another key for good, so such names are not keys; every name the
+// cache uses for itself starts with a dot or ends in one of the record's two names.
+constexpr std::string_view kRecordSuffix = ".entry.json";
+constexpr std::string_view kPartSuffix = ".part";
+
+bool isKeyName(const std::string& key) {
+  if (!isSafeEntryName(key) || key.find('/') != std::string::npos || key.front() == '.') return false;
+  return !key.ends_with(kRecordSuffix) && !key.ends_with(std::string(kRecordSuffix) + std::string(kPartSuffix));
+}
 
 // Index sizes come from outside: two near the top of an int64 would wrap a plain sum round.
 std::int64_t saturatingAdd(std::int64_t total, std::int64_t size) {
@@ -251,7 +261,9 @@ std::string AssetCatalogue::resolvedAddress() const {
 }
 
 fs::path AssetCatalogue::folderOf(const std::string& key) const { return options_.cache / key; }
-fs::path AssetCatalogue::stampOf(const std::string& key) const { return options_.cache / (key + ".entry.json"); }
+fs::path AssetCatalogue::stampOf(const std::string& key) const {
+  return options_.cache / (key + std::string(kRecordSuffix));
+}
 
 // ---------------------------------------------------------------- the index
 
@@ -582,14 +594,22 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEnt
   }
   // The record of what the folder holds goes in last, beside (not inside) the unpacked files, so
   // an archive cannot fake it and a half-written cache never counts as cached.
-  const fs::path stamp = stampOf(e.key), temp = stamp.string() + ".part";
+  const fs::path stamp = stampOf(e.key), temp = stamp.string() + std::string(kPartSuffix);
+  // A folder where a record goes was left by a game that took keys named like records: it is
+  // the cache's own name, so it is cleared rather than blocking this key for good.
+  for (const fs::path& p : {stamp, temp})
+    if (fs::is_directory(fs::symlink_status(p, ec))) fs::remove_all(p, ec);
+  bool written = false;
   {
     nlohmann::json record = toJson(e);
     record["files"] = toJson(files);
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << record.dump();
+    out.close();
+    written = static_cast<bool>(out);
   }
-  fs::rename(temp, stamp, ec);
+  if (written) fs::rename(temp, stamp, ec);
+  else ec = std::make_error_code(std::errc::io_error);
   if (ec) {
     fetchDone(e.key, CatalogueFailure::BadArchive, "cannot record \"" + e.key + "\" in the cache: " + ec.message());
     return;

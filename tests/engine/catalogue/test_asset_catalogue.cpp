@@ -571,3 +571,57 @@ TEST_F(CatalogueTest, HugeIndexSizesAddUpWithoutOverflowAndAreRefused) {
   EXPECT_EQ(std::count_if(req.begin(), req.end(), [](const std::string& r) { return r != "/cat/index.json"; }), 0)
       << "no archive is asked for";
 }
+
+struct CacheNameCase {
+  const char* what;
+  std::string key;
+};
+
+// The cache keeps its own files beside the key folders: a record per key and a staging folder
+// while unpacking. A hostile index naming a key like one of them is refused, and a folder that
+// such an index left in their place earlier does not block the honest catalogue for good.
+TEST_F(CatalogueTest, KeysNamedLikeTheCachesOwnFilesAreRefusedAndDoNotBreakTheCache) {
+  const std::string stage = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  const std::string junk = buildArchive({{ArchiveEntry::File, "x.txt", "x"}});
+  server.put("/cat/far_stage.tar.gz", {stage});
+  const std::vector<CacheNameCase> cases = {
+      {"the stage's record", "far_stage.entry.json"},
+      {"the stage's record being written", "far_stage.entry.json.part"},
+      {"the stage's staging folder", ".staging-far_stage"},
+  };
+  auto freshWorld = [&] {
+    world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+    Resources::install(*world);
+    SceneManager::install(*world);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache());
+    freshWorld();
+    nlohmann::json hostile = entryJson(c.key, junk);
+    hostile["archive"] = "junk.tar.gz";
+    server.put("/cat/junk.tar.gz", {junk});
+    serveIndex({hostile, entryJson("far_stage", stage, "scenes/far_stage.json", {c.key})});
+    auto refused = open(server.base()).loadScene("far_stage");
+    ASSERT_TRUE(run(refused));
+    EXPECT_NE(refused->failure(), CatalogueFailure::None);
+    EXPECT_FALSE(fs::exists(cache() / c.key / "x.txt")) << "nothing of the hostile key is unpacked";
+
+    freshWorld();
+    serveIndex({entryJson("far_stage", stage, "scenes/far_stage.json")});
+    AssetCatalogue& honest = open(server.base());
+    auto op = honest.loadScene("far_stage");
+    ASSERT_TRUE(run(op));
+    EXPECT_TRUE(op->succeeded()) << op->error();
+    EXPECT_TRUE(honest.isCached("far_stage"));
+  }
+  // A folder already standing where the record goes (left by an older game that took such keys).
+  fs::remove_all(cache());
+  fs::create_directories(cache() / "far_stage.entry.json" / "x");
+  freshWorld();
+  AssetCatalogue& healed = open(server.base());
+  auto op = healed.loadScene("far_stage");
+  ASSERT_TRUE(run(op));
+  EXPECT_TRUE(op->succeeded()) << op->error();
+  EXPECT_TRUE(healed.isCached("far_stage"));
+}
