@@ -3,8 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <system_error>
 
@@ -95,11 +97,15 @@ bool isSafeEntryName(std::string_view name) {
   return true;
 }
 
-UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destination, const UnpackLimits& limits) {
+fs::path stagingFolderOf(const fs::path& destination) {
+  return destination.parent_path() / (".staging-" + destination.filename().string());
+}
+
+UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destination, const UnpackLimits& limits,
+                           const BeforeReplace& beforeReplace) {
   std::error_code ec;
-  const fs::path parent = destination.parent_path();
-  fs::create_directories(parent, ec);
-  const fs::path staging = parent / (".staging-" + destination.filename().string());
+  fs::create_directories(destination.parent_path(), ec);
+  const fs::path staging = stagingFolderOf(destination);
   fs::remove_all(staging, ec);
   if (!fs::create_directory(staging, ec)) return refuse(staging, "cannot create " + staging.string());
 
@@ -161,9 +167,19 @@ UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destin
     result.files.push_back(name);
   }
 
-  fs::remove_all(destination, ec);
-  fs::rename(staging, destination, ec);
-  if (ec) return refuse(staging, "cannot move the unpacked archive into " + destination.string() + ": " + ec.message());
+  if (beforeReplace) {
+    if (std::string why = beforeReplace(staging, result.files); !why.empty()) return refuse(staging, why);
+  }
+  // The old folder is swapped out, not deleted first: a game killed here keeps one whole copy.
+  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
+    fs::remove_all(staging, ec);
+  } else {
+    // No destination yet, or a file system without the exchange.
+    if (errno != ENOENT) fs::remove_all(destination, ec);
+    fs::rename(staging, destination, ec);
+    if (ec)
+      return refuse(staging, "cannot move the unpacked archive into " + destination.string() + ": " + ec.message());
+  }
   result.ok = true;
   return result;
 }

@@ -234,7 +234,10 @@ AssetCatalogue::AssetCatalogue(World& world, Options options) : world_(world), o
   // Scene and asset paths that are not absolute are asset paths: a data folder given relative to
   // the current folder (--data-dir data) must not turn the cache into one.
   std::error_code ec;
-  if (!options_.cache.empty()) options_.cache = fs::absolute(options_.cache, ec);
+  if (!options_.cache.empty()) {
+    options_.cache = fs::absolute(options_.cache, ec);
+    tidyCache();
+  }
   if (isHttp()) {
     WebRequests::Options w;
     w.timeoutSeconds = options_.timeoutSeconds;
@@ -263,6 +266,31 @@ std::string AssetCatalogue::resolvedAddress() const {
 fs::path AssetCatalogue::folderOf(const std::string& key) const { return options_.cache / key; }
 fs::path AssetCatalogue::stampOf(const std::string& key) const {
   return options_.cache / (key + std::string(kRecordSuffix));
+}
+
+void AssetCatalogue::tidyCache() {
+  // An update swaps the new folder in and then puts its record in place. A game killed between
+  // the two leaves the record as "<key>.entry.json.part": it is taken when the folder matches it
+  // (the swap was done), dropped otherwise (the old folder and its record are still whole).
+  const std::string part = std::string(kRecordSuffix) + std::string(kPartSuffix);
+  std::vector<fs::path> staging, records;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(options_.cache, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(".staging-")) staging.push_back(it->path());
+    else if (name.ends_with(part)) records.push_back(it->path());
+  }
+  for (const fs::path& p : records) {
+    const std::string name = p.filename().string();
+    const std::string key = name.substr(0, name.size() - part.size());
+    if (isKeyName(key) && fs::is_regular_file(fs::symlink_status(p, ec)) &&
+        recordState(p, key, true) == CacheState::Intact) {
+      fs::rename(p, stampOf(key), ec);
+      if (!ec) continue;
+    }
+    fs::remove_all(p, ec);
+  }
+  for (const fs::path& p : staging) fs::remove_all(p, ec);
 }
 
 // ---------------------------------------------------------------- the index
@@ -363,7 +391,12 @@ bool AssetCatalogue::plan(const std::string& key, bool includeKey, std::vector<C
 
 AssetCatalogue::CacheState AssetCatalogue::cacheState(const std::string& key, bool hashes) const {
   if (!isKeyName(key)) return CacheState::Missing;
-  std::ifstream in(stampOf(key));
+  return recordState(stampOf(key), key, hashes);
+}
+
+AssetCatalogue::CacheState AssetCatalogue::recordState(const fs::path& recordFile, const std::string& key,
+                                                       bool hashes) const {
+  std::ifstream in(recordFile);
   if (!in) return CacheState::Missing;
   std::error_code ec;
   try {
@@ -572,44 +605,41 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEnt
     fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" does not match its content hash");
     return;
   }
+  // The old copy and its record stay until the new folder is whole: the record of the new one is
+  // written beside the staging folder, the folders are swapped, and then the record is moved in.
   std::error_code ec;
-  fs::remove(stampOf(e.key), ec);
-  const UnpackResult r = unpackArchive(bytes, folderOf(e.key), options_.unpack);
-  if (!r.ok) {
-    fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
-    return;
-  }
-  // Each unpacked file's size and hash, read back from the disk, so that a file cut short,
-  // deleted or changed later is noticed when the key is opened again.
-  std::vector<UnpackedFile> files;
-  for (const std::string& name : r.files) {
-    const fs::path file = folderOf(e.key) / name;
-    const auto size = fs::file_size(file, ec);
-    const auto hash = ec ? std::nullopt : Sha256::ofFile(file);
-    if (!hash) {
-      fetchDone(e.key, CatalogueFailure::BadArchive, "cannot read back \"" + name + "\" of \"" + e.key + "\"");
-      return;
-    }
-    files.push_back({name, static_cast<std::int64_t>(size), *hash});
-  }
-  // The record of what the folder holds goes in last, beside (not inside) the unpacked files, so
-  // an archive cannot fake it and a half-written cache never counts as cached.
   const fs::path stamp = stampOf(e.key), temp = stamp.string() + std::string(kPartSuffix);
   // A folder where a record goes was left by a game that took keys named like records: it is
   // the cache's own name, so it is cleared rather than blocking this key for good.
   for (const fs::path& p : {stamp, temp})
     if (fs::is_directory(fs::symlink_status(p, ec))) fs::remove_all(p, ec);
-  bool written = false;
-  {
-    nlohmann::json record = toJson(e);
-    record["files"] = toJson(files);
+  auto record = [&](const fs::path& staging, const std::vector<std::string>& names) -> std::string {
+    // Each unpacked file's size and hash, read back from the disk, so that a file cut short,
+    // deleted or changed later is noticed when the key is opened again.
+    std::vector<UnpackedFile> files;
+    for (const std::string& name : names) {
+      const fs::path file = staging / name;
+      const auto size = fs::file_size(file, ec);
+      const auto hash = ec ? std::nullopt : Sha256::ofFile(file);
+      if (!hash) return "cannot read back \"" + name + "\"";
+      files.push_back({name, static_cast<std::int64_t>(size), *hash});
+    }
+    // Beside (not inside) the unpacked files, so an archive cannot fake it, and put in place
+    // last, so a half-written cache never counts as cached.
+    nlohmann::json j = toJson(e);
+    j["files"] = toJson(files);
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << record.dump();
+    out << j.dump();
     out.close();
-    written = static_cast<bool>(out);
+    return out ? std::string() : "cannot record it in the cache";
+  };
+  const UnpackResult r = unpackArchive(bytes, folderOf(e.key), options_.unpack, record);
+  if (!r.ok) {
+    fs::remove(temp, ec);
+    fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
+    return;
   }
-  if (written) fs::rename(temp, stamp, ec);
-  else ec = std::make_error_code(std::errc::io_error);
+  fs::rename(temp, stamp, ec);
   if (ec) {
     fetchDone(e.key, CatalogueFailure::BadArchive, "cannot record \"" + e.key + "\" in the cache: " + ec.message());
     return;

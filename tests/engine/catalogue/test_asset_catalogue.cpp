@@ -625,3 +625,104 @@ TEST_F(CatalogueTest, KeysNamedLikeTheCachesOwnFilesAreRefusedAndDoNotBreakTheCa
   EXPECT_TRUE(op->succeeded()) << op->error();
   EXPECT_TRUE(healed.isCached("far_stage"));
 }
+
+// Updating a cached stage never leaves it unplayable offline: an update that is refused keeps
+// the old copy and its record.
+TEST_F(CatalogueTest, ARefusedUpdateKeepsTheCachedStagePlayableOffline) {
+  const std::string v1 = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  server.put("/cat/far_stage.tar.gz", {v1});
+  serveIndex({entryJson("far_stage", v1, "scenes/far_stage.json")});
+  auto first = open(server.base()).loadScene("far_stage");
+  ASSERT_TRUE(run(first));
+  ASSERT_TRUE(first->succeeded()) << first->error();
+
+  const std::string whole = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson + " "}});
+  const std::string v2 = whole.substr(0, whole.size() - 1);  // vouched for, and refused by the unpacker
+  server.put("/cat/far_stage.tar.gz", {v2});
+  serveIndex({entryJson("far_stage", v2, "scenes/far_stage.json")});
+  world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+  Resources::install(*world);
+  SceneManager::install(*world);
+  auto update = open(server.base()).loadScene("far_stage");
+  ASSERT_TRUE(run(update));
+  EXPECT_EQ(update->failure(), CatalogueFailure::BadArchive) << update->error();
+
+  world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+  Resources::install(*world);
+  SceneManager::install(*world);
+  AssetCatalogue& offline = open("http://127.0.0.1:" + std::to_string(closedPort()) + "/cat");
+  auto played = offline.loadScene("far_stage");
+  ASSERT_TRUE(run(played));
+  EXPECT_TRUE(played->succeeded()) << played->error();
+  EXPECT_NE(world->findObject("FromTheCatalogue"), nullptr);
+}
+
+struct KilledUpdate {
+  const char* what;
+  // Builds the cache as a kill -9 left it, from a copy cached at the first edition and one at
+  // the second.
+  std::function<void(const fs::path& cache, const fs::path& first, const fs::path& second)> leave;
+  const char* played;  // the object of the edition that plays offline afterwards
+};
+
+// A game killed while it updated a cached stage: at the next start the leftovers are gone and
+// the stage plays offline, the old edition or (when it was already in place) the new one.
+TEST_F(CatalogueTest, AnUpdateKilledHalfWayLeavesAPlayableStageAndNoLeftovers) {
+  const std::string secondJson = R"({"name": "far_stage", "objects": [{"name": "SecondEdition"}]})";
+  const std::string v1 = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  const std::string v2 = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", secondJson}});
+  const fs::path first = tmp.path() / "first", second = tmp.path() / "second";
+  for (const auto& [archive, copy] : {std::pair{v2, second}, std::pair{v1, first}}) {
+    server.put("/cat/far_stage.tar.gz", {archive});
+    serveIndex({entryJson("far_stage", archive, "scenes/far_stage.json")});
+    world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+    Resources::install(*world);
+    SceneManager::install(*world);
+    fs::remove_all(cache());
+    auto op = open(server.base()).loadScene("far_stage");
+    ASSERT_TRUE(run(op));
+    ASSERT_TRUE(op->succeeded()) << op->error();
+    fs::copy(cache(), copy, fs::copy_options::recursive);
+  }
+  const auto record = [](const fs::path& c) { return c / "far_stage.entry.json"; };
+  const std::vector<KilledUpdate> cases = {
+      {"killed while unpacking",
+       [&](const fs::path& c, const fs::path& f, const fs::path&) {
+         fs::copy(f, c, fs::copy_options::recursive);
+         fs::create_directories(c / ".staging-far_stage/scenes");
+         std::ofstream(c / ".staging-far_stage/scenes/far_stage.json") << "{\"na";
+       },
+       "FromTheCatalogue"},
+      {"killed with the new record written, the old files in place",
+       [&](const fs::path& c, const fs::path& f, const fs::path& s) {
+         fs::copy(f, c, fs::copy_options::recursive);
+         fs::copy(s / "far_stage", c / ".staging-far_stage", fs::copy_options::recursive);
+         fs::copy_file(record(s), c / "far_stage.entry.json.part");
+       },
+       "FromTheCatalogue"},
+      {"killed with the new files in place, the old record",
+       [&](const fs::path& c, const fs::path& f, const fs::path& s) {
+         fs::copy(f, c, fs::copy_options::recursive);
+         fs::rename(c / "far_stage", c / ".staging-far_stage");
+         fs::copy(s / "far_stage", c / "far_stage", fs::copy_options::recursive);
+         fs::copy_file(record(s), c / "far_stage.entry.json.part");
+       },
+       "SecondEdition"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache());
+    fs::create_directories(cache().parent_path());
+    c.leave(cache(), first, second);
+    world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+    Resources::install(*world);
+    SceneManager::install(*world);
+    AssetCatalogue& offline = open("http://127.0.0.1:" + std::to_string(closedPort()) + "/cat");
+    EXPECT_FALSE(fs::exists(cache() / ".staging-far_stage")) << "staging leftovers are removed at start";
+    EXPECT_FALSE(fs::exists(cache() / "far_stage.entry.json.part"));
+    auto played = offline.loadScene("far_stage");
+    ASSERT_TRUE(run(played));
+    EXPECT_TRUE(played->succeeded()) << played->error();
+    EXPECT_NE(world->findObject(c.played), nullptr);
+  }
+}

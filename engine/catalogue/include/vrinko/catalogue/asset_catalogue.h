@@ -138,6 +138,10 @@ class AssetCatalogue {
   // recorded. Damaged: a file is missing or changed. Missing: never cached, or an older archive.
   enum class CacheState { Missing, Intact, Unrecorded, Damaged };
   CacheState cacheState(const std::string& key, bool hashes) const;
+  // How `key`'s folder stands against the record in `record` (its own, or one not yet in place).
+  CacheState recordState(const std::filesystem::path& record, const std::string& key, bool hashes) const;
+  // At start: what a game killed while unpacking left behind.
+  void tidyCache();
   bool usable(CacheState state) const;
   using Done = std::function<void(CatalogueFailure, const std::string&)>;
 
