@@ -157,6 +157,31 @@ CatalogueEntry entryFrom(const nlohmann::json& j) {
 }
 }  // namespace
 
+std::optional<std::map<std::string, CatalogueEntry>> parseCatalogueIndex(std::string_view text, std::string& error) {
+  // Not JSON is an answer like any other, not an exception.
+  const auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "it is not JSON";
+    return std::nullopt;
+  }
+  const auto entries = j.is_object() ? j.find("entries") : j.end();
+  if (entries == j.end() || !entries->is_array()) {
+    error = "it has no \"entries\" list";
+    return std::nullopt;
+  }
+  std::map<std::string, CatalogueEntry> index;
+  try {
+    for (const auto& e : *entries) {
+      CatalogueEntry entry = entryFrom(e);
+      index[entry.key] = std::move(entry);
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+  return index;
+}
+
 const char* catalogueFailureReason(CatalogueFailure f) {
   switch (f) {
     case CatalogueFailure::None: return "";
@@ -323,20 +348,13 @@ void AssetCatalogue::finishIndex(CatalogueFailure f, const std::string& error, c
   indexRequest_.reset();
   std::string why = error;
   if (f == CatalogueFailure::None) {
-    try {
-      const auto j = nlohmann::json::parse(text);
-      const auto entries = j.is_object() ? j.find("entries") : j.end();
-      if (entries == j.end() || !entries->is_array()) throw std::runtime_error("it has no \"entries\" list");
-      std::map<std::string, CatalogueEntry> index;
-      for (const auto& e : *entries) {
-        CatalogueEntry entry = entryFrom(e);
-        index[entry.key] = std::move(entry);
-      }
-      index_ = std::move(index);
+    std::string broken;
+    if (auto index = parseCatalogueIndex(text, broken)) {
+      index_ = std::move(*index);
       indexLoaded_ = true;
-    } catch (const std::exception& e) {
+    } else {
       f = CatalogueFailure::BadArchive;
-      why = std::string("the catalogue index is broken: ") + e.what();
+      why = "the catalogue index is broken: " + broken;
     }
   }
   // A failed index is asked for again by the next operation: the player may be back online.
