@@ -71,6 +71,11 @@ std::string reasonOf(archive* a) {
   return "libarchive gave no reason";
 }
 
+// Beside the destination, under a name that starts with a dot: no plain key folder can take it.
+fs::path stagingFolderOf(const fs::path& destination) {
+  return destination.parent_path() / (".staging-" + destination.filename().string());
+}
+
 UnpackResult refuse(const fs::path& staging, std::string why) {
   std::error_code ec;
   fs::remove_all(staging, ec);
@@ -95,10 +100,6 @@ bool isSafeEntryName(std::string_view name) {
     start = end + 1;
   }
   return true;
-}
-
-fs::path stagingFolderOf(const fs::path& destination) {
-  return destination.parent_path() / (".staging-" + destination.filename().string());
 }
 
 UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destination, const UnpackLimits& limits,

@@ -30,10 +30,6 @@ struct UnpackResult {
 // True for an entry name that may be written under a destination folder.
 bool isSafeEntryName(std::string_view name);
 
-// The staging folder of `destination`: the archive is unpacked there first. Its name starts with
-// a dot, so no plain key folder can take it.
-std::filesystem::path stagingFolderOf(const std::filesystem::path& destination);
-
 // Called with the staging folder and the files written, once every entry was good and before the
 // destination is replaced; an error text refuses the archive.
 using BeforeReplace =
