@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
 shift || true
 TARGETS=("$@")
-if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(script options settings scene audio_clip store records); fi
+if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(script options settings scene audio_clip store records catalogue_archive catalogue_index); fi
 BUILD=${FUZZ_BUILD:-build-fuzz}
 JOBS=${JOBS:-$(nproc)}
 

@@ -3,8 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <system_error>
 
@@ -50,10 +52,28 @@ class EntryFile {
   int fd_;
 };
 
-std::string describeEntry(std::string_view name) {
+// One line, whatever the bytes: a control character becomes '?'.
+std::string describeText(std::string_view text) {
   std::string shown;
-  for (char c : name.substr(0, 200)) shown.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
-  return "\"" + shown + "\"";
+  for (char c : text.substr(0, 200)) shown.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+  return shown;
+}
+
+std::string describeEntry(std::string_view name) { return "\"" + describeText(name) + "\""; }
+
+// libarchive leaves the text out for some failures (a gzip stream cut inside its trailer fails
+// while opening with none), and a std::string cannot be made from a null pointer.
+std::string reasonOf(archive* a) {
+  const char* text = archive_error_string(a);
+  if (text && *text) return describeText(text);
+  const int err = archive_errno(a);
+  if (err > 0) return std::generic_category().message(err);
+  return "libarchive gave no reason";
+}
+
+// Beside the destination, under a name that starts with a dot: no plain key folder can take it.
+fs::path stagingFolderOf(const fs::path& destination) {
+  return destination.parent_path() / (".staging-" + destination.filename().string());
 }
 
 UnpackResult refuse(const fs::path& staging, std::string why) {
@@ -82,11 +102,11 @@ bool isSafeEntryName(std::string_view name) {
   return true;
 }
 
-UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destination, const UnpackLimits& limits) {
+UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destination, const UnpackLimits& limits,
+                           const BeforeReplace& beforeReplace) {
   std::error_code ec;
-  const fs::path parent = destination.parent_path();
-  fs::create_directories(parent, ec);
-  const fs::path staging = parent / (".staging-" + destination.filename().string());
+  fs::create_directories(destination.parent_path(), ec);
+  const fs::path staging = stagingFolderOf(destination);
   fs::remove_all(staging, ec);
   if (!fs::create_directory(staging, ec)) return refuse(staging, "cannot create " + staging.string());
 
@@ -95,7 +115,7 @@ UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destin
   archive_read_support_filter_none(a.get());
   archive_read_support_format_tar(a.get());
   if (archive_read_open_memory(a.get(), archiveBytes.data(), archiveBytes.size()) != ARCHIVE_OK)
-    return refuse(staging, std::string("not an archive: ") + archive_error_string(a.get()));
+    return refuse(staging, "not an archive: " + reasonOf(a.get()));
 
   UnpackResult result;
   std::int64_t total = 0;
@@ -104,7 +124,7 @@ UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destin
   for (;;) {
     const int rc = archive_read_next_header(a.get(), &entry);
     if (rc == ARCHIVE_EOF) break;
-    if (rc != ARCHIVE_OK) return refuse(staging, std::string("broken archive: ") + archive_error_string(a.get()));
+    if (rc != ARCHIVE_OK) return refuse(staging, "broken archive: " + reasonOf(a.get()));
     if (++entries > limits.maxEntries)
       return refuse(staging, "too many entries (over " + std::to_string(limits.maxEntries) + ")");
     const char* rawName = archive_entry_pathname(entry);
@@ -133,7 +153,7 @@ UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destin
     for (;;) {
       const la_ssize_t n = archive_read_data(a.get(), buf, sizeof buf);
       if (n == 0) break;
-      if (n < 0) return refuse(staging, std::string("broken archive: ") + archive_error_string(a.get()));
+      if (n < 0) return refuse(staging, "broken archive: " + reasonOf(a.get()));
       written += n;
       total += n;
       // The header's size is not trusted: the bytes are counted as they come.
@@ -148,9 +168,19 @@ UnpackResult unpackArchive(std::string_view archiveBytes, const fs::path& destin
     result.files.push_back(name);
   }
 
-  fs::remove_all(destination, ec);
-  fs::rename(staging, destination, ec);
-  if (ec) return refuse(staging, "cannot move the unpacked archive into " + destination.string() + ": " + ec.message());
+  if (beforeReplace) {
+    if (std::string why = beforeReplace(staging, result.files); !why.empty()) return refuse(staging, why);
+  }
+  // The old folder is swapped out, not deleted first: a game killed here keeps one whole copy.
+  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
+    fs::remove_all(staging, ec);
+  } else {
+    // No destination yet, or a file system without the exchange.
+    if (errno != ENOENT) fs::remove_all(destination, ec);
+    fs::rename(staging, destination, ec);
+    if (ec)
+      return refuse(staging, "cannot move the unpacked archive into " + destination.string() + ": " + ec.message());
+  }
   result.ok = true;
   return result;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -24,7 +25,23 @@ namespace {
 constexpr const char* kIndexName = "index.json";
 constexpr float kDownloadShareOfSceneLoad = 0.9f;
 
-bool isKeyName(const std::string& key) { return isSafeEntryName(key) && key.find('/') == std::string::npos; }
+// The cache keeps its own files beside the key folders: "<key>.entry.json" (written through
+// "<key>.entry.json.part") and ".staging-<key>" while unpacking. A key named like one of them would
+// take that name and break another key for good, so such names are not keys; every name the
+// cache uses for itself starts with a dot or ends in one of the record's two names.
+constexpr std::string_view kRecordSuffix = ".entry.json";
+constexpr std::string_view kPartSuffix = ".part";
+
+bool isKeyName(const std::string& key) {
+  if (!isSafeEntryName(key) || key.find('/') != std::string::npos || key.front() == '.') return false;
+  return !key.ends_with(kRecordSuffix) && !key.ends_with(std::string(kRecordSuffix) + std::string(kPartSuffix));
+}
+
+// Index sizes come from outside: two near the top of an int64 would wrap a plain sum round.
+std::int64_t saturatingAdd(std::int64_t total, std::int64_t size) {
+  std::int64_t sum = 0;
+  return __builtin_add_overflow(total, size, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
+}
 
 bool isHexDigest(const std::string& s) {
   return s.size() == 64 &&
@@ -140,6 +157,31 @@ CatalogueEntry entryFrom(const nlohmann::json& j) {
 }
 }  // namespace
 
+std::optional<std::map<std::string, CatalogueEntry>> parseCatalogueIndex(std::string_view text, std::string& error) {
+  // Not JSON is an answer like any other, not an exception.
+  const auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "it is not JSON";
+    return std::nullopt;
+  }
+  const auto entries = j.is_object() ? j.find("entries") : j.end();
+  if (entries == j.end() || !entries->is_array()) {
+    error = "it has no \"entries\" list";
+    return std::nullopt;
+  }
+  std::map<std::string, CatalogueEntry> index;
+  try {
+    for (const auto& e : *entries) {
+      CatalogueEntry entry = entryFrom(e);
+      index[entry.key] = std::move(entry);
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+  return index;
+}
+
 const char* catalogueFailureReason(CatalogueFailure f) {
   switch (f) {
     case CatalogueFailure::None: return "";
@@ -217,7 +259,10 @@ AssetCatalogue::AssetCatalogue(World& world, Options options) : world_(world), o
   // Scene and asset paths that are not absolute are asset paths: a data folder given relative to
   // the current folder (--data-dir data) must not turn the cache into one.
   std::error_code ec;
-  if (!options_.cache.empty()) options_.cache = fs::absolute(options_.cache, ec);
+  if (!options_.cache.empty()) {
+    options_.cache = fs::absolute(options_.cache, ec);
+    tidyCache();
+  }
   if (isHttp()) {
     WebRequests::Options w;
     w.timeoutSeconds = options_.timeoutSeconds;
@@ -244,7 +289,34 @@ std::string AssetCatalogue::resolvedAddress() const {
 }
 
 fs::path AssetCatalogue::folderOf(const std::string& key) const { return options_.cache / key; }
-fs::path AssetCatalogue::stampOf(const std::string& key) const { return options_.cache / (key + ".entry.json"); }
+fs::path AssetCatalogue::stampOf(const std::string& key) const {
+  return options_.cache / (key + std::string(kRecordSuffix));
+}
+
+void AssetCatalogue::tidyCache() {
+  // An update swaps the new folder in and then puts its record in place. A game killed between
+  // the two leaves the record as "<key>.entry.json.part": it is taken when the folder matches it
+  // (the swap was done), dropped otherwise (the old folder and its record are still whole).
+  const std::string part = std::string(kRecordSuffix) + std::string(kPartSuffix);
+  std::vector<fs::path> staging, records;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(options_.cache, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(".staging-")) staging.push_back(it->path());
+    else if (name.ends_with(part)) records.push_back(it->path());
+  }
+  for (const fs::path& p : records) {
+    const std::string name = p.filename().string();
+    const std::string key = name.substr(0, name.size() - part.size());
+    if (isKeyName(key) && fs::is_regular_file(fs::symlink_status(p, ec)) &&
+        recordState(p, key, true) == CacheState::Intact) {
+      fs::rename(p, stampOf(key), ec);
+      if (!ec) continue;
+    }
+    fs::remove_all(p, ec);
+  }
+  for (const fs::path& p : staging) fs::remove_all(p, ec);
+}
 
 // ---------------------------------------------------------------- the index
 
@@ -276,20 +348,13 @@ void AssetCatalogue::finishIndex(CatalogueFailure f, const std::string& error, c
   indexRequest_.reset();
   std::string why = error;
   if (f == CatalogueFailure::None) {
-    try {
-      const auto j = nlohmann::json::parse(text);
-      const auto entries = j.is_object() ? j.find("entries") : j.end();
-      if (entries == j.end() || !entries->is_array()) throw std::runtime_error("it has no \"entries\" list");
-      std::map<std::string, CatalogueEntry> index;
-      for (const auto& e : *entries) {
-        CatalogueEntry entry = entryFrom(e);
-        index[entry.key] = std::move(entry);
-      }
-      index_ = std::move(index);
+    std::string broken;
+    if (auto index = parseCatalogueIndex(text, broken)) {
+      index_ = std::move(*index);
       indexLoaded_ = true;
-    } catch (const std::exception& e) {
+    } else {
       f = CatalogueFailure::BadArchive;
-      why = std::string("the catalogue index is broken: ") + e.what();
+      why = "the catalogue index is broken: " + broken;
     }
   }
   // A failed index is asked for again by the next operation: the player may be back online.
@@ -344,7 +409,12 @@ bool AssetCatalogue::plan(const std::string& key, bool includeKey, std::vector<C
 
 AssetCatalogue::CacheState AssetCatalogue::cacheState(const std::string& key, bool hashes) const {
   if (!isKeyName(key)) return CacheState::Missing;
-  std::ifstream in(stampOf(key));
+  return recordState(stampOf(key), key, hashes);
+}
+
+AssetCatalogue::CacheState AssetCatalogue::recordState(const fs::path& recordFile, const std::string& key,
+                                                       bool hashes) const {
+  std::ifstream in(recordFile);
   if (!in) return CacheState::Missing;
   std::error_code ec;
   try {
@@ -388,7 +458,7 @@ std::optional<std::int64_t> AssetCatalogue::downloadBytes(const std::string& key
   // Sizes only: this is asked for every button each time the catalogue shows; the hashes are
   // checked when a key is opened.
   for (const auto& e : steps)
-    if (!usable(cacheState(e.key, false))) bytes += e.size;
+    if (!usable(cacheState(e.key, false))) bytes = saturatingAdd(bytes, e.size);
   return bytes;
 }
 
@@ -451,8 +521,23 @@ void AssetCatalogue::start(const std::shared_ptr<Job>& job) {
           return;
         }
     }
-    for (const auto& e : job->steps)
-      if (!job->cached[e.key]) job->totalBytes += e.size;
+    // An archive over the cap would be refused when its turn came: refuse the operation before
+    // the others are downloaded for nothing. Each size is then at most the cap, and the total is
+    // refused rather than wrapped when even so it cannot be counted.
+    for (const auto& e : job->steps) {
+      if (job->cached[e.key]) continue;
+      if (e.size > options_.maxArchiveBytes) {
+        finish(job, CatalogueFailure::BadArchive,
+               "the archive of \"" + e.key + "\" is larger than the limit of " +
+                   std::to_string(options_.maxArchiveBytes) + " bytes");
+        return;
+      }
+      if (__builtin_add_overflow(job->totalBytes, e.size, &job->totalBytes)) {
+        finish(job, CatalogueFailure::BadArchive,
+               "the archives of \"" + job->key + "\" add up to more than can be counted");
+        return;
+      }
+    }
     fetchNext(job);
   });
 }
@@ -538,34 +623,39 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEnt
     fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" does not match its content hash");
     return;
   }
+  // The old copy and its record stay until the new folder is whole: the record of the new one is
+  // written beside the staging folder, the folders are swapped, and then the record is moved in.
   std::error_code ec;
-  fs::remove(stampOf(e.key), ec);
-  const UnpackResult r = unpackArchive(bytes, folderOf(e.key), options_.unpack);
+  const fs::path stamp = stampOf(e.key), temp = stamp.string() + std::string(kPartSuffix);
+  // A folder where a record goes was left by a game that took keys named like records: it is
+  // the cache's own name, so it is cleared rather than blocking this key for good.
+  for (const fs::path& p : {stamp, temp})
+    if (fs::is_directory(fs::symlink_status(p, ec))) fs::remove_all(p, ec);
+  auto record = [&](const fs::path& staging, const std::vector<std::string>& names) -> std::string {
+    // Each unpacked file's size and hash, read back from the disk, so that a file cut short,
+    // deleted or changed later is noticed when the key is opened again.
+    std::vector<UnpackedFile> files;
+    for (const std::string& name : names) {
+      const fs::path file = staging / name;
+      const auto size = fs::file_size(file, ec);
+      const auto hash = ec ? std::nullopt : Sha256::ofFile(file);
+      if (!hash) return "cannot read back \"" + name + "\"";
+      files.push_back({name, static_cast<std::int64_t>(size), *hash});
+    }
+    // Beside (not inside) the unpacked files, so an archive cannot fake it, and put in place
+    // last, so a half-written cache never counts as cached.
+    nlohmann::json j = toJson(e);
+    j["files"] = toJson(files);
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << j.dump();
+    out.close();
+    return out ? std::string() : "cannot record it in the cache";
+  };
+  const UnpackResult r = unpackArchive(bytes, folderOf(e.key), options_.unpack, record);
   if (!r.ok) {
+    fs::remove(temp, ec);
     fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
     return;
-  }
-  // Each unpacked file's size and hash, read back from the disk, so that a file cut short,
-  // deleted or changed later is noticed when the key is opened again.
-  std::vector<UnpackedFile> files;
-  for (const std::string& name : r.files) {
-    const fs::path file = folderOf(e.key) / name;
-    const auto size = fs::file_size(file, ec);
-    const auto hash = ec ? std::nullopt : Sha256::ofFile(file);
-    if (!hash) {
-      fetchDone(e.key, CatalogueFailure::BadArchive, "cannot read back \"" + name + "\" of \"" + e.key + "\"");
-      return;
-    }
-    files.push_back({name, static_cast<std::int64_t>(size), *hash});
-  }
-  // The record of what the folder holds goes in last, beside (not inside) the unpacked files, so
-  // an archive cannot fake it and a half-written cache never counts as cached.
-  const fs::path stamp = stampOf(e.key), temp = stamp.string() + ".part";
-  {
-    nlohmann::json record = toJson(e);
-    record["files"] = toJson(files);
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << record.dump();
   }
   fs::rename(temp, stamp, ec);
   if (ec) {

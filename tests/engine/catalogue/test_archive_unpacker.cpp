@@ -144,3 +144,26 @@ TEST_F(UnpackerTest, BrokenArchivesLeaveAnEarlierGoodCopyInPlace) {
   ASSERT_TRUE(unpackArchive(good, dest()).ok);
   EXPECT_EQ(readFile(dest() / "keep.txt"), "v2");
 }
+
+// libarchive gives no error text for some broken inputs (a gzip stream cut inside its trailer
+// fails while opening with none); the refusal still has to name a reason, not crash on it.
+TEST_F(UnpackerTest, BrokenArchivesWithoutAnErrorTextAreRefusedWithAReason) {
+  const std::string gz = buildArchive({{ArchiveEntry::File, "a.txt", cattest::noise(5000)}});
+  const std::string tar = buildArchive({{ArchiveEntry::File, "a.txt", cattest::noise(5000)}}, false);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"gzip without the last byte", gz.substr(0, gz.size() - 1)},
+      {"gzip without its trailer", gz.substr(0, gz.size() - 8)},
+      {"gzip cut in the header", gz.substr(0, 10)},
+      {"tar cut inside a file", tar.substr(0, 1024)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    const UnpackResult r = unpackArchive(bytes, dest());
+    EXPECT_FALSE(r.ok) << what;
+    const auto colon = r.error.find(": ");
+    ASSERT_NE(colon, std::string::npos) << what << ": " << r.error;
+    EXPECT_GT(r.error.size(), colon + 2) << what << ": a reason follows: " << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << what;
+    EXPECT_FALSE(fs::exists(dest())) << what;
+    EXPECT_TRUE(everything(cache()).empty()) << what;
+  }
+}

@@ -520,3 +520,209 @@ TEST_F(CatalogueTest, ACacheRecordNamingFilesOutsideItsFolderIsNotTrusted) {
   EXPECT_TRUE(again->succeeded()) << again->error();
   EXPECT_EQ(again->downloads(), 1);
 }
+
+// An archive the index vouches for (size and hash match) that libarchive fails on without an
+// error text: the download is refused as damaged, the game goes on.
+TEST_F(CatalogueTest, AVouchedForArchiveThatLibarchiveFailsWithoutATextIsRefused) {
+  const std::string whole = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  const std::string cut = whole.substr(0, whole.size() - 1);
+  server.put("/cat/far_stage.tar.gz", {cut});
+  serveIndex({entryJson("far_stage", cut, "scenes/far_stage.json")});
+  world->createObject("StillHere");
+  AssetCatalogue& cat = open(server.base());
+  auto op = cat.loadScene("far_stage");
+  ASSERT_TRUE(run(op));
+  EXPECT_EQ(op->failure(), CatalogueFailure::BadArchive) << op->error();
+  EXPECT_NE(op->error().find("was refused"), std::string::npos) << op->error();
+  EXPECT_FALSE(cat.isCached("far_stage"));
+  EXPECT_FALSE(fs::exists(cache() / "far_stage"));
+  EXPECT_FALSE(fs::exists(cache() / ".staging-far_stage"));
+  EXPECT_NE(world->findObject("StillHere"), nullptr);
+}
+
+// Sizes near the top of a 64-bit count: adding them up must neither wrap round (a negative
+// download size, a bar past its ends) nor start a download the cap forbids.
+TEST_F(CatalogueTest, HugeIndexSizesAddUpWithoutOverflowAndAreRefused) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const std::string stage = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  nlohmann::json art = entryJson("far_art", stage), more = entryJson("far_more", stage);
+  nlohmann::json top = entryJson("far_stage", stage, "scenes/far_stage.json", {"far_art", "far_more"});
+  art["size"] = kMax;
+  more["size"] = kMax;
+  serveIndex({art, more, top});
+  AssetCatalogue& cat = open(server.base());
+  bool known = false;
+  cat.readIndex([&](bool k) { known = k; });
+  for (int i = 0; i < 2000 && !known; ++i) {
+    world->step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(known);
+  const auto bytes = cat.downloadBytes("far_stage");
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(*bytes, kMax) << "more than can ever be downloaded, not a wrapped count";
+  std::vector<float> progress;
+  auto op = cat.loadScene("far_stage");
+  ASSERT_TRUE(run(op, &progress));
+  EXPECT_EQ(op->failure(), CatalogueFailure::BadArchive) << op->error();
+  EXPECT_NE(op->error().find("larger than the limit"), std::string::npos) << op->error();
+  for (float p : progress) EXPECT_TRUE(p >= 0.0f && p <= 1.0f) << p;
+  const auto req = server.requests();
+  EXPECT_EQ(std::count_if(req.begin(), req.end(), [](const std::string& r) { return r != "/cat/index.json"; }), 0)
+      << "no archive is asked for";
+}
+
+struct CacheNameCase {
+  const char* what;
+  std::string key;
+};
+
+// The cache keeps its own files beside the key folders: a record per key and a staging folder
+// while unpacking. A hostile index naming a key like one of them is refused, and a folder that
+// such an index left in their place earlier does not block the honest catalogue for good.
+TEST_F(CatalogueTest, KeysNamedLikeTheCachesOwnFilesAreRefusedAndDoNotBreakTheCache) {
+  const std::string stage = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  const std::string junk = buildArchive({{ArchiveEntry::File, "x.txt", "x"}});
+  server.put("/cat/far_stage.tar.gz", {stage});
+  const std::vector<CacheNameCase> cases = {
+      {"the stage's record", "far_stage.entry.json"},
+      {"the stage's record being written", "far_stage.entry.json.part"},
+      {"the stage's staging folder", ".staging-far_stage"},
+  };
+  auto freshWorld = [&] {
+    world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+    Resources::install(*world);
+    SceneManager::install(*world);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache());
+    freshWorld();
+    nlohmann::json hostile = entryJson(c.key, junk);
+    hostile["archive"] = "junk.tar.gz";
+    server.put("/cat/junk.tar.gz", {junk});
+    serveIndex({hostile, entryJson("far_stage", stage, "scenes/far_stage.json", {c.key})});
+    auto refused = open(server.base()).loadScene("far_stage");
+    ASSERT_TRUE(run(refused));
+    EXPECT_NE(refused->failure(), CatalogueFailure::None);
+    EXPECT_FALSE(fs::exists(cache() / c.key / "x.txt")) << "nothing of the hostile key is unpacked";
+
+    freshWorld();
+    serveIndex({entryJson("far_stage", stage, "scenes/far_stage.json")});
+    AssetCatalogue& honest = open(server.base());
+    auto op = honest.loadScene("far_stage");
+    ASSERT_TRUE(run(op));
+    EXPECT_TRUE(op->succeeded()) << op->error();
+    EXPECT_TRUE(honest.isCached("far_stage"));
+  }
+  // A folder already standing where the record goes (left by an older game that took such keys).
+  fs::remove_all(cache());
+  fs::create_directories(cache() / "far_stage.entry.json" / "x");
+  freshWorld();
+  AssetCatalogue& healed = open(server.base());
+  auto op = healed.loadScene("far_stage");
+  ASSERT_TRUE(run(op));
+  EXPECT_TRUE(op->succeeded()) << op->error();
+  EXPECT_TRUE(healed.isCached("far_stage"));
+}
+
+// Updating a cached stage never leaves it unplayable offline: an update that is refused keeps
+// the old copy and its record.
+TEST_F(CatalogueTest, ARefusedUpdateKeepsTheCachedStagePlayableOffline) {
+  const std::string v1 = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  server.put("/cat/far_stage.tar.gz", {v1});
+  serveIndex({entryJson("far_stage", v1, "scenes/far_stage.json")});
+  auto first = open(server.base()).loadScene("far_stage");
+  ASSERT_TRUE(run(first));
+  ASSERT_TRUE(first->succeeded()) << first->error();
+
+  const std::string whole = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson + " "}});
+  const std::string v2 = whole.substr(0, whole.size() - 1);  // vouched for, and refused by the unpacker
+  server.put("/cat/far_stage.tar.gz", {v2});
+  serveIndex({entryJson("far_stage", v2, "scenes/far_stage.json")});
+  world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+  Resources::install(*world);
+  SceneManager::install(*world);
+  auto update = open(server.base()).loadScene("far_stage");
+  ASSERT_TRUE(run(update));
+  EXPECT_EQ(update->failure(), CatalogueFailure::BadArchive) << update->error();
+
+  world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+  Resources::install(*world);
+  SceneManager::install(*world);
+  AssetCatalogue& offline = open("http://127.0.0.1:" + std::to_string(closedPort()) + "/cat");
+  auto played = offline.loadScene("far_stage");
+  ASSERT_TRUE(run(played));
+  EXPECT_TRUE(played->succeeded()) << played->error();
+  EXPECT_NE(world->findObject("FromTheCatalogue"), nullptr);
+}
+
+struct KilledUpdate {
+  const char* what;
+  // Builds the cache as a kill -9 left it, from a copy cached at the first edition and one at
+  // the second.
+  std::function<void(const fs::path& cache, const fs::path& first, const fs::path& second)> leave;
+  const char* played;  // the object of the edition that plays offline afterwards
+};
+
+// A game killed while it updated a cached stage: at the next start the leftovers are gone and
+// the stage plays offline, the old edition or (when it was already in place) the new one.
+TEST_F(CatalogueTest, AnUpdateKilledHalfWayLeavesAPlayableStageAndNoLeftovers) {
+  const std::string secondJson = R"({"name": "far_stage", "objects": [{"name": "SecondEdition"}]})";
+  const std::string v1 = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", sceneJson}});
+  const std::string v2 = buildArchive({{ArchiveEntry::File, "scenes/far_stage.json", secondJson}});
+  const fs::path first = tmp.path() / "first", second = tmp.path() / "second";
+  for (const auto& [archive, copy] : {std::pair{v2, second}, std::pair{v1, first}}) {
+    server.put("/cat/far_stage.tar.gz", {archive});
+    serveIndex({entryJson("far_stage", archive, "scenes/far_stage.json")});
+    world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+    Resources::install(*world);
+    SceneManager::install(*world);
+    fs::remove_all(cache());
+    auto op = open(server.base()).loadScene("far_stage");
+    ASSERT_TRUE(run(op));
+    ASSERT_TRUE(op->succeeded()) << op->error();
+    fs::copy(cache(), copy, fs::copy_options::recursive);
+  }
+  const auto record = [](const fs::path& c) { return c / "far_stage.entry.json"; };
+  const std::vector<KilledUpdate> cases = {
+      {"killed while unpacking",
+       [&](const fs::path& c, const fs::path& f, const fs::path&) {
+         fs::copy(f, c, fs::copy_options::recursive);
+         fs::create_directories(c / ".staging-far_stage/scenes");
+         std::ofstream(c / ".staging-far_stage/scenes/far_stage.json") << "{\"na";
+       },
+       "FromTheCatalogue"},
+      {"killed with the new record written, the old files in place",
+       [&](const fs::path& c, const fs::path& f, const fs::path& s) {
+         fs::copy(f, c, fs::copy_options::recursive);
+         fs::copy(s / "far_stage", c / ".staging-far_stage", fs::copy_options::recursive);
+         fs::copy_file(record(s), c / "far_stage.entry.json.part");
+       },
+       "FromTheCatalogue"},
+      {"killed with the new files in place, the old record",
+       [&](const fs::path& c, const fs::path& f, const fs::path& s) {
+         fs::copy(f, c, fs::copy_options::recursive);
+         fs::rename(c / "far_stage", c / ".staging-far_stage");
+         fs::copy(s / "far_stage", c / "far_stage", fs::copy_options::recursive);
+         fs::copy_file(record(s), c / "far_stage.entry.json.part");
+       },
+       "SecondEdition"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache());
+    fs::create_directories(cache().parent_path());
+    c.leave(cache(), first, second);
+    world = std::make_unique<World>(std::make_unique<FixedStepTimeSource>(60.0));
+    Resources::install(*world);
+    SceneManager::install(*world);
+    AssetCatalogue& offline = open("http://127.0.0.1:" + std::to_string(closedPort()) + "/cat");
+    EXPECT_FALSE(fs::exists(cache() / ".staging-far_stage")) << "staging leftovers are removed at start";
+    EXPECT_FALSE(fs::exists(cache() / "far_stage.entry.json.part"));
+    auto played = offline.loadScene("far_stage");
+    ASSERT_TRUE(run(played));
+    EXPECT_TRUE(played->succeeded()) << played->error();
+    EXPECT_NE(world->findObject(c.played), nullptr);
+  }
+}

@@ -8,6 +8,7 @@
 // archive leaves nothing behind.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,15 @@ struct UnpackResult {
 // True for an entry name that may be written under a destination folder.
 bool isSafeEntryName(std::string_view name);
 
-// Replaces `destination` (a folder, created with its parents) with the archive's contents.
+// Called with the staging folder and the files written, once every entry was good and before the
+// destination is replaced; an error text refuses the archive.
+using BeforeReplace =
+    std::function<std::string(const std::filesystem::path& staging, const std::vector<std::string>& files)>;
+
+// Replaces `destination` (a folder, created with its parents) with the archive's contents. An
+// earlier destination is swapped out in one step (renameat2's exchange where the file system has
+// it), so at no moment is there no folder of that name.
 UnpackResult unpackArchive(std::string_view archiveBytes, const std::filesystem::path& destination,
-                           const UnpackLimits& limits = {});
+                           const UnpackLimits& limits = {}, const BeforeReplace& beforeReplace = {});
 
 }  // namespace vrinko

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vrinko/catalogue/archive_unpacker.h"
@@ -57,6 +58,11 @@ struct CatalogueEntry {
   std::string scene;  // the scene file inside the archive ("" for an art-only dependency)
   std::vector<std::string> dependencies;
 };
+
+// The catalogue's index.json: every entry by key, or nullopt with `error` saying what is wrong.
+// One bad entry refuses the whole index (a key that is no plain name, a size that is no byte
+// count, a hash that is not 64 hex digits, a dependency that is no key).
+std::optional<std::map<std::string, CatalogueEntry>> parseCatalogueIndex(std::string_view text, std::string& error);
 
 // One download or scene load; the catalogue fills it in on the main thread.
 class CatalogueOperation : public std::enable_shared_from_this<CatalogueOperation> {
@@ -138,6 +144,10 @@ class AssetCatalogue {
   // recorded. Damaged: a file is missing or changed. Missing: never cached, or an older archive.
   enum class CacheState { Missing, Intact, Unrecorded, Damaged };
   CacheState cacheState(const std::string& key, bool hashes) const;
+  // How `key`'s folder stands against the record in `record` (its own, or one not yet in place).
+  CacheState recordState(const std::filesystem::path& record, const std::string& key, bool hashes) const;
+  // At start: what a game killed while unpacking left behind.
+  void tidyCache();
   bool usable(CacheState state) const;
   using Done = std::function<void(CatalogueFailure, const std::string&)>;
 
