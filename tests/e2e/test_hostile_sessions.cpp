@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,6 +145,46 @@ TEST(HostileServices, AHangingAnalyticsServerHoldsQuitForOneTimeOutInAll) {
                           "analytics.jsonl"),
             std::string::npos)
       << r.output;
+}
+
+// A session bus that takes connections and never says a word: libdbus waits for its greeting.
+class SilentBus {
+ public:
+  explicit SilentBus(const std::string& path) : path_(path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    path.copy(a.sun_path, sizeof a.sun_path - 1);
+    std::filesystem::remove(path);
+    listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 64) == 0;
+  }
+  ~SilentBus() {
+    ::close(fd_);
+    std::filesystem::remove(path_);
+  }
+  SilentBus(const SilentBus&) = delete;
+  SilentBus& operator=(const SilentBus&) = delete;
+  bool listening() const { return listening_; }
+  std::string address() const { return "unix:path=" + path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool listening_ = false;
+};
+
+TEST(HostileServices, ASilentSessionBusDoesNotHoldAHeadlessStart) {
+  SessionFolder folder("hostile_silent_bus");
+  SilentBus bus(folder.path("bus"));
+  ASSERT_TRUE(bus.listening());
+  folder.write("session.txt", "wait 0.5\nquit\n");
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = folder.run("--headless --script session.txt --data-dir data",
+                            "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' timeout 90");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // A headless session takes about a second; the bus once held it until the time-out killed it.
+  EXPECT_LT(seconds, 30.0) << r.output;
 }
 
 }  // namespace
