@@ -90,7 +90,7 @@ bool Show::Apply(const std::string& text) {
   if (!(line = at(12))) return false;
   const std::optional<float> gap = config::secondsValue(*line);
   if (!gap) {
-    Log::error("The configuration's line 12 is not a number of seconds: \"" + *line + "\"");
+    Log::error("The configuration's line 12 is not a number of seconds: " + quotedOutside(*line));
     return false;
   }
   s.TimerAds = *gap;

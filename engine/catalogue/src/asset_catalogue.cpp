@@ -133,23 +133,25 @@ CatalogueEntry entryFrom(const nlohmann::json& j) {
     return it->get<std::string>();
   };
   e.key = text("key", true);
-  if (!isKeyName(e.key)) throw std::runtime_error("the key \"" + e.key + "\" is not a plain name");
+  if (!isKeyName(e.key)) throw std::runtime_error("the key " + quotedOutside(e.key) + " is not a plain name");
   e.archive = text("archive", true);
-  if (!isSafeEntryName(e.archive)) throw std::runtime_error("the archive of \"" + e.key + "\" is not a plain name");
+  if (!isSafeEntryName(e.archive))
+    throw std::runtime_error("the archive of " + quotedOutside(e.key) + " is not a plain name");
   e.sha256 = text("sha256", true);
-  if (!isHexDigest(e.sha256)) throw std::runtime_error("the sha256 of \"" + e.key + "\" is not 64 hex digits");
+  if (!isHexDigest(e.sha256))
+    throw std::runtime_error("the sha256 of " + quotedOutside(e.key) + " is not 64 hex digits");
   e.scene = text("scene", false);
   if (!e.scene.empty() && !isSafeEntryName(e.scene))
-    throw std::runtime_error("the scene of \"" + e.key + "\" is not inside its archive");
+    throw std::runtime_error("the scene of " + quotedOutside(e.key) + " is not inside its archive");
   auto size = j.find("size");
   if (size == j.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0)
-    throw std::runtime_error("the size of \"" + e.key + "\" is not a byte count");
+    throw std::runtime_error("the size of " + quotedOutside(e.key) + " is not a byte count");
   e.size = size->get<std::int64_t>();
   if (auto deps = j.find("dependencies"); deps != j.end()) {
-    if (!deps->is_array()) throw std::runtime_error("the dependencies of \"" + e.key + "\" are not a list");
+    if (!deps->is_array()) throw std::runtime_error("the dependencies of " + quotedOutside(e.key) + " are not a list");
     for (const auto& d : *deps) {
       if (!d.is_string() || !isKeyName(d.get<std::string>()))
-        throw std::runtime_error("a dependency of \"" + e.key + "\" is not a key");
+        throw std::runtime_error("a dependency of " + quotedOutside(e.key) + " is not a key");
       e.dependencies.push_back(d.get<std::string>());
     }
   }
@@ -516,7 +518,7 @@ void AssetCatalogue::start(const std::shared_ptr<Job>& job) {
         if (!job->cached[e.key]) {
           if (cacheState(e.key, false) != CacheState::Missing)
             finish(job, CatalogueFailure::DamagedCache,
-                   "the cached \"" + e.key + "\" is damaged and the catalogue cannot be reached: " + error);
+                   "the cached " + quotedOutside(e.key) + " is damaged and the catalogue cannot be reached: " + error);
           else finish(job, f, error);
           return;
         }
@@ -528,7 +530,7 @@ void AssetCatalogue::start(const std::shared_ptr<Job>& job) {
       if (job->cached[e.key]) continue;
       if (e.size > options_.maxArchiveBytes) {
         finish(job, CatalogueFailure::BadArchive,
-               "the archive of \"" + e.key + "\" is larger than the limit of " +
+               "the archive of " + quotedOutside(e.key) + " is larger than the limit of " +
                    std::to_string(options_.maxArchiveBytes) + " bytes");
         return;
       }
@@ -582,7 +584,7 @@ void AssetCatalogue::fetchNext(const std::shared_ptr<Job>& job) {
   inflight_[e.key].push_back(std::move(resume));
   if (e.size > options_.maxArchiveBytes) {
     fetchDone(e.key, CatalogueFailure::BadArchive,
-              "the archive of \"" + e.key + "\" is larger than the limit of " +
+              "the archive of " + quotedOutside(e.key) + " is larger than the limit of " +
                   std::to_string(options_.maxArchiveBytes) + " bytes");
     return;
   }
@@ -590,14 +592,14 @@ void AssetCatalogue::fetchNext(const std::shared_ptr<Job>& job) {
   if (!isHttp()) {
     std::string error;
     auto bytes = readFile(fs::path(base) / e.archive, options_.maxArchiveBytes, error);
-    if (!bytes) fetchDone(e.key, CatalogueFailure::Offline, "\"" + e.key + "\": " + error);
+    if (!bytes) fetchDone(e.key, CatalogueFailure::Offline, quotedOutside(e.key) + ": " + error);
     else fetched(job, e, *bytes);
     return;
   }
   job->request = web_->get(base + "/" + e.archive, WebKind::Text);
   job->request->onDone([this, job, e](const WebRequest& r) {
     job->request.reset();
-    if (!r.succeeded()) fetchDone(e.key, classify(r), "\"" + e.key + "\" from " + r.url() + ": " + r.error());
+    if (!r.succeeded()) fetchDone(e.key, classify(r), quotedOutside(e.key) + " from " + r.url() + ": " + r.error());
     else fetched(job, e, r.bytes());
   });
 }
@@ -615,12 +617,13 @@ void AssetCatalogue::fetchDone(const std::string& key, CatalogueFailure f, const
 void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEntry& e, const std::string& bytes) {
   if (static_cast<std::int64_t>(bytes.size()) != e.size) {
     fetchDone(e.key, CatalogueFailure::BadArchive,
-              "the archive of \"" + e.key + "\" is " + std::to_string(bytes.size()) + " bytes, the index says " +
-                  std::to_string(e.size));
+              "the archive of " + quotedOutside(e.key) + " is " + std::to_string(bytes.size()) +
+                  " bytes, the index says " + std::to_string(e.size));
     return;
   }
   if (Sha256::hex(bytes) != e.sha256) {
-    fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" does not match its content hash");
+    fetchDone(e.key, CatalogueFailure::BadArchive,
+              "the archive of " + quotedOutside(e.key) + " does not match its content hash");
     return;
   }
   // The old copy and its record stay until the new folder is whole: the record of the new one is
@@ -654,15 +657,16 @@ void AssetCatalogue::fetched(const std::shared_ptr<Job>& job, const CatalogueEnt
   const UnpackResult r = unpackArchive(bytes, folderOf(e.key), options_.unpack, record);
   if (!r.ok) {
     fs::remove(temp, ec);
-    fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of \"" + e.key + "\" was refused: " + r.error);
+    fetchDone(e.key, CatalogueFailure::BadArchive, "the archive of " + quotedOutside(e.key) + " was refused: " + r.error);
     return;
   }
   fs::rename(temp, stamp, ec);
   if (ec) {
-    fetchDone(e.key, CatalogueFailure::BadArchive, "cannot record \"" + e.key + "\" in the cache: " + ec.message());
+    fetchDone(e.key, CatalogueFailure::BadArchive,
+              "cannot record " + quotedOutside(e.key) + " in the cache: " + ec.message());
     return;
   }
-  Log::info("Asset catalogue: downloaded \"" + e.key + "\" (" + std::to_string(e.size) + " bytes)");
+  Log::info("Asset catalogue: downloaded " + quotedOutside(e.key) + " (" + std::to_string(e.size) + " bytes)");
   job->doneBytes += e.size;
   ++job->op->downloads_;
   job->op->progress_ = job->totalBytes > 0
@@ -678,7 +682,7 @@ void AssetCatalogue::loadSceneOf(const std::shared_ptr<Job>& job) {
   const fs::path scene = folderOf(e.key) / e.scene;
   std::error_code ec;
   if (e.scene.empty() || !fs::is_regular_file(scene, ec)) {
-    finish(job, CatalogueFailure::BadArchive, "\"" + e.key + "\" holds no scene");
+    finish(job, CatalogueFailure::BadArchive, quotedOutside(e.key) + " holds no scene");
     return;
   }
   if (!sm) {

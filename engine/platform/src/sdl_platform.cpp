@@ -3,14 +3,45 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "vrinko/platform/window.h"
 
 namespace vrinko {
 
+namespace {
+// SDL's init registers on the session bus (screen saver, input methods, thread priority) and
+// waits, with no time-out of its own, for the bus to greet it: a bus that accepts and stays
+// silent holds start-up for ever. A run without a window needs none of that, so for its init SDL
+// is shown an address libdbus refuses at once; SDL then leaves the bus alone for the whole run.
+// The desktop notifications keep the real bus: they connect later, with their own time-out.
+// This SDL has no hint for it; the address is put back as soon as the init returns.
+class SessionBusHiddenFromSdl {
+ public:
+  explicit SessionBusHiddenFromSdl(bool hide) {
+    if (!hide) return;
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_ = a;
+    hidden_ = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+  }
+  ~SessionBusHiddenFromSdl() {
+    if (!hidden_) return;
+    if (saved_) setenv("DBUS_SESSION_BUS_ADDRESS", saved_->c_str(), 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  SessionBusHiddenFromSdl(const SessionBusHiddenFromSdl&) = delete;
+  SessionBusHiddenFromSdl& operator=(const SessionBusHiddenFromSdl&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+  bool hidden_ = false;
+};
+}  // namespace
+
 bool startPlatform(bool video, std::string& error) {
   static bool base = false, videoUp = false;
   if (!base) {
+    const SessionBusHiddenFromSdl hidden(!video);
     if (SDL_Init(0) != 0) { error = SDL_GetError(); return false; }
     base = true;
   }

@@ -1,5 +1,6 @@
 #include "vrinko/services/desktop_analytics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -51,6 +52,11 @@ AnalyticsLog::Options AnalyticsLog::optionsFrom(const Settings& s) {
   else
     Log::error(str("settings: \"analytics.postBatchSize\" from ", s.sourceOf("analytics.postBatchSize"), " is ",
                    batch, "; expected 1 to 1000, so ", o.postBatchSize, " is used"));
+  const double timeout = s.getNumber("analytics.postTimeoutSeconds", o.postTimeoutSeconds);
+  if (timeout > 0 && timeout <= 60) o.postTimeoutSeconds = timeout;
+  else
+    Log::error(str("settings: \"analytics.postTimeoutSeconds\" from ", s.sourceOf("analytics.postTimeoutSeconds"),
+                   " is ", timeout, "; expected seconds above 0 and up to 60, so ", o.postTimeoutSeconds, " is used"));
   if (!o.postAddress.empty() && o.postAddress.rfind("http://", 0) != 0 && o.postAddress.rfind("https://", 0) != 0) {
     Log::error("settings: \"analytics.postAddress\" from " + s.sourceOf("analytics.postAddress") +
                " is not an http(s) address; analytics are not posted");
@@ -69,8 +75,16 @@ AnalyticsLog::~AnalyticsLog() {
     std::lock_guard lock(mutex_);
     rest.swap(batch_);
   }
-  if (poster_ && !rest.empty()) postBatch(std::move(rest));
-  poster_.reset();  // joins once the batches are out
+  if (!poster_) return;
+  const auto grace = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(options_.postTimeoutSeconds));
+  deadlineNs_ = (std::chrono::steady_clock::now() + grace).time_since_epoch().count();
+  if (!rest.empty()) postBatch(std::move(rest));
+  poster_.reset();  // joins once every batch is posted or dropped
+  if (const std::size_t unsent = unsentEvents_.load(); unsent != 0)
+    Log::warning(str("analytics: ", unsent, " event", unsent == 1 ? "" : "s",
+                     " not posted before the end of the run (the service did not answer in time); they stay in ",
+                     kFileName));
 }
 
 void AnalyticsLog::append(const std::string& sdk, const std::string& event, const std::string& valuesJson) {
@@ -118,12 +132,22 @@ void AnalyticsLog::postBatch(std::vector<std::string> batch) {
   for (std::size_t i = 0; i < batch.size(); ++i) body += (i ? "," : "") + batch[i];
   body += "]";
   poster_->post([this, body = std::move(body), count = batch.size()] {
+    double timeout = options_.postTimeoutSeconds;
+    if (const std::int64_t d = deadlineNs_.load(); d != 0) {
+      const std::int64_t left = d - std::chrono::steady_clock::now().time_since_epoch().count();
+      // Under a millisecond left is no time for a post: the events stay in the file.
+      if (left < 1'000'000) {
+        unsentEvents_ += count;
+        return;
+      }
+      timeout = std::min(timeout, std::chrono::duration<double>(std::chrono::steady_clock::duration(left)).count());
+    }
     HttpCall call;
     call.method = "POST";
     call.url = options_.postAddress;
     call.headers = {"Content-Type: application/json"};
     call.body = body;
-    call.timeoutSeconds = options_.postTimeoutSeconds;
+    call.timeoutSeconds = timeout;
     const HttpReply r = httpSend(call);
     if (r.ok()) return;
     std::lock_guard lock(mutex_);

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -191,6 +192,23 @@ TEST(AnalyticsSettings, PostingIsOffByDefaultAndOnlyOverHttp) {
   Log::endCapture();
   s.define("analytics.postAddress", std::string("https://collect.test/v1"));
   EXPECT_EQ(AnalyticsLog::optionsFrom(s).postAddress, "https://collect.test/v1");
+}
+
+// The time-out a post, and every post together at shut-down, may take: a maintainer's setting,
+// refused (with one error line) outside (0, 60] seconds.
+TEST(AnalyticsSettings, PostTimeOutComesFromTheSettingsWithinItsRange) {
+  const struct {
+    double given, used;
+    bool refused;
+  } cases[] = {{2.5, 2.5, false}, {60, 60, false}, {0, 10, true}, {-1, 10, true}, {61, 10, true}, {NAN, 10, true}};
+  for (const auto& c : cases) {
+    Settings s;
+    s.define("analytics.postTimeoutSeconds", c.given);
+    Log::beginCapture();
+    EXPECT_EQ(AnalyticsLog::optionsFrom(s).postTimeoutSeconds, c.used) << c.given;
+    EXPECT_EQ(Log::capturedContains("\"analytics.postTimeoutSeconds\""), c.refused) << c.given;
+    Log::endCapture();
+  }
 }
 
 }  // namespace

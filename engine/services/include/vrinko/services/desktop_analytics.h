@@ -8,7 +8,11 @@
 // "analytics.1.jsonl" (replacing an older one) and a new file starts. With "analytics.postAddress"
 // set (empty by default: nothing leaves the machine), events are also posted as JSON arrays of
 // "analytics.postBatchSize" events from a worker thread; a failed post is logged once a run and
-// the events stay in the file. The rest of a batch is posted when the service shuts down.
+// the events stay in the file. The rest of a batch is posted when the service shuts down; from
+// then on all posts together get one "analytics.postTimeoutSeconds", so a service that does not
+// answer holds the end of the run for one time-out, not one per queued batch. Batches left over
+// are counted in one log line and stay in the file.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,7 +39,7 @@ class AnalyticsLog {
     std::int64_t maxBytes = 1 << 20;
     std::string postAddress;  // empty: no posting
     int postBatchSize = 20;
-    double postTimeoutSeconds = 10;
+    double postTimeoutSeconds = 10;  // per post, and for all posts together at shut-down
   };
   static Options optionsFrom(const Settings& settings);
 
@@ -59,6 +63,9 @@ class AnalyticsLog {
   std::vector<std::string> batch_;
   bool postFailureLogged_ = false;
   bool writeFailureLogged_ = false;
+  // Steady-clock time past which queued posts are dropped; 0 until the log shuts down.
+  std::atomic<std::int64_t> deadlineNs_{0};
+  std::atomic<std::size_t> unsentEvents_{0};
   std::unique_ptr<services::TaskThread> poster_;
 };
 
