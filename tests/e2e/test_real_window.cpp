@@ -183,7 +183,9 @@ for n in 1 2 3; do
   wait $GAME
   cp state/vrinko/window.json kept$n.json
 done
-kill $OB
+# The window manager may be gone already (a busy machine); what it framed is checked from seen*.txt.
+kill $OB 2>/dev/null
+true
 )";
 
 TEST(RealWindow, TheWindowComesBackWhereItWasAndWhollyOnTheScreen) {
